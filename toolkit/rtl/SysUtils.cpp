@@ -1,0 +1,146 @@
+#include "toolkit/rtl/SysUtils.h"
+
+#include <QLocale>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+
+EOverflow::EOverflow() : EMathError(QStringLiteral("浮動小数点数のオーバーフロー")) {}
+EInvalidOp::EInvalidOp() : EMathError(QStringLiteral("不正な浮動小数点数演算命令")) {}
+EZeroDivide::EZeroDivide() : EMathError(QStringLiteral("0 による浮動小数点数除算")) {}
+
+EFOpenError::EFOpenError(const QString& path, const QString& systemDescription)
+    : Exception(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, systemDescription)) {}
+
+EIntfCastError::EIntfCastError() : Exception(QStringLiteral("Interface はサポートされていません")) {}
+
+EListError::EListError(int index)
+    : Exception(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(index)) {}
+
+namespace SysUtils {
+
+namespace {
+
+locale_t CLocale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' '); }
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Checks the typed-number grammar and, when it holds, writes the number in C-locale form.
+bool ToCanonical(const QString& text, QChar separator, std::string& out) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        out += static_cast<char>(text[i++].unicode());
+    qsizetype digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        out += static_cast<char>(text[i++].unicode());
+        ++digits;
+    }
+    if (i < n && text[i] == separator) {
+        out += '.';
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            out += static_cast<char>(text[i++].unicode());
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        out += 'e';
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            out += static_cast<char>(text[i++].unicode());
+        qsizetype expDigits = 0;
+        while (i < n && IsDigit(text[i])) {
+            out += static_cast<char>(text[i++].unicode());
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    return i == n;
+}
+
+} // namespace
+
+QChar DecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.at(0);
+}
+
+bool TryStrToFloat(const QString& text, long double& value) {
+    std::string canonical;
+    if (!ToCanonical(text, DecimalSeparator(), canonical))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long double v = strtold_l(canonical.c_str(), &end, CLocale());
+    if (end != canonical.c_str() + canonical.size())
+        return false;
+    // Beyond the extended range the run time reports no number; tiny values just underflow.
+    if (errno == ERANGE && std::isinf(v))
+        return false;
+    value = v;
+    return true;
+}
+
+long double StrToFloat(const QString& text) {
+    long double value = 0;
+    if (!TryStrToFloat(text, value))
+        throw EConvertError(QStringLiteral("'%1' は浮動小数点数ではありません").arg(text));
+    return value;
+}
+
+float StoreFloat32(long double value) {
+    const float stored = static_cast<float>(value);
+    if (std::isinf(stored) && !std::isinf(value))
+        throw EOverflow();
+    return stored;
+}
+
+long long TruncToInt64(long double value) {
+    // 2^63 is exact in extended precision; the valid range after truncation is [-2^63, 2^63).
+    constexpr long double limit = 9223372036854775808.0L;
+    const long double t = std::trunc(value);
+    if (!(t >= -limit && t < limit))
+        throw EInvalidOp();
+    return static_cast<long long>(t);
+}
+
+int StrToInt(const QString& text) {
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const int v = trimmed.toInt(&ok, 10);
+    if (!ok || trimmed.isEmpty())
+        throw EConvertError(QStringLiteral("'%1' は有効な整数値ではありません").arg(text));
+    return v;
+}
+
+QString FormatFixed(long double value, int decimals) {
+    char buffer[128];
+    // Qt sets the C library's locale from the environment; format in "C" and swap the separator.
+    const locale_t previous = uselocale(CLocale());
+    const int len = std::snprintf(buffer, sizeof buffer, "%1.*Lf", decimals, value);
+    uselocale(previous);
+    if (len < 0 || len >= static_cast<int>(sizeof buffer))
+        throw EConvertError(QStringLiteral("number too large to format"));
+    QString out = QString::fromLatin1(buffer, len);
+    out.replace(QLatin1Char('.'), DecimalSeparator());
+    return out;
+}
+
+} // namespace SysUtils

@@ -1,0 +1,96 @@
+#pragma once
+// The program's failures and its number texts.
+//
+// Every failure is an exception of one small hierarchy rooted at Exception, whose message is the
+// text the user sees. Numbers typed by the user are read with the user's locale (the default
+// QLocale); numbers for the hazard service are wire format and never come through here.
+
+#include <QString>
+#include <cfloat>
+#include <exception>
+#include <string>
+
+static_assert(LDBL_MANT_DIG == 64, "extended precision must be the x87 80-bit format");
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+    const QString& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FUtf8.c_str(); }
+
+private:
+    QString FMessage;
+    std::string FUtf8;
+};
+
+// A text that is no number, or a number that the reader cannot hold.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+class EMathError : public Exception {
+    using Exception::Exception;
+};
+// A value beyond the float32 range stored into a float32 holder.
+class EOverflow : public EMathError {
+public:
+    EOverflow();
+};
+// A truncation whose result does not fit a signed 64-bit integer, or a NaN where none may be.
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp();
+};
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide();
+};
+
+// A file that cannot be opened; names the full path and the system's description.
+class EFOpenError : public Exception {
+public:
+    EFOpenError(const QString& path, const QString& systemDescription);
+};
+
+// An object asked for an interface (a kind) it does not offer.
+class EIntfCastError : public Exception {
+public:
+    EIntfCastError();
+};
+
+// An index outside a list.
+class EListError : public Exception {
+public:
+    explicit EListError(int index);
+};
+
+namespace SysUtils {
+
+// The user's decimal separator: the default QLocale's ('.' under Japanese settings).
+QChar DecimalSeparator();
+
+// Reads a typed number: optional blanks, sign, digits with at most one decimal separator of the
+// user's locale, optional exponent, optional blanks. Correctly rounded to extended precision.
+// Anything else, the empty text included, raises EConvertError quoting the text.
+long double StrToFloat(const QString& text);
+
+// Like StrToFloat, but reports failure instead of raising.
+bool TryStrToFloat(const QString& text, long double& value);
+
+// Stores an extended value into a float32 holder, rounding to nearest. A finite value that rounds
+// beyond the float32 range raises EOverflow, as the x87 store does.
+float StoreFloat32(long double value);
+
+// Truncates toward zero into a signed 64-bit integer. Raises EInvalidOp when the value (NaN
+// included) does not fit: the range is tested first, since an out-of-range conversion is
+// undefined behaviour in C++.
+long long TruncToInt64(long double value);
+
+// Reads a signed 32-bit decimal integer (optional blanks and sign around the digits, as the
+// run time's StrToInt); anything else raises EConvertError.
+int StrToInt(const QString& text);
+
+// "%1.4f"-style fixed notation with the user's decimal separator.
+QString FormatFixed(long double value, int decimals);
+
+} // namespace SysUtils
