@@ -1,0 +1,29 @@
+// Program entry: the start-up steps in their fixed order.
+
+#include "app/TolveraUnit.h"
+#include "script_bridge/Automation.h"
+#include "toolkit/rtl/Dialogs.h"
+
+#include <QApplication>
+#include <unistd.h>
+
+int main(int argc, char* argv[]) {
+    // Chromium refuses to start its sandbox as root; a root session runs without it.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qtApplication(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvera"));
+
+    TApplication application;
+    Forms::InstallQtMessagePresenter();
+    // The modules start in dependency order; the script bridge registers its classes.
+    Automation::InitializeUnit();
+
+    Application->Initialize();
+    Application->SetMainFormOnTaskBar(true);
+    Application->SetTitle(QStringLiteral("地盤増幅率の検索"));
+    Application->CreateForm(TolveraUnit::Form1);
+    return Application->Run();
+}

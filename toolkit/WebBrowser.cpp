@@ -1,0 +1,31 @@
+#include "toolkit/WebBrowser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineView>
+
+TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner), FView(new QWebEngineView) {
+    FView->setFocusPolicy(Qt::StrongFocus);
+    SetWidget(FView);
+}
+
+void TWebBrowser::ReplaceView(QWebEngineView* view) {
+    QWidget* old = FView;
+    FView = view;
+    FView->setFocusPolicy(Qt::StrongFocus);
+    SetWidget(view);
+    if (Parent()) {
+        view->setParent(Parent()->ClientWidget());
+        UpdateWidgetGeometry();
+        view->setVisible(Visible());
+    }
+    delete old;
+}
+
+void TWebBrowser::Navigate(const QString& URL) {
+    // A plain path (absolute, as the program passes it) is a local file; anything else a URL.
+    const bool isPath = QDir::isAbsolutePath(URL) && !URL.contains(QLatin1String("://"));
+    FView->load(isPath ? QUrl::fromLocalFile(URL) : QUrl::fromUserInput(URL));
+}
+
+QString TWebBrowser::LocationURL() const { return FView->url().toString(); }

@@ -1,0 +1,25 @@
+#pragma once
+// The platform web browser control: a Chromium view (Qt WebEngine) placed as a child control.
+
+#include "toolkit/Controls.h"
+
+class QWebEngineView;
+
+class TWebBrowser : public TWinControl {
+    Q_OBJECT
+    Q_PROPERTY(QString LocationURL READ LocationURL)
+public:
+    explicit TWebBrowser(TComponent* AOwner);
+    QWebEngineView* View() const { return FView; }
+
+    // Starts loading a URL or a local file path; returns at once.
+    Q_INVOKABLE void Navigate(const QString& URL);
+    QString LocationURL() const;
+
+protected:
+    // A subclass may put its own view in place before the first navigation.
+    void ReplaceView(QWebEngineView* view);
+
+private:
+    QWebEngineView* FView;
+};
