@@ -1,0 +1,184 @@
+#include "hazard/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace Hazard {
+
+EHttpError::EHttpError(const QString& message, long status) : Exception(message), FStatus(status) {}
+
+namespace {
+
+bool GlobalInitOk() {
+    // curl_global_init is not safe to race with other threads; once per process.
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ok;
+}
+
+struct Transfer {
+    std::string body;
+    std::size_t cap = 0;
+    bool overCap = false;
+    bool outOfMemory = false;
+};
+
+// libcurl is C: nothing may be thrown through it. Returning less than was offered aborts the
+// transfer with CURLE_WRITE_ERROR.
+size_t WriteBody(char* data, size_t size, size_t count, void* user) noexcept {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > t->cap - t->body.size()) {
+        t->overCap = true;
+        return 0;
+    }
+    try {
+        t->body.append(data, n);
+    } catch (const std::bad_alloc&) {
+        t->outOfMemory = true;
+        return 0;
+    }
+    return n;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void Append(Slist& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (!grown)
+        throw std::bad_alloc();
+    (void)list.release();
+    list.reset(grown);
+}
+
+// Position just behind "scheme://authority", or npos.
+size_t AuthorityEnd(const std::string& url, size_t& authorityStart) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos || scheme == 0)
+        return std::string::npos;
+    authorityStart = scheme + 3;
+    const size_t end = url.find_first_of("/?#", authorityStart);
+    return end == std::string::npos ? url.size() : end;
+}
+
+QString CurlMessage(CURLcode code, const char* detail) {
+    const QString text = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
+    return QStringLiteral("HTTP request failed: %1").arg(text);
+}
+
+// libcurl reads 0 as "no limit"; the client never waits without one.
+long Bounded(std::chrono::milliseconds limit) {
+    return static_cast<long>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 1, 3600000));
+}
+
+} // namespace
+
+std::string RequestTargetOf(const std::string& url) {
+    size_t start = 0;
+    const size_t end = AuthorityEnd(url, start);
+    if (end == std::string::npos)
+        return {};
+    std::string target = url.substr(end, url.find('#', end) - end);
+    if (target.empty() || target.front() == '?')
+        target.insert(target.begin(), '/');
+    return target;
+}
+
+HttpClient::HttpClient() {
+    if (GlobalInitOk())
+        FHandle = curl_easy_init();
+    if (FHandle)
+        // The cookie engine, in memory: "" names no file to read.
+        curl_easy_setopt(static_cast<CURL*>(FHandle), CURLOPT_COOKIEFILE, "");
+}
+
+HttpClient::~HttpClient() {
+    if (FHandle)
+        curl_easy_cleanup(static_cast<CURL*>(FHandle));
+}
+
+std::string HttpClient::Get(const std::string& url) {
+    CURL* curl = static_cast<CURL*>(FHandle);
+    if (!curl)
+        throw EHttpError(QStringLiteral("HTTP request failed: libcurl could not be initialised"),
+                         0);
+
+    size_t authorityStart = 0;
+    const size_t authorityEnd = AuthorityEnd(url, authorityStart);
+    if (authorityEnd == std::string::npos)
+        throw EHttpError(
+            QStringLiteral("HTTP request failed: not a URL: %1").arg(QString::fromStdString(url)),
+            0);
+    if (url.find('@', authorityStart) < authorityEnd)
+        throw EHttpError(QStringLiteral("HTTP request failed: the address holds credentials"), 0);
+    const std::string target = RequestTargetOf(url);
+
+    Transfer transfer;
+    transfer.cap = FSettings.maxBodyBytes;
+
+    Slist headers;
+    Append(headers, "Accept: " + FSettings.accept);
+    Append(headers, "Accept-Encoding: identity");
+    // An empty value removes a header libcurl would otherwise add on its own.
+    Append(headers, "Expect:");
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    if (!FSettings.allowCookies)
+        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // Sent verbatim: libcurl would otherwise normalise the path it takes from the URL.
+    curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, FSettings.userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Time-outs must not use signals: the program has other threads (Qt's, the browser's).
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Bounded(FSettings.connectTimeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Bounded(FSettings.totalTimeout));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(FSettings.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+
+    const CURLcode code = curl_easy_perform(curl);
+
+    // The handle outlives this call; nothing may keep pointing into this frame.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+
+    if (transfer.outOfMemory)
+        throw std::bad_alloc();
+    if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED)
+        throw EHttpError(QStringLiteral("HTTP request failed: the reply is longer than %1 bytes")
+                             .arg(FSettings.maxBodyBytes),
+                         0);
+    if (code != CURLE_OK)
+        throw EHttpError(CurlMessage(code, errorText), 0);
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        throw EHttpError(QStringLiteral("HTTP request failed: status %1").arg(status), status);
+    return std::move(transfer.body);
+}
+
+} // namespace Hazard

@@ -1,0 +1,33 @@
+#pragma once
+// Reading the service's reply: the body as lines of strict UTF-8, and the text of the first
+// "<jshis:ARV>" element cut out of it. The reply is never parsed as XML: the value is whatever
+// stands between the first opening and the first closing tag.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Hazard {
+
+// True when every byte sequence is well-formed UTF-8: no overlong forms, no surrogates, nothing
+// above U+10FFFF, no sequence cut short.
+bool IsWellFormedUtf8(QByteArrayView bytes);
+
+// The body as lines. One UTF-8 byte-order mark at the start is skipped; a body that is not
+// well-formed UTF-8 anywhere decodes to no text at all, whatever character set it declares.
+// A NUL character ends the text. Lines break at CR LF, a lone CR and a lone LF; a break at
+// the very end starts no further line.
+QStringList DecodeReplyLines(QByteArrayView body);
+
+// Each line followed by CR LF.
+QString JoinLines(const QStringList& lines);
+
+// The text between the first "<jshis:ARV>" and the first "</jshis:ARV>", both searched from the
+// start. Empty when either tag is missing, when the closing tag comes first, and for an empty
+// element. The text is not trimmed or checked.
+QString CutArv(const QString& text);
+
+// The three steps above: the amplification factor as the reply holds it, or the empty text.
+QString ArvFromReply(QByteArrayView body);
+
+} // namespace Hazard

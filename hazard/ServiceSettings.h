@@ -1,0 +1,16 @@
+#pragma once
+// The program's one setting: where the hazard service lives.
+
+#include <QString>
+
+namespace Hazard {
+
+inline constexpr char DefaultServiceBaseUrl[] = "https://www.j-shis.bosai.go.jp";
+
+// The service's base address (scheme, host and optional port). Read from the platform's
+// settings store, QSettings("Tolvera", "Tolvera"), key "service/baseUrl" (on Linux
+// ~/.config/Tolvera/Tolvera.conf, group [service], key baseUrl); the default above when the key
+// is missing or blank. Nothing else overrides it.
+QString ServiceBaseUrl();
+
+} // namespace Hazard
