@@ -21,7 +21,8 @@ DispatchRef::DispatchRef(const DispatchRef& other) : FObject(other.FObject) {
         FObject->AddRef();
 }
 
-DispatchRef::DispatchRef(DispatchRef&& other) noexcept : FObject(std::exchange(other.FObject, nullptr)) {}
+DispatchRef::DispatchRef(DispatchRef&& other) noexcept
+    : FObject(std::exchange(other.FObject, nullptr)) {}
 
 DispatchRef& DispatchRef::operator=(DispatchRef other) noexcept {
     std::swap(FObject, other.FObject);
@@ -33,6 +34,8 @@ DispatchRef::~DispatchRef() {
         FObject->Release();
 }
 
-IDispatch* DispatchRef::Detach() { return std::exchange(FObject, nullptr); }
+IDispatch* DispatchRef::Detach() {
+    return std::exchange(FObject, nullptr);
+}
 
 } // namespace Automation
