@@ -25,7 +25,11 @@ void TWebBrowser::ReplaceView(QWebEngineView* view) {
 void TWebBrowser::Navigate(const QString& URL) {
     // A plain path (absolute, as the program passes it) is a local file; anything else a URL.
     const bool isPath = QDir::isAbsolutePath(URL) && !URL.contains(QLatin1String("://"));
-    FView->load(isPath ? QUrl::fromLocalFile(URL) : QUrl::fromUserInput(URL));
+    const QUrl url = isPath ? QUrl::fromLocalFile(URL) : QUrl::fromUserInput(URL);
+    BeforeNavigate(url);
+    FView->load(url);
 }
 
-QString TWebBrowser::LocationURL() const { return FView->url().toString(); }
+QString TWebBrowser::LocationURL() const {
+    return FView->url().toString();
+}

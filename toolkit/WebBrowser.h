@@ -3,6 +3,8 @@
 
 #include "toolkit/Controls.h"
 
+#include <QUrl>
+
 class QWebEngineView;
 
 class TWebBrowser : public TWinControl {
@@ -19,6 +21,8 @@ public:
 protected:
     // A subclass may put its own view in place before the first navigation.
     void ReplaceView(QWebEngineView* view);
+    // Called with the address Navigate is about to load, before the load starts.
+    virtual void BeforeNavigate(const QUrl& url) { Q_UNUSED(url); }
 
 private:
     QWebEngineView* FView;

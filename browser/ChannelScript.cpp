@@ -1,0 +1,172 @@
+#include "browser/ChannelScript.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace TolveraUnit {
+
+namespace {
+
+// Values travel tagged, so that undefined, null, NaN and object references survive JSON:
+// {u} empty, {z} null, {b} Boolean, {n} finite number, {d} other number, {s} text, {o} object id.
+// The script keeps its own copies of the built-ins it relies on, taken before the page's script
+// runs, so a page that replaces prompt() or JSON for its own ends does not break its channel.
+const char* const kScript = R"JS((function () {
+"use strict";
+const TOKEN = @TOKEN@;
+const PAGE = @PAGE@;
+const MARKER = @MARKER@;
+if (window.top !== window) return;
+const withoutHash = function (href) {
+  const i = href.indexOf("#");
+  return i < 0 ? href : href.slice(0, i);
+};
+const sameAddress = function (a, b) {
+  if (a === b) return true;
+  try { return decodeURI(a) === decodeURI(b); } catch (e) { return false; }
+};
+if (!sameAddress(withoutHash(String(window.location.href)), PAGE)) return;
+
+const apply = Reflect.apply;
+const nativePrompt = window.prompt;
+const stringify = JSON.stringify;
+const parse = JSON.parse;
+const hasOwn = Object.prototype.hasOwnProperty;
+const createObject = Object.create;
+const defineProperty = Object.defineProperty;
+const ErrorType = Error;
+const TypeErrorType = TypeError;
+const ProxyType = Proxy;
+const RegistryType = FinalizationRegistry;
+const weakGet = WeakMap.prototype.get;
+const weakSet = WeakMap.prototype.set;
+const addListener = EventTarget.prototype.addEventListener;
+const numberOf = Number;
+const isFiniteNumber = Number.isFinite;
+
+const words = new Uint32Array(4);
+crypto.getRandomValues(words);
+const DOC = words[0].toString(16) + "-" + words[1].toString(16) + "-" +
+            words[2].toString(16) + "-" + words[3].toString(16);
+
+const idOf = new WeakMap();
+let opened = false;
+
+function own(object, name) { return apply(hasOwn, object, [name]); }
+
+function send(request) {
+  request.token = TOKEN;
+  request.doc = DOC;
+  const answer = apply(nativePrompt, window, [MARKER + stringify(request), ""]);
+  if (typeof answer !== "string") throw new ErrorType("The program refused the request");
+  opened = true;
+  const reply = parse(answer);
+  if (own(reply, "error")) throw new ErrorType(reply.error);
+  return reply;
+}
+
+function encode(value) {
+  switch (typeof value) {
+  case "undefined": return {u: 1};
+  case "boolean": return {b: value};
+  case "string": return {s: value};
+  case "number": return isFiniteNumber(value) ? {n: value} : {d: "" + value};
+  case "object":
+    if (value === null) return {z: 1};
+    // fall through: a proxy of ours is an object
+  case "function": {
+    const id = apply(weakGet, idOf, [value]);
+    if (id !== undefined) return {o: id};
+  }
+  }
+  throw new TypeErrorType("This value cannot be handed to the program");
+}
+
+const registry = new RegistryType(function (id) {
+  try { send({op: "release", id: id}); } catch (e) { /* the document is going away */ }
+});
+
+function decode(value) {
+  if (own(value, "o")) return objectProxy(value.o, true);
+  if (own(value, "s")) return value.s;
+  if (own(value, "n")) return value.n;
+  if (own(value, "b")) return value.b;
+  if (own(value, "d")) return numberOf(value.d);
+  if (own(value, "z")) return null;
+  return undefined;
+}
+
+function objectProxy(id, releasable) {
+  let proxy;
+  const handler = {
+    get: function (target, name) {
+      if (typeof name !== "string" || name === "then") return undefined;
+      const reply = send({op: "get", id: id, name: name});
+      if (own(reply, "method")) {
+        // Holding the proxy keeps its object alive as long as the method can still be called.
+        const self = proxy;
+        return function () {
+          const args = [];
+          for (let i = 0; i < arguments.length; ++i) args[i] = encode(arguments[i]);
+          const request = {op: "call", id: apply(weakGet, idOf, [self]), name: name, args: args};
+          return decode(send(request).value);
+        };
+      }
+      return decode(reply.value);
+    },
+    set: function (target, name, value) {
+      if (typeof name !== "string") return false;
+      send({op: "put", id: id, name: name, value: encode(value)});
+      return true;
+    },
+    has: function (target, name) {
+      if (typeof name !== "string") return false;
+      return send({op: "has", id: id, name: name}).value.b === true;
+    },
+    deleteProperty: function () { return false; },
+    defineProperty: function () { return false; },
+    ownKeys: function () { return []; },
+    getOwnPropertyDescriptor: function () { return undefined; },
+    setPrototypeOf: function () { return false; }
+  };
+  proxy = new ProxyType(createObject(null), handler);
+  apply(weakSet, idOf, [proxy, id]);
+  if (releasable) registry.register(proxy, id);
+  return proxy;
+}
+
+defineProperty(window, "external", {
+  value: objectProxy(0, false), enumerable: true, configurable: false, writable: false
+});
+
+// Announce the new document at once, so that the program lets go of the objects of the one it
+// replaces; if the engine does not take a request this early, announce it when the DOM is ready.
+try { send({op: "open"}); } catch (e) {
+  apply(addListener, window, ["DOMContentLoaded", function () {
+    if (!opened) { try { send({op: "open"}); } catch (e2) { /* refused: nothing to announce */ } }
+  }, true]);
+}
+})();
+)JS";
+
+QString JsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+QString ChannelMarker() {
+    return QStringLiteral("\u0001tolvera-channel\u0001");
+}
+
+QString ExternalObjectScript(const QString& token, const QUrl& pageUrl) {
+    QString script = QString::fromUtf8(kScript);
+    script.replace(QLatin1String("@TOKEN@"), JsonString(token));
+    script.replace(QLatin1String("@PAGE@"),
+                   JsonString(pageUrl.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)));
+    script.replace(QLatin1String("@MARKER@"), JsonString(ChannelMarker()));
+    return script;
+}
+
+} // namespace TolveraUnit

@@ -1,0 +1,133 @@
+// The map page of Tolvera: a map of Japan on GSI tiles. A click reports its position to the
+// program; codeAddress(address) looks an address up with the GSI address search and reports the
+// position and the found address. Reports go to window.external.Caption:
+//   "p:" longitude "," latitude  (decimal degrees, "." and 6 decimals)
+//   "a:" address                  (the title of the address search's first hit)
+"use strict";
+
+const GSI_TILES = "https://cyberjapandata.gsi.go.jp/xyz/std/{z}/{x}/{y}.png";
+const GSI_ATTRIBUTION =
+  '<a href="https://maps.gsi.go.jp/development/ichiran.html">地理院タイル</a>';
+const GSI_ADDRESS_SEARCH = "https://msearch.gsi.go.jp/address-search/AddressSearch?q=";
+const JAPAN_CENTRE = [36.2, 138.25];
+const JAPAN_ZOOM = 5;
+const FOUND_ZOOM = 15;
+const ADDRESS_PREFIX = "a:";
+const NOTICE_MS = 6000;
+
+let tolveraMap = null;
+let marker = null;
+let tileNoticeShown = false;
+let noticeTimer = 0;
+
+// The address search answering codeAddress; a test may point it elsewhere before calling.
+function geocoderAddress() {
+  return typeof window.TOLVERA_GEOCODER_URL === "string" ? window.TOLVERA_GEOCODER_URL
+                                                         : GSI_ADDRESS_SEARCH;
+}
+
+function showNotice(text, lasting) {
+  const notice = document.getElementById("notice");
+  if (!notice) return;
+  notice.textContent = text;
+  notice.hidden = false;
+  window.clearTimeout(noticeTimer);
+  noticeTimer = lasting ? 0 : window.setTimeout(function () { notice.hidden = true; }, NOTICE_MS);
+}
+
+function hideNotice() {
+  const notice = document.getElementById("notice");
+  if (notice) notice.hidden = true;
+}
+
+// Only a program that gives the page a Caption hears from it; in a plain browser this is silent.
+function report(message) {
+  const external = window.external;
+  if (external && typeof external === "object" && "Caption" in external) {
+    external.Caption = message;
+  }
+}
+
+function positionReport(latlng) {
+  return "p:" + latlng.lng.toFixed(6) + "," + latlng.lat.toFixed(6);
+}
+
+function placeMarker(latlng) {
+  if (marker) marker.setLatLng(latlng);
+  else marker = L.marker(latlng).addTo(tolveraMap);
+}
+
+function firstHit(features) {
+  if (!Array.isArray(features) || features.length === 0) return null;
+  const hit = features[0];
+  const coordinates = hit && hit.geometry && hit.geometry.coordinates;
+  if (!Array.isArray(coordinates) || coordinates.length < 2) return null;
+  const lon = Number(coordinates[0]);
+  const lat = Number(coordinates[1]);
+  if (!Number.isFinite(lon) || !Number.isFinite(lat)) return null;
+  const title = hit.properties && typeof hit.properties.title === "string"
+                  ? hit.properties.title : "";
+  return {latlng: L.latLng(lat, lon), title: title};
+}
+
+// Called by the program with the address as the user typed it. The answer comes later, as
+// reports, once the address search has replied.
+function codeAddress(address) {
+  const text = String(address);
+  if (!tolveraMap) {
+    showNotice("地図を表示できないため住所を検索できません");
+    return Promise.resolve();
+  }
+  return fetch(geocoderAddress() + encodeURIComponent(text))
+    .then(function (response) {
+      if (!response.ok) throw new Error("HTTP " + response.status);
+      return response.json();
+    })
+    .then(function (features) {
+      const hit = firstHit(features);
+      if (!hit) {
+        showNotice("「" + text + "」は見つかりませんでした");
+        return;
+      }
+      tolveraMap.setView(hit.latlng, Math.max(tolveraMap.getZoom(), FOUND_ZOOM));
+      placeMarker(hit.latlng);
+      report(positionReport(hit.latlng));
+      if (hit.title) report(ADDRESS_PREFIX + hit.title);
+    }, function () {
+      showNotice("住所検索サービスに接続できません（ネットワークを確認してください）");
+    });
+}
+
+function startMap() {
+  if (typeof L === "undefined") {
+    showNotice("地図ライブラリ (Leaflet) を読み込めません", true);
+    return;
+  }
+  tolveraMap = L.map("map", {center: JAPAN_CENTRE, zoom: JAPAN_ZOOM, worldCopyJump: true});
+  window.tolveraMap = tolveraMap;
+  const tiles = L.tileLayer(GSI_TILES, {
+    attribution: GSI_ATTRIBUTION,
+    minZoom: 2,
+    maxZoom: 18
+  });
+  tiles.on("tileerror", function () {
+    if (!tileNoticeShown) {
+      tileNoticeShown = true;
+      showNotice("地図タイルを読み込めません（ネットワークに接続できないようです）", true);
+    }
+  });
+  tiles.on("tileload", function () {
+    if (tileNoticeShown) {
+      tileNoticeShown = false;
+      hideNotice();
+    }
+  });
+  tiles.addTo(tolveraMap);
+  tolveraMap.on("click", function (event) {
+    const latlng = event.latlng.wrap();
+    placeMarker(latlng);
+    report(positionReport(latlng));
+  });
+}
+
+document.addEventListener("DOMContentLoaded", startMap);
