@@ -1,0 +1,262 @@
+#include "hazard/HttpClient.h"
+#include "tests/support/FakeHazardService.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+namespace {
+
+using Hazard::EHttpError;
+using Hazard::HttpClient;
+using TestSupport::FakeHazardService;
+using TestSupport::FakeReply;
+using namespace std::chrono_literals;
+
+const std::string Target = "/map/api/sstrct/V1/meshinfo.gml?position=139.699996948242,"
+                           "35.5999984741211&epsg=4326";
+
+// Short limits keep the failing cases quick; the defaults are seconds.
+void Shorten(HttpClient& client) {
+    client.Settings().connectTimeout = 1000ms;
+    client.Settings().totalTimeout = 1500ms;
+}
+
+TEST(HttpClientTest, SendsExactlyTheRequestLineAndHeaders) {
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok("body"));
+    HttpClient client;
+    EXPECT_EQ(client.Get(service.BaseUrl() + Target), "body");
+
+    ASSERT_EQ(service.RequestCount(), 1u);
+    const auto req = service.Requests()[0];
+    EXPECT_EQ(req.requestLine, "GET " + Target + " HTTP/1.1");
+    std::vector<std::pair<std::string, std::string>> expected{
+        {"Host", "127.0.0.1:" + std::to_string(service.Port())},
+        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"},
+        {"Accept", "text/html, */*"},
+        {"Accept-Encoding", "identity"}};
+    EXPECT_EQ(req.headers, expected);
+    EXPECT_TRUE(req.body.empty());
+}
+
+TEST(HttpClientTest, SendsTheTargetVerbatim) {
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok({}));
+    HttpClient client;
+    const std::string odd = "/a/../b/./c//d?x=%41&y=,;&z=%zz";
+    client.Get(service.BaseUrl() + odd + "#fragment");
+    ASSERT_EQ(service.RequestCount(), 1u);
+    EXPECT_EQ(service.Requests()[0].target, odd);
+}
+
+TEST(HttpClientTest, SendsBackTheCookieOverTheSameConnection) {
+    FakeHazardService service;
+    service.QueueReply(FakeReply::Ok("one").WithHeader("Set-Cookie", "session=abc123; Path=/"));
+    service.QueueReply(FakeReply::Ok("two"));
+    HttpClient client;
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/map/api/sstrct/V1/x"), "one");
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/map/api/sstrct/V2/x"), "two");
+
+    const auto reqs = service.Requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_FALSE(reqs[0].Header("Cookie"));
+    EXPECT_EQ(reqs[1].Header("Cookie"), "session=abc123");
+    EXPECT_EQ(reqs[1].connection, reqs[0].connection);
+    EXPECT_EQ(reqs[1].indexOnConnection, 2);
+    EXPECT_EQ(service.ConnectionCount(), 1);
+}
+
+TEST(HttpClientTest, KeepsNoCookiesWhenNotAllowed) {
+    FakeHazardService service;
+    service.QueueReply(FakeReply::Ok("one").WithHeader("Set-Cookie", "session=abc123; Path=/"));
+    service.QueueReply(FakeReply::Ok("two"));
+    HttpClient client;
+    client.Settings().allowCookies = false;
+    client.Get(service.BaseUrl() + "/1");
+    client.Get(service.BaseUrl() + "/2");
+    ASSERT_EQ(service.RequestCount(), 2u);
+    EXPECT_FALSE(service.Requests()[1].Header("Cookie"));
+}
+
+TEST(HttpClientTest, AcceptsAnySuccessStatus) {
+    FakeHazardService service;
+    service.QueueReply(FakeReply::Status(203, "Non-Authoritative Information", "x"));
+    service.QueueReply(FakeReply::Status(204, "No Content"));
+    HttpClient client;
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/"), "x");
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/"), "");
+}
+
+TEST(HttpClientTest, IgnoresProxyEnvironment) {
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok("direct"));
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(FakeHazardService::UnusedPort());
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        setenv(name, proxy.c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    HttpClient client;
+    std::string body;
+    EXPECT_NO_THROW(body = client.Get(service.BaseUrl() + "/"));
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        unsetenv(name);
+    EXPECT_EQ(body, "direct");
+}
+
+TEST(HttpClientTest, RefusesCredentialsInTheAddress) {
+    FakeHazardService service;
+    HttpClient client;
+    const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(service.Port()) + "/";
+    EXPECT_THROW(client.Get(url), EHttpError);
+    EXPECT_EQ(service.ConnectionCount(), 0);
+}
+
+struct StatusCase {
+    const char* name;
+    FakeReply reply;
+    long status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpStatusFailureTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(HttpStatusFailureTest, FailsWithTheStatusAndFollowsNoRedirect) {
+    FakeHazardService service;
+    service.SetDefaultReply(GetParam().reply);
+    HttpClient client;
+    try {
+        client.Get(service.BaseUrl() + Target);
+        ADD_FAILURE() << "no error";
+    } catch (const EHttpError& e) {
+        EXPECT_EQ(e.Status(), GetParam().status);
+    }
+    // One request: a redirect, even to this very service, is not followed.
+    EXPECT_EQ(service.RequestCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HttpStatusFailureTest,
+    ::testing::Values(
+        StatusCase{"not_found", FakeReply::Status(404, "Not Found", "<jshis:ARV>1</jshis:ARV>"),
+                   404},
+        StatusCase{"server_error", FakeReply::Status(500, "Internal Server Error"), 500},
+        StatusCase{"moved", FakeReply::Redirect(301, "/elsewhere"), 301},
+        StatusCase{"found_other_host", FakeReply::Redirect(302, "http://other.invalid/x"), 302},
+        StatusCase{"temporary", FakeReply::Redirect(307, "https://www.example.org/"), 307},
+        StatusCase{"not_modified", FakeReply::Status(304, "Not Modified"), 304},
+        StatusCase{"teapot", FakeReply::Status(418, "I'm a teapot", "x"), 418}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FaultCase {
+    const char* name;
+    FakeReply reply;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(HttpFaultTest, EndsInATransportFailure) {
+    FakeHazardService service;
+    service.SetDefaultReply(GetParam().reply);
+    HttpClient client;
+    Shorten(client);
+    try {
+        client.Get(service.BaseUrl() + Target);
+        ADD_FAILURE() << "no error";
+    } catch (const EHttpError& e) {
+        EXPECT_EQ(e.Status(), 0) << e.what();
+    }
+}
+
+const std::string Body = TestSupport::MeshInfoBody("1.21");
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HttpFaultTest,
+    ::testing::Values(FaultCase{"delay_past_total_timeout", FakeReply::Ok(Body).WithDelay(4s)},
+                      FaultCase{"reset_mid_body", FakeReply::ResetMidBody(Body, 40)},
+                      FaultCase{"close_mid_body", FakeReply::CloseMidBody(Body, 40)},
+                      FaultCase{"endless_body", FakeReply::EndlessBody(50ms)},
+                      FaultCase{"one_byte_a_second", FakeReply::Trickle(Body, 1000ms)},
+                      FaultCase{"huge_body", FakeReply::HugeBody(100ull * 1000 * 1000)},
+                      FaultCase{"huge_body_without_length",
+                                FakeReply::HugeBody(100ull * 1000 * 1000, false)},
+                      FaultCase{"broken_chunked", FakeReply::BrokenChunked()},
+                      FaultCase{"invalid_status_line", FakeReply::InvalidStatusLine()},
+                      FaultCase{"no_reply", FakeReply::NoReply()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpClientTest, FailsWhenTheConnectionIsRefused) {
+    HttpClient client;
+    Shorten(client);
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(FakeHazardService::UnusedPort()) + Target;
+    EXPECT_THROW(client.Get(url), EHttpError);
+}
+
+TEST(HttpClientTest, FailsWhenTlsMeetsAPlainPort) {
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok(Body));
+    HttpClient client;
+    Shorten(client);
+    EXPECT_THROW(client.Get("https://127.0.0.1:" + std::to_string(service.Port()) + Target),
+                 EHttpError);
+    EXPECT_EQ(service.RequestCount(), 0u);
+}
+
+TEST(HttpClientTest, CapsTheBody) {
+    FakeHazardService service;
+    service.QueueReply(FakeReply::Ok(std::string(1000, 'x')));
+    service.QueueReply(FakeReply::Ok(std::string(1001, 'x')));
+    // Without a Content-Length the cap can only be seen while the body arrives.
+    service.QueueReply(FakeReply::HugeBody(1000, false));
+    service.QueueReply(FakeReply::HugeBody(1001, false));
+    HttpClient client;
+    client.Settings().maxBodyBytes = 1000;
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/").size(), 1000u);
+    EXPECT_THROW(client.Get(service.BaseUrl() + "/"), EHttpError);
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/").size(), 1000u);
+    EXPECT_THROW(client.Get(service.BaseUrl() + "/"), EHttpError);
+}
+
+TEST(HttpClientTest, WorksAgainAfterAFailure) {
+    FakeHazardService service;
+    service.QueueReply(FakeReply::ResetMidBody(Body, 10));
+    service.QueueReply(FakeReply::Ok("again"));
+    HttpClient client;
+    Shorten(client);
+    EXPECT_THROW(client.Get(service.BaseUrl() + "/"), EHttpError);
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/"), "again");
+}
+
+TEST(RequestTargetOfTest, TakesPathAndQueryAsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h:1/a/b?c=d", "/a/b?c=d"}, {"http://h", "/"},
+        {"http://h?q=1", "/?q=1"},          {"https://h/p#frag", "/p"},
+        {"http://h/a/../b", "/a/../b"},     {"no-scheme/path", ""}};
+    for (const auto& [url, target] : cases)
+        EXPECT_EQ(Hazard::RequestTargetOf(url), target) << url;
+}
+
+TEST(FakeHazardServiceTest, AnswersQueueThenHandlerThenDefault) {
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok("default"));
+    HttpClient client;
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/"), "default");
+    service.SetHandler(
+        [](const TestSupport::RecordedRequest& r) { return FakeReply::Ok(r.target); });
+    service.QueueReply(FakeReply::Ok("queued"));
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/h"), "queued");
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/h"), "/h");
+    service.SetHandler({});
+    EXPECT_EQ(client.Get(service.BaseUrl() + "/"), "default");
+    service.ClearRequests();
+    EXPECT_EQ(service.RequestCount(), 0u);
+}
+
+} // namespace
