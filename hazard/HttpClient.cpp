@@ -92,12 +92,16 @@ std::string RequestTargetOf(const std::string& url) {
     return target;
 }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient(const std::string& trustedCertificates) {
     if (GlobalInitOk())
         FHandle = curl_easy_init();
-    if (FHandle)
-        // The cookie engine, in memory: "" names no file to read.
-        curl_easy_setopt(static_cast<CURL*>(FHandle), CURLOPT_COOKIEFILE, "");
+    if (!FHandle)
+        return; // every Get reports it
+    CURL* curl = static_cast<CURL*>(FHandle);
+    // The cookie engine, in memory: "" names no file to read.
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    if (!trustedCertificates.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trustedCertificates.c_str());
 }
 
 HttpClient::~HttpClient() {

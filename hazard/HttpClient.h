@@ -49,7 +49,9 @@ struct HttpSettings {
 
 class HttpClient {
 public:
-    HttpClient();
+    // https trusts the system's certificate authorities, or, when `trustedCertificates` names a
+    // PEM file, the certificates in that file instead (for a private service or a test).
+    explicit HttpClient(const std::string& trustedCertificates = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -27,6 +27,8 @@ std::string MeshInfoUrl(const QString& baseUrl, const std::string& target) {
     std::string base = baseUrl.trimmed().toStdString();
     while (!base.empty() && base.back() == '/')
         base.pop_back();
+    if (base.find("://") == std::string::npos)
+        base.insert(0, "http://");
     return base + target;
 }
 

@@ -22,7 +22,7 @@ bool InServiceArea(int version, float latitude, float longitude);
 std::string MeshInfoTarget(int version, float latitude, float longitude);
 
 // The base address (scheme, host and optional port, as the setting holds it; trailing slashes
-// ignored) followed by the target.
+// ignored) followed by the target. A bare host without a scheme is asked over plain http.
 std::string MeshInfoUrl(const QString& baseUrl, const std::string& target);
 
 } // namespace Hazard

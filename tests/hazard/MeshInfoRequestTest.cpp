@@ -51,6 +51,10 @@ TEST(MeshInfoUrlTest, JoinsBaseAndTargetWithOneSlash) {
         EXPECT_EQ(Hazard::MeshInfoUrl(QString::fromLatin1(base), target),
                   "http://127.0.0.1:8080" + target)
             << base;
+    EXPECT_EQ(Hazard::MeshInfoUrl(QStringLiteral("127.0.0.1:8080"), target),
+              "http://127.0.0.1:8080" + target);
+    EXPECT_EQ(Hazard::MeshInfoUrl(QStringLiteral("https://www.j-shis.bosai.go.jp"), target),
+              "https://www.j-shis.bosai.go.jp" + target);
 }
 
 } // namespace
