@@ -3,8 +3,10 @@
 #include <QLocale>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 
@@ -105,20 +107,32 @@ long double StrToFloat(const QString& text) {
     return value;
 }
 
-float StoreFloat32(long double value) {
-    const float stored = static_cast<float>(value);
-    if (std::isinf(stored) && !std::isinf(value))
-        throw EOverflow();
-    return stored;
-}
+void RaiseOverflow() { throw EOverflow(); }
 
-long long TruncToInt64(long double value) {
-    // 2^63 is exact in extended precision; the valid range after truncation is [-2^63, 2^63).
-    constexpr long double limit = 9223372036854775808.0L;
-    const long double t = std::trunc(value);
-    if (!(t >= -limit && t < limit))
+long long TruncToInt64Wide(long double value) {
+    // The full range, read from the 80-bit format itself, so that the result cannot depend on the
+    // rounding direction in force.
+    std::uint64_t mantissa = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&mantissa, &value, sizeof mantissa);
+    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof mantissa,
+                sizeof signExponent);
+    const bool negative = (signExponent & 0x8000u) != 0;
+    const int biased = signExponent & 0x7fff;
+    // Infinities, NaNs and unnormals (integer bit clear) are invalid operands.
+    if (biased == 0x7fff || (biased != 0 && (mantissa >> 63) == 0))
         throw EInvalidOp();
-    return static_cast<long long>(t);
+    const int exponent = biased - 16383;
+    if (exponent < 0)
+        return 0;
+    if (exponent >= 63) {
+        // Only -2^63 itself fits.
+        if (negative && exponent == 63 && mantissa == (std::uint64_t(1) << 63))
+            return std::numeric_limits<long long>::min();
+        throw EInvalidOp();
+    }
+    const std::uint64_t magnitude = mantissa >> (63 - exponent);
+    return static_cast<long long>(negative ? 0 - magnitude : magnitude);
 }
 
 int StrToInt(const QString& text) {

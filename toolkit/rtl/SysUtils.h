@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cfloat>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -77,14 +78,37 @@ long double StrToFloat(const QString& text);
 // Like StrToFloat, but reports failure instead of raising.
 bool TryStrToFloat(const QString& text, long double& value);
 
+// Inline because the half-mesh code runs these a dozen times per position: out of line, every
+// call moves an 80-bit value through memory. The rare paths stay out of line.
+[[noreturn]] void RaiseOverflow();
+long long TruncToInt64Wide(long double value);
+
 // Stores an extended value into a float32 holder, rounding to nearest. A finite value that rounds
 // beyond the float32 range raises EOverflow, as the x87 store does.
-float StoreFloat32(long double value);
+inline float StoreFloat32(long double value) {
+    const float stored = static_cast<float>(value);
+    if (std::isinf(stored) && !std::isinf(value)) [[unlikely]]
+        RaiseOverflow();
+    return stored;
+}
 
 // Truncates toward zero into a signed 64-bit integer. Raises EInvalidOp when the value (NaN
 // included) does not fit: the range is tested first, since an out-of-range conversion is
 // undefined behaviour in C++.
-long long TruncToInt64(long double value);
+inline long long TruncToInt64(long double value) {
+    // Below 2^52 in magnitude every integer is a double and the value's double lies less than 1
+    // away; rounding is monotonic, so truncating that double (one SSE conversion) gives the exact
+    // result or one step beyond it, whatever the rounding direction in force, and one comparison
+    // takes the step back. (An x87 truncation switches the rounding control twice: very slow.)
+    if (std::fabs(value) < 0x1p52L) [[likely]] {
+        long long t = static_cast<long long>(static_cast<double>(value));
+        const long double back = static_cast<long double>(t);
+        if (t > 0 ? back > value : (t < 0 && back < value))
+            t += t > 0 ? -1 : 1;
+        return t;
+    }
+    return TruncToInt64Wide(value);
+}
 
 // Reads a signed 32-bit decimal integer (optional blanks and sign around the digits, as the
 // run time's StrToInt); anything else raises EConvertError.
