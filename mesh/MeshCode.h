@@ -11,6 +11,7 @@
 // on. The batch forms run the same arithmetic and hand the fault's text back instead.
 
 #include <QString>
+#include <cstddef>
 
 namespace TolveraUnit {
 
@@ -47,5 +48,10 @@ bool TryWgsToTokyo(const TLatLon& Source, TLatLon& Dest, QString* error) noexcep
 // sets *error (when given) to the text HalfMeshCode would have shown.
 bool HalfMeshCodeDigits(float Latitude, float Longitude, char out[HalfMeshCodeLength],
                         QString* error) noexcept;
+
+// HalfMeshCodeDigits for many Tokyo Datum positions at once (several run side by side, which is
+// faster): the code of tokyo[i] goes to codes[9 i .. 9 i + 8] when ok[i] is true. For a position
+// whose ok is false, HalfMeshCodeDigits gives the fault's text.
+void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept;
 
 } // namespace TolveraUnit

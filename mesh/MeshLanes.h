@@ -1,0 +1,208 @@
+#pragma once
+// The steps of the datum conversion and the half-mesh code, written once for every caller.
+//
+// Internal to mesh/: the window's routines and the batch forms in MeshCode.cpp both run these,
+// so the two cannot disagree by a digit. Each statement is one step: long double operands (so
+// the compiler emits x87 arithmetic, one rounding to 64 bits per operation, in source order, no
+// contraction: the target is built with -ffp-contract=off) and a store into a float32 holder
+// through SysUtils::StoreFloat32, which rounds once and raises EOverflow.
+//
+// The half-mesh code runs N positions side by side, one step for all lanes at a time: each lane
+// does exactly the steps of one position in their order, but the x87 unit, whose latency is long
+// and whose throughput is good, works on independent lanes instead of waiting. N = 1 is the
+// window's single position.
+
+#include "mesh/MeshCode.h"
+#include "toolkit/rtl/SysUtils.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+static_assert(LDBL_MANT_DIG == 64, "the mesh arithmetic needs the x87 80-bit extended format");
+
+namespace TolveraUnit::MeshSteps {
+
+using Extended = long double;
+
+// The low 32 bits of a 64-bit integer read as signed (two's complement): a conversion that C++20
+// defines, where overflowing arithmetic would be undefined.
+inline int LowInt32(std::int64_t value) {
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+inline void CopyFaultText(const Exception& fault, QString* error) noexcept {
+    if (!error)
+        return;
+    try {
+        *error = fault.Message();
+    } catch (...) {
+        // Out of memory while copying a message: the fault itself is still reported.
+    }
+}
+
+inline void WgsToTokyoSteps(const TLatLon& Source, TLatLon& Dest) {
+    Dest = Source;
+    Dest.Lon =
+        SysUtils::StoreFloat32(((0.000046047L * Extended(Source.Lat) + Extended(Source.Lon)) +
+                                0.000083049L * Extended(Source.Lon)) -
+                               0.010041L);
+    Dest.Lat = SysUtils::StoreFloat32(((0.00010696L * Extended(Source.Lat) + Extended(Source.Lat)) -
+                                       0.000017467L * Extended(Source.Lon)) -
+                                      0.004602L);
+}
+
+inline bool DivRemSteps(float Dividend, float Divisor, int& Quotient, float& Remainder) noexcept {
+    try {
+        // Division by zero faults before anything is written, as the hardware's does.
+        if (Divisor == 0.0f)
+            return false;
+        const Extended quotient = Extended(Dividend) / Extended(Divisor);
+        Quotient = LowInt32(SysUtils::TruncToInt64(quotient));
+        const Extended remainder = Extended(Dividend) - Extended(Quotient) * Extended(Divisor);
+        // The operands are numbers here (a NaN quotient failed the truncation), so a NaN is the
+        // hardware's invalid operation 0 * inf; only an infinite divisor leads there.
+        if (std::isinf(Divisor) && std::isnan(remainder))
+            return false;
+        Remainder = SysUtils::StoreFloat32(remainder);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Writes the last `width` characters of (width zeros, then the decimal text of value) to
+// out[0..width).
+inline void ZeroPadInto(int value, int width, char* out) noexcept {
+    char text[12];
+    int length = 0;
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    do {
+        text[sizeof text - 1 - length++] = static_cast<char>('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    if (value < 0)
+        text[sizeof text - 1 - length++] = '-';
+    for (int k = 0; k < width; ++k)
+        out[width - 1 - k] = k < length ? text[sizeof text - 1 - k] : '0';
+}
+
+// Per lane, the text of the first error that the lane's own steps raised. The stores and the
+// truncation go through SysUtils (and raise there); a raised error ends the lane's result, as it
+// ends HalfMeshCode, while the lane's later steps run on harmlessly and are discarded.
+template <int N> class TLaneFaults {
+public:
+    bool Has(int lane) const noexcept { return FHas[lane]; }
+    void CopyText(int lane, QString* error) const noexcept {
+        if (!error)
+            return;
+        try {
+            *error = FText[lane];
+        } catch (...) {
+        }
+    }
+
+    float Store(int lane, Extended value) noexcept {
+        try {
+            return SysUtils::StoreFloat32(value);
+        } catch (const Exception& fault) {
+            Record(lane, fault);
+            return 0.0f;
+        }
+    }
+    int TruncLow32(int lane, Extended value) noexcept {
+        try {
+            return LowInt32(SysUtils::TruncToInt64(value));
+        } catch (const Exception& fault) {
+            Record(lane, fault);
+            return 0;
+        }
+    }
+
+private:
+    void Record(int lane, const Exception& fault) noexcept {
+        if (FHas[lane])
+            return;
+        FHas[lane] = true;
+        CopyFaultText(fault, &FText[lane]);
+    }
+
+    bool FHas[N] = {};
+    QString FText[N];
+};
+
+// The half-mesh codes of N Tokyo Datum positions into out[9 * lane ..]. One quotient holder and
+// one remainder holder per lane serve every division in turn, so after a failed division a lane
+// goes on with the previous division's outputs (0 before the first).
+template <int N>
+inline void HalfMeshLanes(const float* latitude, const float* longitude, char* out,
+                          TLaneFaults<N>& faults) noexcept {
+    int quotient[N] = {};
+    float remainder[N] = {};
+    float held[N];
+    int latPrimary[N], latSecondary[N], latTertiary[N], latHalf[N];
+    int lonPrimary[N], lonSecondary[N], lonTertiary[N], lonHalf[N];
+
+    // Latitude: minutes, primary (40'), secondary (5'), seconds, tertiary (30"), half (15").
+    for (int i = 0; i < N; ++i)
+        held[i] = faults.Store(i, Extended(latitude[i]) * Extended(60.0f));
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(held[i], 40.0f, quotient[i], remainder[i]);
+        latPrimary[i] = quotient[i];
+    }
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(remainder[i], 5.0f, quotient[i], remainder[i]);
+        latSecondary[i] = quotient[i];
+    }
+    for (int i = 0; i < N; ++i)
+        held[i] = faults.Store(i, Extended(remainder[i]) * Extended(60.0f));
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(held[i], 30.0f, quotient[i], remainder[i]);
+        latTertiary[i] = quotient[i];
+    }
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(remainder[i], 15.0f, quotient[i], remainder[i]);
+        latHalf[i] = quotient[i];
+    }
+
+    // Longitude: primary (whole degrees above 100, a direct truncation), degrees inside the
+    // primary square (the origin 100 + index formed as a 32-bit integer), minutes, secondary
+    // (7.5'), seconds, tertiary (45"), half (22.5").
+    for (int i = 0; i < N; ++i)
+        lonPrimary[i] = faults.TruncLow32(i, Extended(longitude[i]) - Extended(100.0f));
+    for (int i = 0; i < N; ++i) {
+        const int origin = LowInt32(std::int64_t(lonPrimary[i]) + 100);
+        held[i] = faults.Store(i, Extended(longitude[i]) - Extended(origin));
+    }
+    for (int i = 0; i < N; ++i)
+        held[i] = faults.Store(i, Extended(held[i]) * Extended(60.0f));
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(held[i], 7.5f, quotient[i], remainder[i]);
+        lonSecondary[i] = quotient[i];
+    }
+    for (int i = 0; i < N; ++i)
+        held[i] = faults.Store(i, Extended(remainder[i]) * Extended(60.0f));
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(held[i], 45.0f, quotient[i], remainder[i]);
+        lonTertiary[i] = quotient[i];
+    }
+    for (int i = 0; i < N; ++i) {
+        DivRemSteps(remainder[i], 22.5f, quotient[i], remainder[i]);
+        lonHalf[i] = quotient[i];
+    }
+
+    for (int i = 0; i < N; ++i) {
+        const int halfIndex = LowInt32(2 * std::int64_t(latHalf[i]) + lonHalf[i] + 1);
+        char* code = out + HalfMeshCodeLength * i;
+        ZeroPadInto(latPrimary[i], 2, code);
+        ZeroPadInto(lonPrimary[i], 2, code + 2);
+        ZeroPadInto(latSecondary[i], 1, code + 4);
+        ZeroPadInto(lonSecondary[i], 1, code + 5);
+        ZeroPadInto(latTertiary[i], 1, code + 6);
+        ZeroPadInto(lonTertiary[i], 1, code + 7);
+        ZeroPadInto(halfIndex, 1, code + 8);
+    }
+}
+
+} // namespace TolveraUnit::MeshSteps

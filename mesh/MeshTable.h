@@ -1,0 +1,82 @@
+#pragma once
+// The local amplification table 500Mesh.dat and the lookup step of the window's command.
+//
+// The table is a flat array of unsigned 16-bit little-endian records without a header, the
+// factor x 10000. The record of half-mesh code N lies at byte offset 2 x (N - 302200001); codes
+// outside 302200001..695400001 have no record. Most numbers in that range are no square's code;
+// whatever record a computed code selects is read without judging its content.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace TolveraUnit {
+
+inline constexpr int FirstTableCode = 302200001;
+inline constexpr int LastTableCode = 695400001;
+inline constexpr std::int64_t FullTableSize = 2 * std::int64_t(LastTableCode - FirstTableCode + 1);
+inline constexpr char TableFileName[] = "500Mesh.dat";
+
+inline constexpr bool InTableRange(int code) {
+    return code >= FirstTableCode && code <= LastTableCode;
+}
+
+// Byte offset of an in-range code's record: formed in 32 bits (at most 786400000), then widened.
+inline constexpr std::int64_t TableOffset(int code) {
+    return static_cast<std::int64_t>(2 * (code - FirstTableCode));
+}
+
+// A record as the window shows it: value / 10000 in extended precision, "%1.4f" with the
+// user's decimal separator.
+QString FactorText(std::uint16_t record);
+
+// The same text with "." whatever the locale, for files; returns its length (at most 6).
+int FactorDigits(std::uint16_t record, char out[6]) noexcept;
+
+class TTableFile;
+
+// The table held open (and locked) for many reads, for batch work. The file is memory-mapped
+// read-only, never read whole: only the pages of the records asked for are touched. Where the
+// file cannot be mapped, records are read with positioned reads, a run of nearby records at once.
+class TMeshTable {
+public:
+    enum class TAccess { Mapped, PositionedReads };
+
+    // Raises EFOpenError as the window's lookup does. PositionedReads skips the mapping (it is
+    // what happens anyway when the file cannot be mapped).
+    explicit TMeshTable(const QString& path, TAccess access = TAccess::Mapped);
+    ~TMeshTable();
+    TMeshTable(const TMeshTable&) = delete;
+    TMeshTable& operator=(const TMeshTable&) = delete;
+
+    // The record of a code; false for a code outside the range and for a record that lies
+    // (wholly or partly) beyond the end of a short file.
+    bool Record(int code, std::uint16_t& record) noexcept;
+
+    // Record for codes[0..count), best in ascending order (neighbouring records then share
+    // pages): found[i] and records[i].
+    void Records(const int* codes, std::size_t count, std::uint16_t* records, bool* found) noexcept;
+
+    const QString& FullPath() const noexcept;
+
+private:
+    void ReadRuns(const int* codes, std::size_t count, std::uint16_t* records, bool* found);
+
+    std::unique_ptr<TTableFile> FFile;
+    const unsigned char* FData = nullptr;
+    std::vector<unsigned char> FBuffer;
+};
+
+// The window's local lookup (the last step of 取得) without widgets: the form passes where the
+// table is, the two typed texts, and setters for its "MeshCode:" and "500m Mesh:" boxes.
+// Opens the table first; a failure to open (EFOpenError) is the only error that leaves it.
+// Everything after the open runs under a trap that swallows every error silently, and the file
+// is closed on every path.
+void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QString& LonText,
+                    const std::function<void(const QString&)>& SetMeshCode,
+                    const std::function<void(const QString&)>& SetFactor);
+
+} // namespace TolveraUnit

@@ -1,0 +1,78 @@
+#include "mesh/TableFile.h"
+
+#include "toolkit/rtl/SysUtils.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TolveraUnit {
+
+namespace {
+
+QString SystemDescription(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns a pointer that may or may not be the buffer.
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(text);
+}
+
+} // namespace
+
+TTableFile::TTableFile(const QString& path) : FFullPath(QFileInfo(path).absoluteFilePath()) {
+    const QByteArray native = FFullPath.toLocal8Bit();
+    // O_NONBLOCK: a FIFO put in the table's place must fail below, not hang the open.
+    FHandle = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (FHandle < 0)
+        throw EFOpenError(FFullPath, SystemDescription(errno));
+
+    struct stat info {};
+    int failure = 0;
+    QString description;
+    if (::fstat(FHandle, &info) != 0) {
+        failure = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        failure = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = EINVAL;
+        description = QStringLiteral("not a regular file");
+    } else if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
+        failure = errno;
+        if (failure == EWOULDBLOCK)
+            description = QStringLiteral("the file is in use by another process");
+    }
+    if (failure != 0) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw EFOpenError(FFullPath,
+                          description.isEmpty() ? SystemDescription(failure) : description);
+    }
+    FSize = static_cast<std::int64_t>(info.st_size);
+}
+
+TTableFile::~TTableFile() {
+    if (FHandle >= 0)
+        ::close(FHandle); // closing releases the lock
+}
+
+int TTableFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) const noexcept {
+    if (offset < 0 || count <= 0)
+        return 0;
+    int total = 0;
+    while (total < count) {
+        const ssize_t got = ::pread(FHandle, buffer + total, static_cast<size_t>(count - total),
+                                    static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += static_cast<int>(got);
+    }
+    return total;
+}
+
+} // namespace TolveraUnit

@@ -1,0 +1,297 @@
+// The local table: the window's lookup step (GetMeshArvCore) on sparse tables made here, the
+// batch reader, and the factor's text.
+
+#include "mesh/MeshTable.h"
+
+#include "mesh/MeshCode.h"
+#include "mesh/TableFile.h"
+#include "tests/mesh/TestTables.h"
+#include "toolkit/rtl/Dialogs.h"
+#include "toolkit/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+
+using namespace TolveraUnit;
+using TestTables::WriteTable;
+
+namespace {
+
+// The documented position: code 533945252, record 231745251 at byte offset 463490502.
+constexpr char TokyoLat[] = "35.6895";
+constexpr char TokyoLon[] = "139.6917";
+constexpr int TokyoCode = 533945252;
+
+// What the form's two boxes would show; nullopt for a box the step never set.
+struct Boxes {
+    std::optional<QString> MeshCode;
+    std::optional<QString> Factor;
+    int Sets = 0;
+};
+
+class MeshTable : public testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        ASSERT_TRUE(dir.isValid());
+        previous = Dialogs::SetMessagePresenter(
+            [this](const TMessageRequest& request) { shown.push_back(request.Text); });
+        descriptors = TestTables::OpenDescriptorCount();
+    }
+    void TearDown() override {
+        // Whatever path a lookup took, the table is closed again.
+        EXPECT_EQ(TestTables::OpenDescriptorCount(), descriptors);
+        Dialogs::SetMessagePresenter(previous);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    QString Path() const { return dir.filePath(QStringLiteral("500Mesh.dat")); }
+
+    Boxes Look(const QString& lat, const QString& lon) {
+        Boxes boxes;
+        GetMeshArvCore(
+            Path(), lat, lon,
+            [&](const QString& code) {
+                boxes.MeshCode = code;
+                ++boxes.Sets;
+            },
+            [&](const QString& factor) {
+                boxes.Factor = factor;
+                ++boxes.Sets;
+            });
+        return boxes;
+    }
+    Boxes Look(const char* lat, const char* lon) {
+        return Look(QString::fromLatin1(lat), QString::fromLatin1(lon));
+    }
+
+    QTemporaryDir dir;
+    std::vector<QString> shown;
+    TMessagePresenter previous;
+    int descriptors = 0;
+};
+
+TEST_F(MeshTable, RecordAddressing) {
+    EXPECT_EQ(TableOffset(TokyoCode), 463490502);
+    EXPECT_EQ(TableOffset(FirstTableCode), 0);
+    EXPECT_EQ(TableOffset(LastTableCode), 786400000);
+    EXPECT_EQ(FullTableSize, 786400002);
+    EXPECT_FALSE(InTableRange(FirstTableCode - 1));
+    EXPECT_FALSE(InTableRange(LastTableCode + 1));
+}
+
+TEST_F(MeshTable, StoredValuesShowWithFourDecimals) {
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {0, "0.0000"}, {10000, "1.0000"}, {12345, "1.2345"}, {65535, "6.5535"}, {7, "0.0007"}};
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{TokyoCode, value}}));
+        const Boxes boxes = Look(TokyoLat, TokyoLon);
+        EXPECT_EQ(boxes.MeshCode, QStringLiteral("533945252"));
+        EXPECT_EQ(boxes.Factor, QLatin1String(text));
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MeshTable, NumbersFollowTheLocalesDecimalSeparator) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{TokyoCode, 12345}}));
+    const Boxes boxes = Look("35,6895", "139,6917");
+    EXPECT_EQ(boxes.MeshCode, QStringLiteral("533945252"));
+    EXPECT_EQ(boxes.Factor, QStringLiteral("1,2345"));
+}
+
+TEST_F(MeshTable, FirstAndLastRecordsOfTheRange) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize,
+                           {{FirstTableCode, 11111}, {LastTableCode, 22222}, {TokyoCode, 3}}));
+    // WGS 84 positions whose Tokyo Datum positions lie in the first half square of 20 N 122 E
+    // and of 46 N 154 E.
+    Boxes first = Look("20.006594", "122.001988");
+    EXPECT_EQ(first.MeshCode, QStringLiteral("302200001"));
+    EXPECT_EQ(first.Factor, QStringLiteral("1.1111"));
+    Boxes last = Look("46.004372", "153.998133");
+    EXPECT_EQ(last.MeshCode, QStringLiteral("695400001"));
+    EXPECT_EQ(last.Factor, QStringLiteral("2.2222"));
+}
+
+TEST_F(MeshTable, CodesOutsideTheRangeShowTheCodeAndEmptyTheFactor) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{LastTableCode, 22222}}));
+    // The south-east half beside the last record.
+    const Boxes east = Look("46.004372", "154.004133");
+    EXPECT_EQ(east.MeshCode, QStringLiteral("695400002"));
+    EXPECT_EQ(east.Factor, QString());
+    // 70 degrees: the code begins with 05, below the range.
+    const Boxes north = Look("70.01", "139.7");
+    ASSERT_TRUE(north.MeshCode.has_value());
+    EXPECT_TRUE(north.MeshCode->startsWith(QStringLiteral("05")));
+    EXPECT_EQ(north.Factor, QString());
+    EXPECT_TRUE(shown.empty());
+}
+
+// A Tokyo longitude between 90 and 99 degrees puts a minus sign in the code's third character:
+// the code is shown, it reads as no number, and the factor box is left alone, without a message.
+TEST_F(MeshTable, ACodeThatIsNoNumberLeavesTheFactorAlone) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {}));
+    const Boxes boxes = Look("35", "95");
+    ASSERT_TRUE(boxes.MeshCode.has_value());
+    EXPECT_EQ(boxes.MeshCode->mid(2, 1), QStringLiteral("-"));
+    EXPECT_FALSE(boxes.Factor.has_value());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MeshTable, ErrorsAfterTheOpenAreSwallowed) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{TokyoCode, 1}}));
+    struct Case {
+        const char* Lat;
+        const char* Lon;
+    };
+    // No number, and numbers beyond the float32 range: nothing is set, nothing is shown.
+    const Case silent[] = {
+        {"abc", "139.6917"}, {"35.6895", ""}, {"1e39", "139.6917"}, {"35.6895", "-1e39"}};
+    for (const Case& c : silent) {
+        SCOPED_TRACE(c.Lat);
+        const Boxes boxes = Look(c.Lat, c.Lon);
+        EXPECT_EQ(boxes.Sets, 0);
+    }
+    EXPECT_TRUE(shown.empty());
+
+    // A fault inside HalfMeshCode shows its message, the empty code is set, and the empty code
+    // (no number) ends the step silently.
+    const Boxes boxes = Look("35.6895", "1e19");
+    EXPECT_EQ(boxes.MeshCode, QString());
+    EXPECT_FALSE(boxes.Factor.has_value());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], QStringLiteral("不正な浮動小数点数演算命令"));
+}
+
+// A table that ends before the record: the factor box stays empty (no bytes that were never
+// read are shown).
+TEST_F(MeshTable, AShortTableLeavesTheFactorEmpty) {
+    const std::int64_t offset = TableOffset(TokyoCode);
+    const std::int64_t sizes[] = {0, offset, offset + 1};
+    for (const std::int64_t size : sizes) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(WriteTable(Path(), size, {}));
+        const Boxes boxes = Look(TokyoLat, TokyoLon);
+        EXPECT_EQ(boxes.MeshCode, QStringLiteral("533945252"));
+        EXPECT_EQ(boxes.Factor, QString());
+    }
+    // Just long enough.
+    ASSERT_TRUE(WriteTable(Path(), offset + 2, {{TokyoCode, 4321}}));
+    EXPECT_EQ(Look(TokyoLat, TokyoLon).Factor, QStringLiteral("0.4321"));
+}
+
+TEST_F(MeshTable, AMissingTableRaisesTheOpenErrorBeforeAnythingIsSet) {
+    bool raised = false;
+    Boxes boxes;
+    try {
+        boxes = Look(TokyoLat, TokyoLon);
+    } catch (const EFOpenError& error) {
+        raised = true;
+        EXPECT_EQ(error.Message(), QStringLiteral("ファイル %1 は開けません。 %2 ")
+                                       .arg(Path(), QString::fromLocal8Bit(std::strerror(ENOENT))));
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(boxes.Sets, 0);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MeshTable, ARelativePathIsNamedInFull) {
+    try {
+        TTableFile file(QStringLiteral("no-such-dir/500Mesh.dat"));
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const EFOpenError& error) {
+        EXPECT_TRUE(error.Message().contains(
+            QDir::current().absoluteFilePath(QStringLiteral("no-such-dir/500Mesh.dat"))));
+    }
+}
+
+TEST_F(MeshTable, ATableHeldByAnotherLookupFailsTheOpen) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{TokyoCode, 10000}}));
+    {
+        TestTables::TLockHolder other(Path());
+        ASSERT_TRUE(other.Holding());
+        Boxes boxes;
+        EXPECT_THROW(boxes = Look(TokyoLat, TokyoLon), EFOpenError);
+        EXPECT_EQ(boxes.Sets, 0);
+        EXPECT_THROW(TMeshTable table(Path()), EFOpenError);
+    }
+    // Released: the window's lookup works again, and a batch table excludes it in turn.
+    EXPECT_EQ(Look(TokyoLat, TokyoLon).Factor, QStringLiteral("1.0000"));
+    TMeshTable batch(Path());
+    EXPECT_THROW(Look(TokyoLat, TokyoLon), EFOpenError);
+}
+
+TEST_F(MeshTable, ADirectoryIsNoTable) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("500Mesh.dat")));
+    EXPECT_THROW(Look(TokyoLat, TokyoLon), EFOpenError);
+}
+
+// The tool writes factors with "." itself; it must be the window's text digit for digit.
+TEST(FactorText, FileDigitsAreTheWindowsTextForEveryRecord) {
+    QLocale::setDefault(QLocale::c());
+    for (int value = 0; value <= 65535; ++value) {
+        char digits[6];
+        const int length = FactorDigits(static_cast<std::uint16_t>(value), digits);
+        ASSERT_EQ(QString::fromLatin1(digits, length),
+                  FactorText(static_cast<std::uint16_t>(value)))
+            << value;
+    }
+}
+
+class BatchTable : public MeshTable, public testing::WithParamInterface<TMeshTable::TAccess> {};
+
+TEST_P(BatchTable, ReadsWhatTheWindowReads) {
+    // Records clustered (as one region's codes are) and scattered, in a table cut short.
+    std::mt19937 random(3);
+    std::vector<std::pair<int, std::uint16_t>> records;
+    std::uniform_int_distribution<int> anywhere(FirstTableCode, LastTableCode);
+    std::uniform_int_distribution<int> nearby(0, 5000);
+    std::uniform_int_distribution<int> value(0, 65535);
+    for (int i = 0; i < 300; ++i)
+        records.push_back({anywhere(random), std::uint16_t(value(random))});
+    for (int i = 0; i < 300; ++i)
+        records.push_back({TokyoCode + nearby(random), std::uint16_t(value(random))});
+    const int lastInFile = 690000000;
+    std::erase_if(records, [&](const auto& r) { return r.first > lastInFile; });
+    ASSERT_TRUE(WriteTable(Path(), TableOffset(lastInFile) + 2, records));
+
+    std::vector<int> codes = {FirstTableCode - 1, FirstTableCode,    lastInFile, lastInFile + 1,
+                              LastTableCode,      LastTableCode + 1, -5};
+    for (const auto& r : records)
+        codes.push_back(r.first);
+    for (int i = 0; i < 200; ++i)
+        codes.push_back(anywhere(random)); // mostly zero records
+    std::sort(codes.begin(), codes.end());
+
+    TMeshTable table(Path(), GetParam());
+    std::vector<std::uint16_t> values(codes.size());
+    auto found = std::make_unique<bool[]>(codes.size());
+    table.Records(codes.data(), codes.size(), values.data(), found.get());
+
+    QFile file(Path()); // takes no lock
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i]);
+        QByteArray bytes;
+        if (InTableRange(codes[i]) && file.seek(TableOffset(codes[i])))
+            bytes = file.read(2);
+        ASSERT_EQ(found[i], bytes.size() == 2);
+        if (found[i]) {
+            EXPECT_EQ(values[i], std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Access, BatchTable,
+                         testing::Values(TMeshTable::TAccess::Mapped,
+                                         TMeshTable::TAccess::PositionedReads));
+
+} // namespace

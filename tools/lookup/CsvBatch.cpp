@@ -1,0 +1,302 @@
+#include "tools/lookup/CsvBatch.h"
+
+#include "tools/lookup/DecimalText.h"
+#include "tools/lookup/LookupRow.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace Lookup {
+
+namespace {
+
+constexpr std::size_t ChunkSize = 4 << 20;
+constexpr std::size_t BlockRows = 1 << 16;
+constexpr std::size_t FlushSize = 1 << 20;
+
+struct TField {
+    std::string_view Raw;   // as written in the line
+    std::string_view Value; // without enclosing quotes
+};
+
+// Splits at commas outside double quotes. Returns the number of fields (stores at most 2; the
+// second then covers the rest of the line, so a line with more fields is echoed whole).
+std::size_t SplitFields(std::string_view line, std::array<TField, 2>& fields) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (true) {
+        const std::size_t start = i;
+        std::string_view value;
+        bool quotedOk = false;
+        if (i < line.size() && line[i] == '"') {
+            std::size_t j = i + 1;
+            while (j < line.size()) {
+                if (line[j] == '"') {
+                    if (j + 1 < line.size() && line[j + 1] == '"') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            if (j < line.size() && (j + 1 == line.size() || line[j + 1] == ',')) {
+                value = line.substr(i + 1, j - i - 1);
+                i = j + 1;
+                quotedOk = true;
+            }
+        }
+        if (!quotedOk) {
+            const std::size_t comma = line.find(',', start);
+            i = comma == std::string_view::npos ? line.size() : comma;
+            value = line.substr(start, i - start);
+        }
+        if (count < 2)
+            fields[count] = {line.substr(start, i - start), value};
+        ++count;
+        if (i >= line.size())
+            break;
+        ++i; // the comma
+    }
+    if (count > 2) {
+        const std::size_t start = fields[1].Raw.data() - line.data();
+        fields[1].Raw = fields[1].Value = line.substr(start);
+    }
+    return count;
+}
+
+class TOutput {
+public:
+    explicit TOutput(int fd) : FFd(fd) { FBuffer.reserve(FlushSize + 4096); }
+
+    void Append(std::string_view text) { FBuffer.insert(FBuffer.end(), text.begin(), text.end()); }
+    void Append(char c) { FBuffer.push_back(c); }
+
+    // A field as CSV: enclosed in quotes (inner quotes doubled) when it holds a comma, a quote or
+    // a line break.
+    void Field(std::string_view text) {
+        if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+            Append(text);
+            return;
+        }
+        Append('"');
+        for (const char c : text) {
+            if (c == '"')
+                Append('"');
+            Append(c);
+        }
+        Append('"');
+    }
+
+    // An input field: a correctly quoted one goes out as it came.
+    void Echo(const TField& field) {
+        if (field.Raw.size() >= 2 && field.Raw.front() == '"' &&
+            field.Raw.size() == field.Value.size() + 2)
+            Append(field.Raw);
+        else
+            Field(field.Raw);
+    }
+
+    // Nine significant digits: enough to tell every float32 apart.
+    void Number(float value) {
+        char text[32];
+        const auto result =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
+        Append(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+    }
+
+    bool FlushIfFull(std::string& error) { return FBuffer.size() < FlushSize || Flush(error); }
+
+    bool Flush(std::string& error) {
+        std::size_t done = 0;
+        while (done < FBuffer.size()) {
+            const ssize_t n = ::write(FFd, FBuffer.data() + done, FBuffer.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = std::strerror(errno);
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        FBuffer.clear();
+        return true;
+    }
+
+private:
+    int FFd;
+    std::vector<char> FBuffer;
+};
+
+class TBatch {
+public:
+    TBatch(int output, TolveraUnit::TMeshTable* table)
+        : FOutput(output), FLookup(table), FRows(BlockRows), FFields(BlockRows) {}
+
+    // One line without its line break. Returns false when writing failed.
+    bool Line(std::string_view line) {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (FFirst) {
+            FFirst = false;
+            if (line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0)
+                line.remove_prefix(3);
+            if (!line.empty() && IsHeader(line))
+                return true;
+            WriteHeader(nullptr);
+        }
+        if (line.empty())
+            return true;
+
+        TRow& row = FRows[FUsed];
+        std::array<TField, 2>& fields = FFields[FUsed];
+        ++FUsed;
+        row.Clear();
+        fields = {};
+        const std::size_t count = SplitFields(line, fields);
+        row.LatText = fields[0].Value;
+        row.LonText = fields[1].Value;
+        if (count != 2)
+            row.AddError("expected 2 fields (latitude,longitude), found " + std::to_string(count));
+        return FUsed < BlockRows || Flush();
+    }
+
+    // Looks up and writes the rows collected so far.
+    bool Flush() {
+        FLookup.Run(FRows.data(), FUsed);
+        for (std::size_t r = 0; r < FUsed; ++r)
+            Write(FRows[r], FFields[r]);
+        FUsed = 0;
+        return FOutput.FlushIfFull(FOutcome.SystemError);
+    }
+
+    bool Finish() {
+        if (FFirst) {
+            FFirst = false;
+            WriteHeader(nullptr);
+        }
+        return Flush() && FOutput.Flush(FOutcome.SystemError);
+    }
+
+    TBatchOutcome& Outcome() { return FOutcome; }
+
+private:
+    // A first line in which no field reads as a number names the columns.
+    bool IsHeader(std::string_view line) {
+        std::array<TField, 2> fields{};
+        const std::size_t count = SplitFields(line, fields);
+        long double ignored = 0;
+        for (std::size_t i = 0; i < std::min<std::size_t>(count, 2); ++i) {
+            if (ReadDecimal(fields[i].Value, ignored))
+                return false;
+        }
+        WriteHeader(count == 2 ? &fields : nullptr);
+        return true;
+    }
+
+    void WriteHeader(const std::array<TField, 2>* names) {
+        if (names) {
+            FOutput.Echo((*names)[0]);
+            FOutput.Append(',');
+            FOutput.Echo((*names)[1]);
+        } else {
+            FOutput.Append("latitude,longitude");
+        }
+        FOutput.Append(",tokyo_lat,tokyo_lon,mesh_code,factor,error\n");
+    }
+
+    void Write(const TRow& row, const std::array<TField, 2>& fields) {
+        ++FOutcome.Rows;
+        FOutput.Echo(fields[0]);
+        FOutput.Append(',');
+        FOutput.Echo(fields[1]);
+        FOutput.Append(',');
+        if (row.Read) {
+            FOutput.Number(row.Tokyo.Lat);
+            FOutput.Append(',');
+            FOutput.Number(row.Tokyo.Lon);
+        } else {
+            FOutput.Append(',');
+        }
+        FOutput.Append(',');
+        if (row.HasCode)
+            FOutput.Append(std::string_view(row.Code, sizeof row.Code));
+        FOutput.Append(',');
+        if (row.HasFactor)
+            FOutput.Append(
+                std::string_view(row.Factor, static_cast<std::size_t>(row.FactorLength)));
+        FOutput.Append(',');
+        if (!row.Error.empty()) {
+            ++FOutcome.Errors;
+            FOutput.Field(row.Error);
+        }
+        FOutput.Append('\n');
+    }
+
+    TOutput FOutput;
+    TLookup FLookup;
+    std::vector<TRow> FRows;
+    std::vector<std::array<TField, 2>> FFields;
+    std::size_t FUsed = 0;
+    bool FFirst = true;
+    TBatchOutcome FOutcome;
+};
+
+} // namespace
+
+TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table) {
+    TBatch batch(output, table);
+    std::vector<char> buffer(ChunkSize);
+    std::size_t held = 0; // bytes of an unfinished line carried to the front of the buffer
+    bool end = false;
+    while (!end) {
+        if (held == buffer.size())
+            buffer.resize(buffer.size() * 2); // a single line longer than the buffer
+        const ssize_t n = ::read(input, buffer.data() + held, buffer.size() - held);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            batch.Outcome().ReadFailed = true;
+            batch.Outcome().SystemError = std::strerror(errno);
+            break;
+        }
+        end = n == 0;
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        std::size_t start = 0;
+        while (true) {
+            const void* newline = std::memchr(buffer.data() + start, '\n', filled - start);
+            if (!newline)
+                break;
+            const std::size_t stop = static_cast<const char*>(newline) - buffer.data();
+            if (!batch.Line(std::string_view(buffer.data() + start, stop - start))) {
+                batch.Outcome().WriteFailed = true;
+                return batch.Outcome();
+            }
+            start = stop + 1;
+        }
+        if (end && start < filled) {
+            if (!batch.Line(std::string_view(buffer.data() + start, filled - start))) {
+                batch.Outcome().WriteFailed = true;
+                return batch.Outcome();
+            }
+            start = filled;
+        }
+        // The rows refer to the buffer: look them up before its bytes move.
+        if (!batch.Flush()) {
+            batch.Outcome().WriteFailed = true;
+            return batch.Outcome();
+        }
+        held = filled - start;
+        std::memmove(buffer.data(), buffer.data() + start, held);
+    }
+    if (!batch.Finish())
+        batch.Outcome().WriteFailed = true;
+    return batch.Outcome();
+}
+
+} // namespace Lookup

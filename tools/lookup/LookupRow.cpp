@@ -1,0 +1,140 @@
+#include "tools/lookup/LookupRow.h"
+
+#include "mesh/MeshTable.h"
+#include "toolkit/rtl/SysUtils.h"
+#include "tools/lookup/DecimalText.h"
+
+#include <QString>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Lookup {
+
+namespace {
+
+using TolveraUnit::HalfMeshCodeLength;
+using TolveraUnit::TLatLon;
+
+// The window's message for a text that is no number (its conversion error).
+std::string NotANumber(std::string_view text) {
+    return QStringLiteral("'%1' は浮動小数点数ではありません")
+        .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+        .toStdString();
+}
+
+// As the window: both texts are read first, then both narrowed to float32, latitude first.
+bool ReadPosition(TRow& row) {
+    long double lat = 0;
+    long double lon = 0;
+    if (!ReadDecimal(row.LatText, lat)) {
+        row.AddError(NotANumber(row.LatText));
+        return false;
+    }
+    if (!ReadDecimal(row.LonText, lon)) {
+        row.AddError(NotANumber(row.LonText));
+        return false;
+    }
+    try {
+        row.Position.Lat = SysUtils::StoreFloat32(lat);
+        row.Position.Lon = SysUtils::StoreFloat32(lon);
+    } catch (const Exception& fault) {
+        row.AddError(fault.Message().toStdString());
+        return false;
+    }
+    return true;
+}
+
+// The code's digits read as a number, as the window does; a code with a minus sign is never in
+// the table's range, whether the window reads it as a negative number or not at all.
+bool CodeNumber(const char* code, int& number) {
+    int value = 0;
+    for (int i = 0; i < HalfMeshCodeLength; ++i) {
+        if (code[i] < '0' || code[i] > '9')
+            return false;
+        value = value * 10 + (code[i] - '0');
+    }
+    number = value;
+    return true;
+}
+
+} // namespace
+
+void TRow::Clear() {
+    Read = false;
+    HasCode = false;
+    HasFactor = false;
+    FactorLength = 0;
+    Error.clear();
+}
+
+void TRow::AddError(std::string_view message) {
+    if (!Error.empty())
+        Error += "; ";
+    Error += message;
+}
+
+void TLookup::Run(TRow* rows, std::size_t count) {
+    FTokyo.clear();
+    FRowOf.clear();
+    for (std::size_t r = 0; r < count; ++r) {
+        TRow& row = rows[r];
+        if (!row.Error.empty() || !ReadPosition(row))
+            continue;
+        row.Read = true;
+        QString message;
+        // A fault here is a message box in the window, which then goes on with what was stored.
+        if (!TolveraUnit::TryWgsToTokyo(row.Position, row.Tokyo, &message))
+            row.AddError(message.toStdString());
+        FTokyo.push_back(row.Tokyo);
+        FRowOf.push_back(r);
+    }
+
+    const std::size_t n = FTokyo.size();
+    FCodes.resize(n * HalfMeshCodeLength);
+    if (FFlagsSize < n) {
+        FFlagsSize = n;
+        FFlags = std::make_unique<bool[]>(n);
+    }
+    TolveraUnit::HalfMeshCodes(FTokyo.data(), n, FCodes.data(), FFlags.get());
+
+    FOrder.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        TRow& row = rows[FRowOf[k]];
+        if (!FFlags[k]) {
+            QString message;
+            char ignored[HalfMeshCodeLength];
+            TolveraUnit::HalfMeshCodeDigits(FTokyo[k].Lat, FTokyo[k].Lon, ignored, &message);
+            row.AddError(message.toStdString());
+            continue;
+        }
+        row.HasCode = true;
+        std::copy_n(FCodes.data() + k * HalfMeshCodeLength, HalfMeshCodeLength, row.Code);
+        int number = 0;
+        if (FTable && CodeNumber(row.Code, number))
+            FOrder.push_back(std::uint64_t(number) << 32 | FRowOf[k]);
+    }
+    if (FTable)
+        ReadFactors(rows);
+}
+
+void TLookup::ReadFactors(TRow* rows) {
+    // In file order, so that the table reads neighbouring records together.
+    std::sort(FOrder.begin(), FOrder.end());
+    const std::size_t n = FOrder.size();
+    FSortedCodes.resize(n);
+    FRecords.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        FSortedCodes[k] = static_cast<int>(FOrder[k] >> 32);
+    bool* found = FFlags.get(); // the codes' flags are used up; at least n of them exist
+    FTable->Records(FSortedCodes.data(), n, FRecords.data(), found);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!found[k])
+            continue;
+        TRow& row = rows[FOrder[k] & 0xffffffffu];
+        row.HasFactor = true;
+        row.FactorLength = TolveraUnit::FactorDigits(FRecords[k], row.Factor);
+    }
+}
+
+} // namespace Lookup
