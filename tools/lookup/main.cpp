@@ -214,8 +214,7 @@ int LookUpCsv(const TOptions& options, TolveraUnit::TMeshTable* table) {
         struct stat out {};
         if (::fstat(input, &in) == 0 && ::stat(options.Output->c_str(), &out) == 0 &&
             in.st_dev == out.st_dev && in.st_ino == out.st_ino && S_ISREG(in.st_mode)) {
-            std::fprintf(stderr, "tolvera-lookup: the output would overwrite the input\n");
-            return ExitUsage;
+            UsageError("the output would overwrite the input");
         }
         output = ::open(options.Output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (output < 0) {
