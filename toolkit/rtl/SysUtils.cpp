@@ -108,8 +108,9 @@ long double StrToFloat(const QString& text) {
 }
 
 void RaiseOverflow() { throw EOverflow(); }
+void RaiseInvalidOp() { throw EInvalidOp(); }
 
-long long TruncToInt64Wide(long double value) {
+bool TryTruncToInt64Wide(long double value, long long& result) noexcept {
     // The full range, read from the 80-bit format itself, so that the result cannot depend on the
     // rounding direction in force.
     std::uint64_t mantissa = 0;
@@ -121,18 +122,22 @@ long long TruncToInt64Wide(long double value) {
     const int biased = signExponent & 0x7fff;
     // Infinities, NaNs and unnormals (integer bit clear) are invalid operands.
     if (biased == 0x7fff || (biased != 0 && (mantissa >> 63) == 0))
-        throw EInvalidOp();
+        return false;
     const int exponent = biased - 16383;
-    if (exponent < 0)
-        return 0;
+    if (exponent < 0) {
+        result = 0;
+        return true;
+    }
     if (exponent >= 63) {
         // Only -2^63 itself fits.
-        if (negative && exponent == 63 && mantissa == (std::uint64_t(1) << 63))
-            return std::numeric_limits<long long>::min();
-        throw EInvalidOp();
+        if (!(negative && exponent == 63 && mantissa == (std::uint64_t(1) << 63)))
+            return false;
+        result = std::numeric_limits<long long>::min();
+        return true;
     }
     const std::uint64_t magnitude = mantissa >> (63 - exponent);
-    return static_cast<long long>(negative ? 0 - magnitude : magnitude);
+    result = static_cast<long long>(negative ? 0 - magnitude : magnitude);
+    return true;
 }
 
 int StrToInt(const QString& text) {

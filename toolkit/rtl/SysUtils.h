@@ -79,23 +79,27 @@ long double StrToFloat(const QString& text);
 bool TryStrToFloat(const QString& text, long double& value);
 
 // Inline because the half-mesh code runs these a dozen times per position: out of line, every
-// call moves an 80-bit value through memory. The rare paths stay out of line.
+// call moves an 80-bit value through memory. The Try forms report a fault instead of raising it,
+// for code that handles the fault itself without the cost of a try block around every step.
 [[noreturn]] void RaiseOverflow();
-long long TruncToInt64Wide(long double value);
+[[noreturn]] void RaiseInvalidOp();
+bool TryTruncToInt64Wide(long double value, long long& result) noexcept;
+
+inline bool TryStoreFloat32(long double value, float& stored) noexcept {
+    stored = static_cast<float>(value);
+    return !(std::isinf(stored) && !std::isinf(value));
+}
 
 // Stores an extended value into a float32 holder, rounding to nearest. A finite value that rounds
 // beyond the float32 range raises EOverflow, as the x87 store does.
 inline float StoreFloat32(long double value) {
-    const float stored = static_cast<float>(value);
-    if (std::isinf(stored) && !std::isinf(value)) [[unlikely]]
+    float stored;
+    if (!TryStoreFloat32(value, stored)) [[unlikely]]
         RaiseOverflow();
     return stored;
 }
 
-// Truncates toward zero into a signed 64-bit integer. Raises EInvalidOp when the value (NaN
-// included) does not fit: the range is tested first, since an out-of-range conversion is
-// undefined behaviour in C++.
-inline long long TruncToInt64(long double value) {
+inline bool TryTruncToInt64(long double value, long long& result) noexcept {
     // Below 2^52 in magnitude every integer is a double and the value's double lies less than 1
     // away; rounding is monotonic, so truncating that double (one SSE conversion) gives the exact
     // result or one step beyond it, whatever the rounding direction in force, and one comparison
@@ -105,9 +109,20 @@ inline long long TruncToInt64(long double value) {
         const long double back = static_cast<long double>(t);
         if (t > 0 ? back > value : (t < 0 && back < value))
             t += t > 0 ? -1 : 1;
-        return t;
+        result = t;
+        return true;
     }
-    return TruncToInt64Wide(value);
+    return TryTruncToInt64Wide(value, result);
+}
+
+// Truncates toward zero into a signed 64-bit integer. Raises EInvalidOp when the value (NaN
+// included) does not fit: the range is tested first, since an out-of-range conversion is
+// undefined behaviour in C++.
+inline long long TruncToInt64(long double value) {
+    long long result;
+    if (!TryTruncToInt64(value, result)) [[unlikely]]
+        RaiseInvalidOp();
+    return result;
 }
 
 // Reads a signed 32-bit decimal integer (optional blanks and sign around the digits, as the
