@@ -53,22 +53,23 @@ inline void WgsToTokyoSteps(const TLatLon& Source, TLatLon& Dest) {
 }
 
 inline bool DivRemSteps(float Dividend, float Divisor, int& Quotient, float& Remainder) noexcept {
-    try {
-        // Division by zero faults before anything is written, as the hardware's does.
-        if (Divisor == 0.0f)
-            return false;
-        const Extended quotient = Extended(Dividend) / Extended(Divisor);
-        Quotient = LowInt32(SysUtils::TruncToInt64(quotient));
-        const Extended remainder = Extended(Dividend) - Extended(Quotient) * Extended(Divisor);
-        // The operands are numbers here (a NaN quotient failed the truncation), so a NaN is the
-        // hardware's invalid operation 0 * inf; only an infinite divisor leads there.
-        if (std::isinf(Divisor) && std::isnan(remainder))
-            return false;
-        Remainder = SysUtils::StoreFloat32(remainder);
-        return true;
-    } catch (...) {
+    // Division by zero faults before anything is written, as the hardware's does.
+    if (Divisor == 0.0f)
         return false;
-    }
+    long long quotient;
+    if (!SysUtils::TryTruncToInt64(Extended(Dividend) / Extended(Divisor), quotient))
+        return false;
+    Quotient = LowInt32(quotient);
+    const Extended remainder = Extended(Dividend) - Extended(Quotient) * Extended(Divisor);
+    // The operands are numbers here (a NaN quotient failed the truncation), so a NaN is the
+    // hardware's invalid operation 0 * inf; only an infinite divisor leads there.
+    if (std::isinf(Divisor) && std::isnan(remainder))
+        return false;
+    float stored;
+    if (!SysUtils::TryStoreFloat32(remainder, stored))
+        return false;
+    Remainder = stored;
+    return true;
 }
 
 // Writes the last `width` characters of (width zeros, then the decimal text of value) to
@@ -88,9 +89,10 @@ inline void ZeroPadInto(int value, int width, char* out) noexcept {
         out[width - 1 - k] = k < length ? text[sizeof text - 1 - k] : '0';
 }
 
-// Per lane, the text of the first error that the lane's own steps raised. The stores and the
-// truncation go through SysUtils (and raise there); a raised error ends the lane's result, as it
-// ends HalfMeshCode, while the lane's later steps run on harmlessly and are discarded.
+// Per lane, the text of the first fault that the lane's own steps raised: the text of the
+// exception that SysUtils::StoreFloat32 or SysUtils::TruncToInt64 raises. A fault ends the lane's
+// result, as it ends HalfMeshCode, while the lane's later steps run on harmlessly and are
+// discarded. (Try forms instead of a try block around every step: the x87 code stays lean.)
 template <int N> class TLaneFaults {
 public:
     bool Has(int lane) const noexcept { return FHas[lane]; }
@@ -104,28 +106,31 @@ public:
     }
 
     float Store(int lane, Extended value) noexcept {
-        try {
-            return SysUtils::StoreFloat32(value);
-        } catch (const Exception& fault) {
-            Record(lane, fault);
-            return 0.0f;
-        }
+        float stored;
+        if (!SysUtils::TryStoreFloat32(value, stored)) [[unlikely]]
+            Record(lane, TFault::Overflow);
+        return stored;
     }
     int TruncLow32(int lane, Extended value) noexcept {
-        try {
-            return LowInt32(SysUtils::TruncToInt64(value));
-        } catch (const Exception& fault) {
-            Record(lane, fault);
-            return 0;
-        }
+        long long truncated = 0;
+        if (!SysUtils::TryTruncToInt64(value, truncated)) [[unlikely]]
+            Record(lane, TFault::InvalidOp);
+        return LowInt32(truncated);
     }
 
 private:
-    void Record(int lane, const Exception& fault) noexcept {
+    enum class TFault { Overflow, InvalidOp };
+
+    [[gnu::cold, gnu::noinline]] void Record(int lane, TFault fault) noexcept {
         if (FHas[lane])
             return;
         FHas[lane] = true;
-        CopyFaultText(fault, &FText[lane]);
+        try {
+            FText[lane] =
+                fault == TFault::Overflow ? EOverflow().Message() : EInvalidOp().Message();
+        } catch (...) {
+            // Out of memory for the text: the fault itself is still reported.
+        }
     }
 
     bool FHas[N] = {};

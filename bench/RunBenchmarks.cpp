@@ -1,0 +1,288 @@
+// run-benchmarks: the figures of `make bench`, each beside a baseline measured in the same run.
+//
+// One million typed positions (WGS 84, six decimals, uniform over 24-46 N, 122-154 E) are made
+// once. Then: half-mesh codes per second on our exact path (WGS 84 in, code out) beside the npm
+// package jismesh-js run with node on the same positions (its Tokyo Datum inputs made by our
+// conversion); table factors per second in batch beside one open + read + close per lookup, as
+// the window does; and the wall time of the whole batch through tolvera-lookup. Prints figures
+// only; nothing here judges them.
+
+#include "mesh/MeshCode.h"
+#include "mesh/MeshTable.h"
+#include "mesh/TableFile.h"
+#include "toolkit/rtl/SysUtils.h"
+#include "tools/lookup/DecimalText.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace TolveraUnit;
+
+namespace {
+
+constexpr std::size_t PositionCount = 1000000;
+constexpr std::size_t WindowLookups = 20000;
+
+struct TData {
+    QTemporaryDir Dir;
+    std::vector<TLatLon> Wgs;
+    std::vector<TLatLon> Tokyo;
+    std::vector<int> Codes;
+    QString Csv, TokyoFile, Table;
+};
+
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "run-benchmarks: cannot write %s\n", qPrintable(path));
+    return path;
+}
+
+// A full-size sparse table (as the test tables) with a record set every 1000 positions.
+QString WriteTable(const QString& path, const std::vector<int>& codes) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    if (fd < 0 || ::ftruncate(fd, FullTableSize) != 0)
+        std::fprintf(stderr, "run-benchmarks: cannot make the table %s\n", qPrintable(path));
+    for (std::size_t i = 0; fd >= 0 && i < codes.size(); i += 1000) {
+        if (!InTableRange(codes[i]))
+            continue;
+        const unsigned char bytes[2] = {static_cast<unsigned char>(i), 1};
+        if (::pwrite(fd, bytes, 2, TableOffset(codes[i])) != 2)
+            std::fprintf(stderr, "run-benchmarks: cannot write the table\n");
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return path;
+}
+
+TData& Data() {
+    static TData data = [] {
+        TData d;
+        std::mt19937 random(20240611);
+        std::uniform_int_distribution<int> lat(24000000, 46000000), lon(122000000, 154000000);
+        QByteArray csv = "latitude,longitude\n";
+        QByteArray tokyo;
+        for (std::size_t i = 0; i < PositionCount; ++i) {
+            char latText[32], lonText[32];
+            const int a = lat(random), b = lon(random);
+            std::snprintf(latText, sizeof latText, "%d.%06d", a / 1000000, a % 1000000);
+            std::snprintf(lonText, sizeof lonText, "%d.%06d", b / 1000000, b % 1000000);
+            csv += latText;
+            csv += ',';
+            csv += lonText;
+            csv += '\n';
+            // Read as the window reads typed numbers.
+            long double latValue = 0, lonValue = 0;
+            Lookup::ReadDecimal(latText, latValue);
+            Lookup::ReadDecimal(lonText, lonValue);
+            const TLatLon wgs{SysUtils::StoreFloat32(latValue), SysUtils::StoreFloat32(lonValue)};
+            TLatLon t{};
+            TryWgsToTokyo(wgs, t, nullptr);
+            char code[HalfMeshCodeLength];
+            HalfMeshCodeDigits(t.Lat, t.Lon, code, nullptr);
+            d.Wgs.push_back(wgs);
+            d.Tokyo.push_back(t);
+            d.Codes.push_back(std::stoi(std::string(code, HalfMeshCodeLength)));
+            tokyo.append(reinterpret_cast<const char*>(&t.Lat), sizeof t.Lat);
+            tokyo.append(reinterpret_cast<const char*>(&t.Lon), sizeof t.Lon);
+        }
+        d.Csv = WriteFile(d.Dir.filePath(QStringLiteral("positions.csv")), csv);
+        d.TokyoFile = WriteFile(d.Dir.filePath(QStringLiteral("tokyo.f32")), tokyo);
+        d.Table = WriteTable(d.Dir.filePath(QStringLiteral("500Mesh.dat")), d.Codes);
+        return d;
+    }();
+    return data;
+}
+
+void CodesBatch(benchmark::State& state) {
+    const TData& d = Data();
+    constexpr std::size_t Chunk = 4096;
+    std::vector<TLatLon> tokyo(Chunk);
+    std::vector<char> codes(Chunk * HalfMeshCodeLength);
+    auto ok = std::make_unique<bool[]>(Chunk);
+    for (auto _ : state) {
+        for (std::size_t first = 0; first < d.Wgs.size(); first += Chunk) {
+            const std::size_t n = std::min(Chunk, d.Wgs.size() - first);
+            for (std::size_t i = 0; i < n; ++i)
+                TryWgsToTokyo(d.Wgs[first + i], tokyo[i], nullptr);
+            HalfMeshCodes(tokyo.data(), n, codes.data(), ok.get());
+            benchmark::DoNotOptimize(codes.data());
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Wgs.size()));
+}
+
+void CodesOneAtATime(benchmark::State& state) {
+    const TData& d = Data();
+    char code[HalfMeshCodeLength];
+    for (auto _ : state) {
+        for (const TLatLon& wgs : d.Wgs) {
+            TLatLon tokyo{};
+            TryWgsToTokyo(wgs, tokyo, nullptr);
+            HalfMeshCodeDigits(tokyo.Lat, tokyo.Lon, code, nullptr);
+            benchmark::DoNotOptimize(code);
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Wgs.size()));
+}
+
+// As tolvera-lookup reads: the table opened once per run, codes sorted by blocks.
+void FactorsBatch(benchmark::State& state) {
+    const TData& d = Data();
+    constexpr std::size_t Block = 1 << 16;
+    std::vector<int> sorted(Block);
+    std::vector<std::uint16_t> records(Block);
+    auto found = std::make_unique<bool[]>(Block);
+    for (auto _ : state) {
+        TMeshTable table(d.Table);
+        for (std::size_t first = 0; first < d.Codes.size(); first += Block) {
+            const std::size_t n = std::min(Block, d.Codes.size() - first);
+            std::copy_n(d.Codes.begin() + std::ptrdiff_t(first), n, sorted.begin());
+            std::sort(sorted.begin(), sorted.begin() + std::ptrdiff_t(n));
+            table.Records(sorted.data(), n, records.data(), found.get());
+            benchmark::DoNotOptimize(records.data());
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Codes.size()));
+}
+
+// As the window reads: open (and lock), one positioned read, close, for every lookup.
+void FactorsOpenReadClose(benchmark::State& state) {
+    const TData& d = Data();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < WindowLookups; ++i) {
+            const TTableFile file(d.Table);
+            unsigned char bytes[2];
+            if (InTableRange(d.Codes[i]))
+                benchmark::DoNotOptimize(file.ReadAt(TableOffset(d.Codes[i]), bytes, 2));
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(WindowLookups));
+}
+
+// Keeps each benchmark's rate for the summary, and prints as the console reporter does.
+class TRecorder : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                Rates[run.benchmark_name()] = rate->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> Rates;
+};
+
+// jismesh-js with node on the Tokyo positions: codes per second, or 0 when it cannot run.
+double JismeshRate(QString& note) {
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString script = QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/jismesh-bench.js");
+    if (node.isEmpty()) {
+        note = QStringLiteral("node not found");
+        return 0;
+    }
+    QProcess process;
+    process.start(node, {script, Data().TokyoFile});
+    process.waitForFinished(600000);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("codes_per_second ")))
+            return line.mid(17).toDouble();
+    }
+    note = QString::fromUtf8(process.readAllStandardError())
+               .trimmed()
+               .section(QLatin1Char('\n'), 0, 0);
+    if (note.isEmpty())
+        note = QStringLiteral("no result from node");
+    return 0;
+}
+
+// Wall time of the whole CSV through tolvera-lookup with the table, best of three; <0 on failure.
+double LookupSeconds(QString& note) {
+    const TData& d = Data();
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+        QProcess process;
+        QElapsedTimer timer;
+        timer.start();
+        process.start(QStringLiteral(TOLVERA_LOOKUP_PATH),
+                      {QStringLiteral("--csv"), d.Csv, QStringLiteral("--table"), d.Table,
+                       QStringLiteral("-o"), d.Dir.filePath(QStringLiteral("result.csv"))});
+        process.waitForFinished(600000);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            note = QString::fromUtf8(process.readAllStandardError()).trimmed();
+            return -1;
+        }
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+QString Rate(double perSecond) {
+    return perSecond > 0 ? QStringLiteral("%1 M/s").arg(perSecond / 1e6, 0, 'f', 2)
+                         : QStringLiteral("n/a");
+}
+
+QString Ratio(double a, double b) {
+    return a > 0 && b > 0 ? QStringLiteral("%1x").arg(a / b, 0, 'f', 1) : QStringLiteral("n/a");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("Making %zu positions, their CSV and a sparse full-size table ...\n",
+                PositionCount);
+    Data();
+
+    benchmark::RegisterBenchmark("half-mesh code, WGS 84 in, batch", CodesBatch)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("half-mesh code, WGS 84 in, one at a time", CodesOneAtATime)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("table factors, batch (one open per run)", FactorsBatch)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("table factors, open+read+close per lookup", FactorsOpenReadClose)
+        ->Unit(benchmark::kMillisecond);
+    TRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+
+    QString jismeshNote, lookupNote;
+    const double jismesh = JismeshRate(jismeshNote);
+    const double lookup = LookupSeconds(lookupNote);
+    const double batch = recorder.Rates["half-mesh code, WGS 84 in, batch"];
+    const double single = recorder.Rates["half-mesh code, WGS 84 in, one at a time"];
+    const double factors = recorder.Rates["table factors, batch (one open per run)"];
+    const double window = recorder.Rates["table factors, open+read+close per lookup"];
+
+    auto line = [](const char* what, const QString& value) {
+        std::printf("  %-58s %s\n", what, qPrintable(value));
+    };
+    std::printf("\nSummary: %zu typed positions, uniform over 24-46 N, 122-154 E\n", PositionCount);
+    line("half-mesh codes per second, exact path, batch", Rate(batch));
+    line("half-mesh codes per second, exact path, one at a time", Rate(single));
+    line("jismesh-js 0.2.0 with node (Tokyo positions in)",
+         jismesh > 0 ? Rate(jismesh) : QStringLiteral("n/a (%1)").arg(jismeshNote));
+    line("  ratio, batch / jismesh-js (target 10x)", Ratio(batch, jismesh));
+    line("  ratio, one at a time / jismesh-js", Ratio(single, jismesh));
+    line("table factors per second, batch", Rate(factors));
+    line("table factors per second, open+read+close per lookup", Rate(window));
+    line("  ratio, batch / open+read+close", Ratio(factors, window));
+    line("tolvera-lookup --csv, 1M lines, code + factor (target 0.5 s)",
+         lookup >= 0 ? QStringLiteral("%1 s (best of 3)").arg(lookup, 0, 'f', 3)
+                     : QStringLiteral("n/a (%1)").arg(lookupNote));
+    return 0;
+}
