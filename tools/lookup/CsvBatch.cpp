@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -72,10 +73,25 @@ std::size_t SplitFields(std::string_view line, std::array<TField, 2>& fields) {
 
 class TOutput {
 public:
-    explicit TOutput(int fd) : FFd(fd) { FBuffer.reserve(FlushSize + 4096); }
+    explicit TOutput(int fd) : FFd(fd), FBuffer(std::make_unique<char[]>(Capacity)) {}
 
-    void Append(std::string_view text) { FBuffer.insert(FBuffer.end(), text.begin(), text.end()); }
-    void Append(char c) { FBuffer.push_back(c); }
+    void Append(std::string_view text) {
+        if (FUsed + text.size() > Capacity) {
+            // Written straight through when even an empty buffer could not hold it.
+            if (!Flush(FDeferredError) || text.size() > Capacity) {
+                WriteAll(text.data(), text.size(), FDeferredError);
+                return;
+            }
+        }
+        std::memcpy(FBuffer.get() + FUsed, text.data(), text.size());
+        FUsed += text.size();
+    }
+    void Append(char c) {
+        if (FUsed < Capacity)
+            FBuffer[FUsed++] = c;
+        else
+            Append(std::string_view(&c, 1));
+    }
 
     // A field as CSV: enclosed in quotes (inner quotes doubled) when it holds a comma, a quote or
     // a line break.
@@ -110,12 +126,25 @@ public:
         Append(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
     }
 
-    bool FlushIfFull(std::string& error) { return FBuffer.size() < FlushSize || Flush(error); }
+    bool FlushIfFull(std::string& error) { return FUsed < FlushSize || Flush(error); }
 
     bool Flush(std::string& error) {
+        if (!FDeferredError.empty()) {
+            error = FDeferredError;
+            return false;
+        }
+        const bool ok = WriteAll(FBuffer.get(), FUsed, error);
+        FUsed = 0;
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 2 * FlushSize;
+
+    bool WriteAll(const char* data, std::size_t size, std::string& error) {
         std::size_t done = 0;
-        while (done < FBuffer.size()) {
-            const ssize_t n = ::write(FFd, FBuffer.data() + done, FBuffer.size() - done);
+        while (done < size) {
+            const ssize_t n = ::write(FFd, data + done, size - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -124,13 +153,13 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
-        FBuffer.clear();
         return true;
     }
 
-private:
     int FFd;
-    std::vector<char> FBuffer;
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FUsed = 0;
+    std::string FDeferredError; // a write that failed inside Append, reported at the next flush
 };
 
 class TBatch {

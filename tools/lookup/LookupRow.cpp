@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Lookup {
@@ -56,6 +57,28 @@ bool CodeNumber(const char* code, int& number) {
     }
     number = value;
     return true;
+}
+
+// Sorts (record index << 32 | row) entries by record index: two counting passes over its 29 bits
+// (a general sort of a block cost more than the reads it orders).
+void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t>& scratch,
+                  std::vector<std::size_t>& counts) {
+    static_assert(TolveraUnit::LastTableCode - TolveraUnit::FirstTableCode < (1 << 29));
+    constexpr int Shifts[] = {32, 47};
+    constexpr int Widths[] = {15, 14};
+    scratch.resize(entries.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::uint64_t mask = (std::uint64_t(1) << Widths[pass]) - 1;
+        counts.assign(std::size_t(1) << Widths[pass], 0);
+        for (const std::uint64_t e : entries)
+            ++counts[(e >> Shifts[pass]) & mask];
+        std::size_t sum = 0;
+        for (std::size_t& c : counts)
+            sum += std::exchange(c, sum);
+        for (const std::uint64_t e : entries)
+            scratch[counts[(e >> Shifts[pass]) & mask]++] = e;
+        entries.swap(scratch);
+    }
 }
 
 } // namespace
@@ -111,8 +134,8 @@ void TLookup::Run(TRow* rows, std::size_t count) {
         row.HasCode = true;
         std::copy_n(FCodes.data() + k * HalfMeshCodeLength, HalfMeshCodeLength, row.Code);
         int number = 0;
-        if (FTable && CodeNumber(row.Code, number))
-            FOrder.push_back(std::uint64_t(number) << 32 | FRowOf[k]);
+        if (FTable && CodeNumber(row.Code, number) && TolveraUnit::InTableRange(number))
+            FOrder.push_back(std::uint64_t(number - TolveraUnit::FirstTableCode) << 32 | FRowOf[k]);
     }
     if (FTable)
         ReadFactors(rows);
@@ -120,12 +143,12 @@ void TLookup::Run(TRow* rows, std::size_t count) {
 
 void TLookup::ReadFactors(TRow* rows) {
     // In file order, so that the table reads neighbouring records together.
-    std::sort(FOrder.begin(), FOrder.end());
+    SortByRecord(FOrder, FScratch, FCounts);
     const std::size_t n = FOrder.size();
     FSortedCodes.resize(n);
     FRecords.resize(n);
     for (std::size_t k = 0; k < n; ++k)
-        FSortedCodes[k] = static_cast<int>(FOrder[k] >> 32);
+        FSortedCodes[k] = static_cast<int>(FOrder[k] >> 32) + TolveraUnit::FirstTableCode;
     bool* found = FFlags.get(); // the codes' flags are used up; at least n of them exist
     FTable->Records(FSortedCodes.data(), n, FRecords.data(), found);
     for (std::size_t k = 0; k < n; ++k) {

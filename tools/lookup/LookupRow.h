@@ -57,7 +57,9 @@ private:
     std::vector<char> FCodes;
     std::unique_ptr<bool[]> FFlags; // codes computed, then records found
     std::size_t FFlagsSize = 0;
-    std::vector<std::uint64_t> FOrder; // code << 32 | row
+    std::vector<std::uint64_t> FOrder; // (code - first code) << 32 | row, in-range codes only
+    std::vector<std::uint64_t> FScratch;
+    std::vector<std::size_t> FCounts;
     std::vector<int> FSortedCodes;
     std::vector<std::uint16_t> FRecords;
 };
