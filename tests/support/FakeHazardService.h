@@ -32,7 +32,8 @@
 // idle connection is closed after 30 seconds.
 //
 // All member functions are thread-safe. The handler runs on a connection's thread, without the
-// service's lock held, so it may call the service.
+// service's lock held, so it may call the service; it should return promptly, as the destructor
+// waits for it. A handler that throws makes a 500 reply.
 
 #include <chrono>
 #include <cstdint>
@@ -102,7 +103,8 @@ struct FakeReply {
     static FakeReply Ok(std::string body);
     // Any status with an optional body.
     static FakeReply Status(int code, std::string reason, std::string body = {});
-    // 301, 302, 307 ... with a Location header (it may name another host).
+    // 301, 302, 307 ... with a Location header (it may name another host). The body holds an
+    // ARV value ("9.99"), so a client that ignored the status would show it.
     static FakeReply Redirect(int code, std::string location);
     static FakeReply Raw(std::string bytes);
     // 200 with a body of which only `sendBytes` bytes arrive before a close or a reset.
