@@ -17,6 +17,7 @@ class TCustomListBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int Count READ Count)
+    Q_PROPERTY(TStrings* Items READ Items)
 public:
     ~TCustomListBox() override;
 

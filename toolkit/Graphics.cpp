@@ -49,7 +49,7 @@ void TBitmap::Assign(const QImage& image) {
 
 void TIcon::Assign(const QIcon& icon, const QSize& size) {
     FIcon = icon;
-    FSize = icon.isNull() ? QSize() : size;
+    FSize = icon.isNull() ? QSize(0, 0) : size.expandedTo(QSize(0, 0));
     Changed();
 }
 

@@ -103,7 +103,7 @@ public:
 
 private:
     QIcon FIcon;
-    QSize FSize;
+    QSize FSize{0, 0};
 };
 
 class TPicture : public TObject {

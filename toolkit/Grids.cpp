@@ -36,7 +36,9 @@ void TCustomGrid::SetRowHeight(int ARow, int height) {
 QRect TCustomGrid::CellRect(int ACol, int ARow) const {
     if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount())
         return {};
-    const QRect r = FTable->visualRect(FTable->model()->index(ARow, ACol));
+    // The whole column and row, so that neighbouring cells tile without gaps.
+    const QRect r(FTable->columnViewportPosition(ACol), FTable->rowViewportPosition(ARow),
+                  FTable->columnWidth(ACol), FTable->rowHeight(ARow));
     return r.translated(FTable->viewport()->mapTo(FTable, QPoint(0, 0)));
 }
 

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 
-THeaderSection::THeaderSection(THeaderSections* Sections) : TCollectionItem(Sections) {}
+THeaderSection::THeaderSection(THeaderSections* Sections) : TCollectionItem(Sections) {
+    Changed();
+}
 
 void THeaderSection::SetText(const QString& v) {
     FText = v;

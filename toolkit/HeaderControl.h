@@ -49,6 +49,7 @@ private:
 
 class THeaderControl : public TWinControl {
     Q_OBJECT
+    Q_PROPERTY(THeaderSections* Sections READ Sections)
 public:
     explicit THeaderControl(TComponent* AOwner);
     ~THeaderControl() override;

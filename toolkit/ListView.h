@@ -72,6 +72,7 @@ private:
 
 class TCustomListView : public TWinControl {
     Q_OBJECT
+    Q_PROPERTY(TListItems* Items READ Items)
 public:
     ~TCustomListView() override;
 

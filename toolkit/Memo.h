@@ -10,6 +10,7 @@ class QPlainTextEdit;
 
 class TCustomMemo : public TWinControl {
     Q_OBJECT
+    Q_PROPERTY(TStrings* Lines READ Lines)
 public:
     explicit TCustomMemo(TComponent* AOwner);
     ~TCustomMemo() override;

@@ -68,6 +68,7 @@ private:
 
 class TMenu : public TComponent {
     Q_OBJECT
+    Q_PROPERTY(TMenuItem* Items READ Items)
 public:
     ~TMenu() override;
 

@@ -42,6 +42,7 @@ private:
 
 class TStatusBar : public TWinControl {
     Q_OBJECT
+    Q_PROPERTY(TStatusPanels* Panels READ Panels)
 public:
     explicit TStatusBar(TComponent* AOwner);
     ~TStatusBar() override;

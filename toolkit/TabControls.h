@@ -73,6 +73,7 @@ private:
 class TPageControl : public TCustomTabControl {
     Q_OBJECT
     Q_PROPERTY(int PageCount READ PageCount)
+    Q_PROPERTY(TTabSheet* ActivePage READ ActivePage)
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
@@ -80,6 +81,7 @@ public:
     int PageCount() const { return static_cast<int>(FPages.size()); }
     // Raises EListError outside the list.
     TTabSheet* Pages(int Index) const;
+    Q_INVOKABLE TTabSheet* GetPage(int Index) const { return Pages(Index); }
     TTabSheet* ActivePage() const;
     void SetActivePage(TTabSheet* page);
 

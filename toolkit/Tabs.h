@@ -9,6 +9,7 @@
 class TTabSet : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(int TabIndex READ TabIndex WRITE SetTabIndex)
+    Q_PROPERTY(TStrings* Tabs READ Tabs)
 public:
     explicit TTabSet(TComponent* AOwner);
     ~TTabSet() override;

@@ -87,6 +87,7 @@ private:
 
 class TCustomTreeView : public TWinControl {
     Q_OBJECT
+    Q_PROPERTY(TTreeNodes* Items READ Items)
 public:
     ~TCustomTreeView() override;
 

@@ -53,8 +53,9 @@ void TCollection::Clear() {
 void TCollection::InsertItem(TCollectionItem* item) {
     item->FCollection = this;
     item->FID = FNextID++;
+    // No Changed() here: the item is not built yet; a kind that reports changes does so from
+    // its own constructor.
     FItems.append(item);
-    Changed();
 }
 
 void TCollection::RemoveItem(TCollectionItem* item) {

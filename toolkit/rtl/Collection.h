@@ -38,7 +38,7 @@ public:
     void Clear();
 
 protected:
-    // After an item joined, left or moved.
+    // After an item left or moved (and after one joined, when the item's kind reports that).
     virtual void Changed() {}
 
 private:

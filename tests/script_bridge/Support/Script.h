@@ -4,6 +4,15 @@
 #include "script_bridge/Automation.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QVariant& value, std::ostream* os) {
+    *os << value.metaType().name() << '(' << value.toString().toStdString() << ')';
+}
 
 namespace BridgeTest {
 
