@@ -4,7 +4,8 @@
 #include "browser/AddressSearch.h"
 #include "browser/CaptionMessage.h"
 #include "browser/TolveraWebBrowser.h"
-#include "hazard/JshisQuery.h"
+#include "hazard/GetJshisArv.h"
+#include "hazard/ServiceSettings.h"
 #include "hazard/TIdHTTP.h"
 #include "mesh/MeshTable.h"
 #include "toolkit/rtl/SysUtils.h"
@@ -68,10 +69,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     Panel1->SetTabOrder(0);
     Panel1->SetParent(this);
 
-    LabeledEdit1 = MakeLabeledEdit(this, Panel1, "LabeledEdit1", 44, 16, 115,
-                                   QStringLiteral("緯度:"), 28, 0);
-    LabeledEdit2 = MakeLabeledEdit(this, Panel1, "LabeledEdit2", 191, 16, 115,
-                                   QStringLiteral("経度:"), 28, 1);
+    LabeledEdit1 =
+        MakeLabeledEdit(this, Panel1, "LabeledEdit1", 44, 16, 115, QStringLiteral("緯度:"), 28, 0);
+    LabeledEdit2 =
+        MakeLabeledEdit(this, Panel1, "LabeledEdit2", 191, 16, 115, QStringLiteral("経度:"), 28, 1);
     Button1 = MakeButton(this, Panel1, "Button1", 320, 116, QStringLiteral("取得"),
                          QStringLiteral("経緯度から地盤増幅率を取得します"), 2);
 
@@ -98,8 +99,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     IdHTTP1 = new TIdHTTP(this);
     IdHTTP1->SetName(QStringLiteral("IdHTTP1"));
 
-    LabeledEdit7 = MakeLabeledEdit(this, Panel1, "LabeledEdit7", 44, 43, 262,
-                                   QStringLiteral("住所:"), 28, 7);
+    LabeledEdit7 =
+        MakeLabeledEdit(this, Panel1, "LabeledEdit7", 44, 43, 262, QStringLiteral("住所:"), 28, 7);
     Button2 = MakeButton(this, Panel1, "Button2", 320, 40, QStringLiteral("検索"),
                          QStringLiteral("住所から経緯度を取得します"), 8);
 
@@ -124,7 +125,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     OnShow = [this](TObject* sender) { FormShow(sender); };
 }
 
-void TForm1::FormCreate(TObject*) { TheFirst = true; }
+void TForm1::FormCreate(TObject*) {
+    TheFirst = true;
+}
 
 void TForm1::FormShow(TObject*) {
     if (!TheFirst)
@@ -186,6 +189,8 @@ void TForm1::CaptionChanged(const QString& S) {
     }
 }
 
-void TForm1::Button2Click(TObject*) { RunAddressSearch(*WebBrowser1, *LabeledEdit7); }
+void TForm1::Button2Click(TObject*) {
+    RunAddressSearch(*WebBrowser1, *LabeledEdit7);
+}
 
 } // namespace TolveraUnit

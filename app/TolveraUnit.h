@@ -3,8 +3,8 @@
 
 #include "toolkit/Forms.h"
 
-#include <QIcon>
 #include "toolkit/StdCtrls.h"
+#include <QIcon>
 
 class TIdHTTP;
 

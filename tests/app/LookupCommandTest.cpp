@@ -1,0 +1,178 @@
+// 取得 end to end: the window against a fake hazard service on the loopback interface and a
+// table made by the test beside a stand-in executable path.
+
+#include "tests/app/FormFixture.h"
+
+#include "tests/support/FakeHazardService.h"
+#include "tests/support/TempSettings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using TestSupport::FakeHazardService;
+using TestSupport::FakeReply;
+using TolveraUnit::TForm1;
+
+namespace {
+
+constexpr long long kTableBytes = 786400002;
+
+// A full-size sparse table with a few records set.
+void WriteTable(const QString& path, std::initializer_list<std::pair<int, std::uint16_t>> records) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kTableBytes), 0);
+    for (const auto& [code, value] : records) {
+        const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xff),
+                                        static_cast<unsigned char>(value >> 8)};
+        ASSERT_EQ(::pwrite(fd, bytes, 2, 2LL * (code - 302200001)), 2);
+    }
+    ::close(fd);
+}
+
+class LookupCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        form = &TestForm::Start();
+        TestForm::Reset();
+        ASSERT_TRUE(dir.isValid());
+        Application->SetExeNameForTesting(dir.path() + QStringLiteral("/Tolvera"));
+        service.SetHandler(FakeHazardService::ArvByVersion("1.21", "1.35"));
+    }
+    void Type(const char* latitude, const char* longitude) {
+        form->LabeledEdit1->SetText(QString::fromUtf8(latitude));
+        form->LabeledEdit2->SetText(QString::fromUtf8(longitude));
+    }
+    QString TablePath() const { return dir.path() + QStringLiteral("/500Mesh.dat"); }
+
+    TForm1* form = nullptr;
+    QTemporaryDir dir;
+    FakeHazardService service;
+    TestSupport::TempSettings settings{service.BaseUrl()};
+};
+
+TEST_F(LookupCommand, AsksBothModelVersionsThenReadsTheTable) {
+    WriteTable(TablePath(), {{533945252, 12345}});
+    service.SetHandler([](const TestSupport::RecordedRequest& r) {
+        if (r.target.rfind("/map/api/sstrct/V1/", 0) == 0)
+            return FakeReply::Ok(TestSupport::MeshInfoBody("1.21"))
+                .WithHeader("Set-Cookie", "session=abc123; Path=/");
+        return FakeReply::Ok(TestSupport::MeshInfoBody("1.35"));
+    });
+    Type("35.6895", "139.6917");
+    form->Button1->Click();
+
+    ASSERT_EQ(service.RequestCount(), 2u);
+    const auto requests = service.Requests();
+    EXPECT_EQ(requests[0].requestLine, "GET /map/api/sstrct/V1/meshinfo.gml?position="
+                                       "139.691696166992,35.6894989013672&epsg=4326 HTTP/1.1");
+    EXPECT_EQ(requests[1].requestLine, "GET /map/api/sstrct/V2/meshinfo.gml?position="
+                                       "139.691696166992,35.6894989013672&epsg=4326 HTTP/1.1");
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.Header("Accept"), "text/html, */*");
+        EXPECT_EQ(r.Header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+        EXPECT_EQ(r.Header("Accept-Encoding"), "identity");
+        EXPECT_EQ(r.HeaderCount("Range"), 0);
+        EXPECT_EQ(r.HeaderCount("Authorization"), 0);
+    }
+    EXPECT_EQ(requests[0].HeaderCount("Cookie"), 0);
+    EXPECT_EQ(requests[1].Header("Cookie"), "session=abc123");
+    EXPECT_EQ(requests[1].connection, requests[0].connection);
+
+    EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21")); // j-SHIS V1:
+    EXPECT_EQ(form->LabeledEdit3->Text(), QStringLiteral("1.35")); // j-SHIS V2:
+    EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
+    EXPECT_EQ(form->LabeledEdit6->Text(), QStringLiteral("1.2345"));
+    EXPECT_TRUE(TestForm::Boxes().isEmpty());
+}
+
+TEST_F(LookupCommand, TheTypedTextsAreNarrowedToFloat32ForTheRequest) {
+    Type(" 35.6 ", "139.7");
+    WriteTable(TablePath(), {});
+    form->Button1->Click();
+    ASSERT_EQ(service.RequestCount(), 2u);
+    EXPECT_EQ(
+        service.Requests()[0].target,
+        "/map/api/sstrct/V1/meshinfo.gml?position=139.699996948242,35.5999984741211&epsg=4326");
+    EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21"));
+    EXPECT_EQ(form->LabeledEdit3->Text(), QStringLiteral("1.35"));
+}
+
+TEST_F(LookupCommand, AMissingTableIsReportedAfterBothServiceValuesAreShown) {
+    Type("35.6", "139.7");
+    form->Button1->Click();
+    EXPECT_EQ(service.RequestCount(), 2u);
+    EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21"));
+    EXPECT_EQ(form->LabeledEdit3->Text(), QStringLiteral("1.35"));
+    EXPECT_TRUE(form->LabeledEdit5->Text().isEmpty());
+    EXPECT_TRUE(form->LabeledEdit6->Text().isEmpty());
+    ASSERT_EQ(TestForm::Boxes().size(), 1);
+    EXPECT_EQ(TestForm::Boxes()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(TestForm::Boxes()[0].Text.startsWith(
+        QStringLiteral("ファイル %1 は開けません。 ").arg(TablePath())))
+        << TestForm::Boxes()[0].Text.toStdString();
+}
+
+TEST_F(LookupCommand, ATableHeldByAnotherProcessFailsTheSameWay) {
+    WriteTable(TablePath(), {{533945252, 10000}});
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(TablePath().toLocal8Bit().constData(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::sleep(30);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    Type("35.6895", "139.6917");
+    form->Button1->Click();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21"));
+    EXPECT_TRUE(form->LabeledEdit5->Text().isEmpty());
+    ASSERT_EQ(TestForm::Boxes().size(), 1);
+    EXPECT_TRUE(TestForm::Boxes()[0].Text.startsWith(QStringLiteral("ファイル ")));
+}
+
+TEST_F(LookupCommand, APositionOutsideTheServiceAreaAsksNothingButStillReadsTheTable) {
+    WriteTable(TablePath(), {});
+    Type("50", "139.7");
+    form->Button1->Click();
+    EXPECT_EQ(service.RequestCount(), 0u);
+    EXPECT_TRUE(form->LabeledEdit4->Text().isEmpty());
+    EXPECT_TRUE(form->LabeledEdit3->Text().isEmpty());
+    EXPECT_EQ(form->LabeledEdit5->Text().size(), 9);
+    EXPECT_TRUE(TestForm::Boxes().isEmpty());
+}
+
+TEST_F(LookupCommand, ServiceFailuresLeaveTheirBoxEmptyWithoutAMessage) {
+    WriteTable(TablePath(), {});
+    service.SetHandler({});
+    service.QueueReply(FakeReply::Status(404, "Not Found"));
+    service.QueueReply(FakeReply::Redirect(302, "http://127.0.0.2/elsewhere"));
+    Type("35.6", "139.7");
+    form->Button1->Click();
+    EXPECT_EQ(service.RequestCount(), 2u);
+    EXPECT_TRUE(form->LabeledEdit4->Text().isEmpty());
+    EXPECT_TRUE(form->LabeledEdit3->Text().isEmpty());
+    EXPECT_TRUE(TestForm::Boxes().isEmpty());
+}
+
+TEST_F(LookupCommand, TextsThatAreNoNumberMakeNoRequest) {
+    for (const char* latitude : {"abc", "", "1e39"}) {
+        TestForm::Reset();
+        Type(latitude, "139.7");
+        form->Button1->Click();
+        EXPECT_EQ(TestForm::Boxes().size(), 1);
+    }
+    EXPECT_EQ(service.RequestCount(), 0u);
+}
+
+} // namespace
