@@ -31,6 +31,8 @@ THostPage::THostPage(TPageChannel::ExternalFactory makeExternal, TPageChannel::M
     QWebEngineSettings* s = settings();
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // The map page is a local file that shows web tiles and asks a web address search.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A file dropped on the page would replace the map page with that file.
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     connect(this, &QWebEnginePage::loadingChanged, this, &THostPage::OnLoadingChanged);
