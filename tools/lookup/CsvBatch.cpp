@@ -76,6 +76,8 @@ public:
     explicit TOutput(int fd) : FFd(fd), FBuffer(std::make_unique<char[]>(Capacity)) {}
 
     void Append(std::string_view text) {
+        if (text.empty())
+            return; // an empty view may have no data pointer at all
         if (FUsed + text.size() > Capacity) {
             // Written straight through when even an empty buffer could not hold it.
             if (!Flush(FDeferredError) || text.size() > Capacity) {
