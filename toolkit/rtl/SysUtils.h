@@ -105,11 +105,12 @@ inline bool TryTruncToInt64(long double value, long long& result) noexcept {
     // result or one step beyond it, whatever the rounding direction in force, and one comparison
     // takes the step back. (An x87 truncation switches the rounding control twice: very slow.)
     if (std::fabs(value) < 0x1p52L) [[likely]] {
-        long long t = static_cast<long long>(static_cast<double>(value));
+        const long long t = static_cast<long long>(static_cast<double>(value));
         const long double back = static_cast<long double>(t);
-        if (t > 0 ? back > value : (t < 0 && back < value))
-            t += t > 0 ? -1 : 1;
-        result = t;
+        // Without branches: whether the double overshot is as good as random, and a mispredicted
+        // branch here costs more than the whole step.
+        result = t - static_cast<long long>((t > 0) & (back > value)) +
+                 static_cast<long long>((t < 0) & (back < value));
         return true;
     }
     return TryTruncToInt64Wide(value, result);
