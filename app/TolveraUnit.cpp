@@ -54,9 +54,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     QFont font;
-    // Tahoma where it exists; a CJK-capable face for the Japanese labels everywhere else.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Noto Sans JP"), QStringLiteral("sans-serif")});
+    // Tahoma where it exists; else Liberation Sans, whose Latin widths fit the designed label
+    // sizes; a CJK-capable face for the Japanese texts.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
+                      QStringLiteral("sans-serif")});
     font.setPixelSize(11);
     SetFont(font);
     Widget()->setWindowIcon(ApplicationIcon());

@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-liberation2
   clang libclang-rt-14-dev clang-format
   nodejs npm
 )

@@ -2,19 +2,52 @@
 
 #include "toolkit/Forms.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner), FLabel(new QLabel) {
-    FLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FLabel->setTextFormat(Qt::PlainText);
     SetWidget(FLabel);
 }
 
-void TLabel::SetTextValue(const QString& v) { FLabel->setText(v); }
-QString TLabel::GetText() const { return FLabel->text(); }
+void TLabel::SetGrowsLeft(bool v) {
+    FGrowsLeft = v;
+    FLabel->setAlignment((v ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    UpdateWidgetGeometry();
+}
+
+void TLabel::SetTextValue(const QString& v) {
+    FLabel->setText(v);
+    UpdateWidgetGeometry();
+}
+
+void TLabel::UpdateWidgetGeometry() {
+    TControl::UpdateWidgetGeometry();
+    if (!Parent() || FLabel->text().isEmpty())
+        return;
+    QRect shown = FLabel->geometry();
+    const QFontMetrics metrics(FLabel->font());
+    const int extraWidth = metrics.horizontalAdvance(FLabel->text()) + 1 - shown.width();
+    if (extraWidth > 0) {
+        if (FGrowsLeft)
+            shown.setLeft(shown.left() - extraWidth);
+        else
+            shown.setRight(shown.right() + extraWidth);
+    }
+    const int extraHeight = metrics.height() - shown.height();
+    if (extraHeight > 0) {
+        shown.setTop(shown.top() - extraHeight / 2);
+        shown.setBottom(shown.bottom() + (extraHeight - extraHeight / 2));
+    }
+    FLabel->setGeometry(shown);
+}
+QString TLabel::GetText() const {
+    return FLabel->text();
+}
 
 TBevel::TBevel(TComponent* AOwner) : TControl(AOwner) {
     auto* frame = new QFrame;
@@ -38,8 +71,12 @@ void TButton::Click() {
     });
 }
 
-void TButton::SetTextValue(const QString& v) { FButton->setText(v); }
-QString TButton::GetText() const { return FButton->text(); }
+void TButton::SetTextValue(const QString& v) {
+    FButton->setText(v);
+}
+QString TButton::GetText() const {
+    return FButton->text();
+}
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), FEdit(new QLineEdit) {
     FEdit->setMaxLength(std::numeric_limits<int>::max());
@@ -47,12 +84,16 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), FEdit(new QLineEdit) {
     SetWidget(FEdit);
 }
 
-void TEdit::SetTextValue(const QString& v) { FEdit->setText(v); }
-QString TEdit::GetText() const { return FEdit->text(); }
+void TEdit::SetTextValue(const QString& v) {
+    FEdit->setText(v);
+}
+QString TEdit::GetText() const {
+    return FEdit->text();
+}
 
-TLabeledEdit::TLabeledEdit(TComponent* AOwner)
-    : TEdit(AOwner), FEditLabel(new TBoundLabel(this)) {
+TLabeledEdit::TLabeledEdit(TComponent* AOwner) : TEdit(AOwner), FEditLabel(new TBoundLabel(this)) {
     FEditLabel->SetName(QStringLiteral("SubLabel"));
+    FEditLabel->SetGrowsLeft(true);
     FEditLabel->SetBounds(0, 0, 0, 13);
 }
 
@@ -71,6 +112,7 @@ void TLabeledEdit::SetLabelPosition(TLabelPosition position) {
     FLabelPosition = position;
     if (!FEditLabel)
         return;
+    FEditLabel->SetGrowsLeft(position == TLabelPosition::lpLeft);
     const int lw = FEditLabel->Width();
     const int lh = FEditLabel->Height();
     int x = Left(), y = Top();
@@ -114,7 +156,9 @@ void TPanel::SetBorderStyle(TBorderStyle style) {
     AlignControls();
 }
 
-void TPanel::SetBevelOuter(TBevelCut cut) { FBevelOuter = cut; }
+void TPanel::SetBevelOuter(TBevelCut cut) {
+    FBevelOuter = cut;
+}
 
 QPoint TPanel::ClientOrigin() const {
     return FBorderStyle == TBorderStyle::bsSingle ? QPoint(2, 2) : QPoint(0, 0);

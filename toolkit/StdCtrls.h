@@ -13,10 +13,17 @@ class TLabel : public TControl {
     Q_OBJECT
 public:
     explicit TLabel(TComponent* AOwner);
+    // Where a text wider than the designed box grows on screen: a label that stands left of its
+    // edit box keeps its right edge, any other its left edge. The designed bounds stay.
+    void SetGrowsLeft(bool v);
 
 protected:
     void SetTextValue(const QString& v) override;
     QString GetText() const override;
+    // The designed box, widened and heightened just enough for the text in the font at hand
+    // (a substitute for Tahoma is often wider and taller).
+    void UpdateWidgetGeometry() override;
+    bool FGrowsLeft = false;
 
 private:
     QLabel* FLabel;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +75,14 @@ TEST(MainWindow, LabelsStandLeftOfTheirBoxesThreePixelsAwayCentred) {
         SCOPED_TRACE(l.text);
         EXPECT_EQ(l.edit->EditLabel()->Caption(), QString::fromUtf8(l.text));
         EXPECT_EQ(l.edit->EditLabel()->BoundsRect(), l.label);
-        EXPECT_EQ(l.edit->EditLabel()->Widget()->geometry(), l.label);
+        // On screen the label may be wider or taller than designed when the substitute font
+        // needs it, but it keeps its right edge 3 pixels from the box and its vertical centre.
+        const QRect shown = l.edit->EditLabel()->Widget()->geometry();
+        EXPECT_TRUE(shown.contains(l.label));
+        EXPECT_EQ(shown.right(), l.label.right());
+        EXPECT_NEAR(shown.center().y(), l.label.center().y(), 1);
+        const QFontMetrics metrics(l.edit->EditLabel()->Widget()->font());
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(l.text)), shown.width());
         EXPECT_EQ(l.edit->EditLabel()->Widget()->parentWidget(), f.Panel1->Widget());
         EXPECT_TRUE(l.edit->Text().isEmpty());
         EXPECT_FALSE(static_cast<QLineEdit*>(l.edit->Widget())->isReadOnly());
