@@ -14,6 +14,12 @@
 #include <QTest>
 #include <QWebEngineScript>
 #include <functional>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace BrowserHarness {
 

@@ -358,6 +358,8 @@ TEST_F(MapPage, APageOfAnotherOriginGetsNoExternalObject) {
     EXPECT_EQ(Form1->LabeledEdit1->Text(), "LAT");
     EXPECT_EQ(Form1->LabeledEdit2->Text(), "LON");
     EXPECT_TRUE(gBoxes.isEmpty());
+    // Leaving the map page let go of everything it held.
+    EXPECT_EQ(Browser().HostPage().Channel().HeldObjectCount(), 0);
 }
 
 TEST_F(MapPage, AFrameOfAnotherOriginInTheMapPageGetsNothing) {
