@@ -199,9 +199,7 @@ QVariant ToAutomationValue(const QVariant& value) {
     default:
         break;
     }
-    if (type.flags().testFlag(QMetaType::IsEnumeration) || type.sizeOf() == 0)
-        return {};
-    // Sets (QFlags) convert to their integer; other values to text where Qt knows how.
+    // Sets (QFlags) travel as their integer; other values as text where Qt has one.
     if (QMetaType::canConvert(type, QMetaType::fromType<int>()) && !value.canConvert<QString>())
         return value.toInt();
     if (value.canConvert<QString>())
