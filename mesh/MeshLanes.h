@@ -5,7 +5,8 @@
 // so the two cannot disagree by a digit. Each statement is one step: long double operands (so
 // the compiler emits x87 arithmetic, one rounding to 64 bits per operation, in source order, no
 // contraction: the target is built with -ffp-contract=off) and a store into a float32 holder
-// through SysUtils::StoreFloat32, which rounds once and raises EOverflow.
+// through SysUtils::StoreFloat32 or its non-raising form TryStoreFloat32, which round once and
+// fault (EOverflow) beyond the float32 range.
 //
 // The half-mesh code runs N positions side by side, one step for all lanes at a time: each lane
 // does exactly the steps of one position in their order, but the x87 unit, whose latency is long
