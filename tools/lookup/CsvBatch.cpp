@@ -1,5 +1,6 @@
 #include "tools/lookup/CsvBatch.h"
 
+#include "tools/lookup/CsvFields.h"
 #include "tools/lookup/DecimalText.h"
 #include "tools/lookup/LookupRow.h"
 
@@ -19,57 +20,6 @@ namespace {
 constexpr std::size_t ChunkSize = 4 << 20;
 constexpr std::size_t BlockRows = 1 << 16;
 constexpr std::size_t FlushSize = 1 << 20;
-
-struct TField {
-    std::string_view Raw;   // as written in the line
-    std::string_view Value; // without enclosing quotes
-};
-
-// Splits at commas outside double quotes. Returns the number of fields (stores at most 2; the
-// second then covers the rest of the line, so a line with more fields is echoed whole).
-std::size_t SplitFields(std::string_view line, std::array<TField, 2>& fields) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (true) {
-        const std::size_t start = i;
-        std::string_view value;
-        bool quotedOk = false;
-        if (i < line.size() && line[i] == '"') {
-            std::size_t j = i + 1;
-            while (j < line.size()) {
-                if (line[j] == '"') {
-                    if (j + 1 < line.size() && line[j + 1] == '"') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            if (j < line.size() && (j + 1 == line.size() || line[j + 1] == ',')) {
-                value = line.substr(i + 1, j - i - 1);
-                i = j + 1;
-                quotedOk = true;
-            }
-        }
-        if (!quotedOk) {
-            const std::size_t comma = line.find(',', start);
-            i = comma == std::string_view::npos ? line.size() : comma;
-            value = line.substr(start, i - start);
-        }
-        if (count < 2)
-            fields[count] = {line.substr(start, i - start), value};
-        ++count;
-        if (i >= line.size())
-            break;
-        ++i; // the comma
-    }
-    if (count > 2) {
-        const std::size_t start = fields[1].Raw.data() - line.data();
-        fields[1].Raw = fields[1].Value = line.substr(start);
-    }
-    return count;
-}
 
 class TOutput {
 public:
@@ -219,13 +169,10 @@ public:
 private:
     // A first line in which no field reads as a number names the columns.
     bool IsHeader(std::string_view line) {
+        if (!NamesColumns(line))
+            return false;
         std::array<TField, 2> fields{};
         const std::size_t count = SplitFields(line, fields);
-        long double ignored = 0;
-        for (std::size_t i = 0; i < std::min<std::size_t>(count, 2); ++i) {
-            if (ReadDecimal(fields[i].Value, ignored))
-                return false;
-        }
         WriteHeader(count == 2 ? &fields : nullptr);
         return true;
     }

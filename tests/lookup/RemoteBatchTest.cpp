@@ -1,0 +1,507 @@
+// tolvera-lookup --remote run as a subprocess against the fake hazard service: columns and
+// order, which failures are asked again, resuming, the gap between requests, and the progress
+// line.
+
+#include "tests/support/FakeHazardService.h"
+#include "tests/support/TempSettings.h"
+#include "tools/lookup/Progress.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using TestSupport::FakeHazardService;
+using TestSupport::FakeReply;
+using TestSupport::RecordedRequest;
+
+namespace {
+
+struct ToolRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+ToolRun RunTool(const QStringList& arguments, const QString& program = TOLVERA_LOOKUP_PATH) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    ToolRun run;
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput().toStdString();
+    run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+// The version and the whole degrees of latitude of a request, from its target
+// "/map/api/sstrct/V<n>/meshinfo.gml?position=<lon>,<lat>&epsg=4326".
+struct TAsked {
+    int Version = 0;
+    int Latitude = 0;
+};
+
+TAsked Asked(const std::string& target) {
+    TAsked asked;
+    const std::size_t v = target.find("/V");
+    asked.Version = std::atoi(target.c_str() + v + 2);
+    const std::size_t comma = target.find(',');
+    asked.Latitude = static_cast<int>(std::lround(std::atof(target.c_str() + comma + 1)));
+    return asked;
+}
+
+// "31.3" for latitude 31 under version 3: every value tells where it came from.
+std::string ValueFor(int latitude, int version) {
+    return std::to_string(latitude) + "." + std::to_string(version);
+}
+
+FakeHazardService::Handler Answering() {
+    return [](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)));
+    };
+}
+
+// Lines "<lat>,139.5" for the given whole latitudes.
+QByteArray Sites(const std::vector<int>& latitudes) {
+    QByteArray text = "lat,lon\n";
+    for (const int lat : latitudes)
+        text += QByteArray::number(lat) + ",139.5\n";
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t stop = text.find('\n', start);
+        lines.push_back(text.substr(start, stop - start));
+        if (stop == std::string::npos)
+            break;
+        start = stop + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+class RemoteBatch : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString Write(const char* name, const QByteArray& content) const {
+        QFile file(File(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+    std::string Read(const char* name) const {
+        QFile file(File(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+    QStringList Remote(const QString& input, QStringList more) const {
+        QStringList arguments{
+            "--csv",     input, "--remote", "--service", QString::fromStdString(service.BaseUrl()),
+            "--backoff", "10"};
+        return arguments + more;
+    }
+
+    QTemporaryDir dir;
+    FakeHazardService service;
+};
+
+TEST_F(RemoteBatch, EveryVersionFilledInInputOrderWithSeveralConnectionsAndUnevenDelays) {
+    std::vector<int> latitudes;
+    for (int i = 0; i < 12; ++i)
+        latitudes.push_back(i % 2 ? 44 - i : 21 + i); // not sorted either way
+    service.SetHandler([](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        // Early lines answer late, so that later lines finish first.
+        const int delay = (asked.Latitude * 37 + asked.Version * 11) % 60;
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
+            .WithDelay(std::chrono::milliseconds(delay));
+    });
+    const QString input = Write("sites.csv", Sites(latitudes));
+    const ToolRun run =
+        RunTool(Remote(input, {"--versions", "4,1,3,2", "--jobs", "4", "--gap", "0"}));
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Err, ""); // not a terminal: no progress line
+
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), latitudes.size() + 1);
+    EXPECT_EQ(lines[0],
+              "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,jshis_v2,jshis_v3,jshis_v4,"
+              "error");
+    for (std::size_t i = 0; i < latitudes.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i + 1]);
+        ASSERT_EQ(fields.size(), 11u) << lines[i + 1];
+        EXPECT_EQ(fields[0], std::to_string(latitudes[i]));
+        for (int version = 1; version <= 4; ++version)
+            EXPECT_EQ(fields[5 + version], ValueFor(latitudes[i], version)) << lines[i + 1];
+        EXPECT_EQ(fields[10], "");
+    }
+    EXPECT_EQ(service.RequestCount(), latitudes.size() * 4);
+    EXPECT_LE(service.ConnectionCount(), 4);
+    EXPECT_GE(service.ConnectionCount(), 2); // the delays keep several connections busy
+}
+
+TEST_F(RemoteBatch, OneConnectionByDefaultKeptAlive) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", Sites({30, 31, 32}));
+    const ToolRun run = RunTool(Remote(input, {"--gap", "0"}));
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(service.RequestCount(), 6u);
+    EXPECT_EQ(service.ConnectionCount(), 1);
+}
+
+TEST_F(RemoteBatch, TheLocalColumnsAreTheLocalBatchs) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", "lat,lon\n31,139.5\n\"35.5\",140\n1e400,3\n");
+    const ToolRun remote = RunTool(Remote(input, {"--gap", "0"}));
+    const ToolRun local = RunTool({"--csv", input});
+    EXPECT_EQ(remote.Exit, 1);
+    EXPECT_EQ(local.Exit, 1);
+    const std::vector<std::string> remoteLines = Lines(remote.Out);
+    const std::vector<std::string> localLines = Lines(local.Out);
+    ASSERT_EQ(remoteLines.size(), 4u);
+    ASSERT_EQ(localLines.size(), 4u);
+    for (std::size_t i = 0; i < remoteLines.size(); ++i) {
+        std::vector<std::string> fields = Fields(remoteLines[i]);
+        ASSERT_EQ(fields.size(), 9u);
+        fields.erase(fields.begin() + 6, fields.begin() + 8); // the two service columns
+        std::string rest = fields[0];
+        for (std::size_t f = 1; f < fields.size(); ++f)
+            rest += "," + fields[f];
+        EXPECT_EQ(rest, localLines[i]);
+    }
+    EXPECT_EQ(Fields(remoteLines[1])[6], "31.1");
+    EXPECT_EQ(Fields(remoteLines[2])[7], "36.2"); // 35.5 rounds to 36 in Asked()
+}
+
+TEST_F(RemoteBatch, TheWindowsServiceSettingUnlessOverridden) {
+    service.SetHandler(Answering());
+    TestSupport::TempSettings settings(service.BaseUrl());
+    const QString input = Write("sites.csv", Sites({30}));
+    const ToolRun run = RunTool({"--csv", input, "--remote", "--versions", "3"});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(Fields(Lines(run.Out)[1])[6], "30.3");
+    ASSERT_EQ(service.RequestCount(), 1u);
+    EXPECT_EQ(service.Requests()[0].target,
+              "/map/api/sstrct/V3/meshinfo.gml?position=139.5,30&epsg=4326");
+}
+
+TEST_F(RemoteBatch, PositionsOutsideTheServiceAreaOrUnreadableAreNotAsked) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", "lat,lon\n19.5,139.5\n30,154.5\nx,139\n46,154\n");
+    const ToolRun run = RunTool(Remote(input, {"--versions", "1", "--gap", "0"}));
+    EXPECT_EQ(run.Exit, 1) << run.Err; // the unreadable line
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(Fields(lines[1])[6], "");
+    EXPECT_EQ(Fields(lines[2])[6], "");
+    EXPECT_EQ(Fields(lines[4])[6], "46.1"); // both ends included, as in the window
+    ASSERT_EQ(service.RequestCount(), 1u);
+}
+
+struct RetryCase {
+    const char* Name;
+    std::vector<FakeReply> Replies; // queued; anything after them is answered
+    int Tries;
+    std::size_t Requests;
+    int Exit;
+    std::string Value;
+    std::string ErrorStart;
+};
+
+TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
+    const std::vector<RetryCase> cases = {
+        {"503 then an answer",
+         {FakeReply::Status(503, "Service Unavailable")},
+         4,
+         2,
+         0,
+         "30.1",
+         ""},
+        {"connection closed, then an answer", {FakeReply::NoReply()}, 4, 2, 0, "30.1", ""},
+        {"reset mid-body, then an answer",
+         {FakeReply::ResetMidBody(TestSupport::MeshInfoBody("9.99"), 10)},
+         4,
+         2,
+         0,
+         "30.1",
+         ""},
+        {"503 every time",
+         {FakeReply::Status(503, "Service Unavailable"),
+          FakeReply::Status(503, "Service Unavailable"),
+          FakeReply::Status(503, "Service Unavailable")},
+         3,
+         3,
+         5,
+         "",
+         "jshis_v1: no answer after 3 tries"},
+        {"404 over the sea", {FakeReply::Status(404, "Not Found")}, 4, 1, 0, "", ""},
+        {"500", {FakeReply::Status(500, "Internal Server Error")}, 4, 1, 5, "", "jshis_v1: "},
+        {"a redirect",
+         {FakeReply::Redirect(302, "http://127.0.0.1:1/")},
+         4,
+         1,
+         5,
+         "",
+         "jshis_v1: "},
+    };
+    const QString input = Write("sites.csv", Sites({30}));
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        service.ClearRequests();
+        service.SetHandler(Answering());
+        for (const FakeReply& reply : c.Replies)
+            service.QueueReply(reply);
+        const ToolRun run = RunTool(
+            Remote(input, {"--versions", "1", "--gap", "0", "--tries", QString::number(c.Tries)}));
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+        EXPECT_EQ(service.RequestCount(), c.Requests);
+        const std::vector<std::string> lines = Lines(run.Out);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::vector<std::string> fields = Fields(lines[1]);
+        EXPECT_EQ(fields[6], c.Value);
+        EXPECT_EQ(fields[7].substr(0, c.ErrorStart.size()), c.ErrorStart) << lines[1];
+        EXPECT_EQ(fields[7].empty(), c.ErrorStart.empty()) << lines[1];
+    }
+}
+
+TEST_F(RemoteBatch, RefusedConnectionsAreTriedTheSetNumberOfTimes) {
+    const QString input = Write("sites.csv", Sites({30}));
+    const QString nobody =
+        QStringLiteral("http://127.0.0.1:%1").arg(FakeHazardService::UnusedPort());
+    const ToolRun run = RunTool({"--csv", input, "--remote", "--service", nobody, "--versions", "2",
+                                 "--tries", "3", "--backoff", "1"});
+    EXPECT_EQ(run.Exit, 5);
+    EXPECT_NE(run.Out.find("jshis_v2: no answer after 3 tries"), std::string::npos) << run.Out;
+}
+
+TEST_F(RemoteBatch, ResumeAsksOnlyForWhatIsMissing) {
+    const std::vector<int> latitudes = {30, 31, 32, 33, 34};
+    const QString input = Write("sites.csv", Sites(latitudes));
+    // A first run in which the service is down for two lines.
+    service.SetHandler([](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        if (asked.Latitude == 31 || asked.Latitude == 33)
+            return FakeReply::Status(503, "Service Unavailable");
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)));
+    });
+    const ToolRun first =
+        RunTool(Remote(input, {"--gap", "0", "--tries", "1", "-o", File("out.csv")}));
+    ASSERT_EQ(first.Exit, 5) << first.Err;
+    EXPECT_NE(first.Err.find("2 of 5 lines"), std::string::npos) << first.Err;
+
+    // What a run that is whole from the start writes.
+    service.SetHandler(Answering());
+    const ToolRun whole = RunTool(Remote(input, {"--gap", "0"}));
+    ASSERT_EQ(whole.Exit, 0) << whole.Err;
+
+    service.ClearRequests();
+    const ToolRun resumed = RunTool(Remote(input, {"--gap", "0", "--resume", File("out.csv")}));
+    ASSERT_EQ(resumed.Exit, 0) << resumed.Err;
+    EXPECT_EQ(resumed.Out, "");
+    EXPECT_EQ(Read("out.csv"), whole.Out);
+    std::vector<int> asked;
+    for (const RecordedRequest& request : service.Requests())
+        asked.push_back(Asked(request.target).Latitude);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<int>{31, 31, 33, 33}));
+    EXPECT_FALSE(QFile::exists(File("out.csv.part")));
+
+    // Nothing is missing any more: nothing is asked.
+    service.ClearRequests();
+    const ToolRun again = RunTool(Remote(input, {"--gap", "0", "--resume", File("out.csv")}));
+    EXPECT_EQ(again.Exit, 0) << again.Err;
+    EXPECT_EQ(service.RequestCount(), 0u);
+    EXPECT_EQ(Read("out.csv"), whole.Out);
+}
+
+TEST_F(RemoteBatch, ResumeAsksAgainForLinesCutShortOrChanged) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", Sites({30, 31, 32}));
+    const ToolRun whole = RunTool(Remote(input, {"--gap", "0"}));
+    ASSERT_EQ(whole.Exit, 0) << whole.Err;
+    const std::vector<std::string> lines = Lines(whole.Out);
+
+    struct Case {
+        const char* Name;
+        std::string Previous;
+        std::vector<int> Asked;
+    };
+    const std::vector<Case> cases = {
+        {"the last line cut short",
+         lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" +
+             lines[3].substr(0, lines[3].size() - 1),
+         {32, 32}},
+        {"a line for another position",
+         lines[0] + "\n" + lines[1] + "\n" + lines[3] + "\n" + lines[3] + "\n",
+         {31, 31}},
+        {"other columns",
+         "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,error\n",
+         {30, 30, 31, 31, 32, 32}},
+        {"no earlier output", "", {30, 30, 31, 31, 32, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Previous.empty())
+            QFile::remove(File("out.csv"));
+        else
+            Write("out.csv", QByteArray::fromStdString(c.Previous));
+        service.ClearRequests();
+        const ToolRun run = RunTool(Remote(input, {"--gap", "0", "--resume", File("out.csv")}));
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(Read("out.csv"), whole.Out);
+        std::vector<int> asked;
+        for (const RecordedRequest& request : service.Requests())
+            asked.push_back(Asked(request.target).Latitude);
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, c.Asked);
+    }
+}
+
+TEST_F(RemoteBatch, AStoppedRunWritesEveryLineAndResumes) {
+    service.SetHandler([](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
+            .WithDelay(std::chrono::milliseconds(100));
+    });
+    const QString input = Write("sites.csv", Sites({30, 31, 32, 33, 34, 35, 36, 37}));
+    QProcess process;
+    process.start(TOLVERA_LOOKUP_PATH,
+                  Remote(input, {"--versions", "1", "--gap", "0", "-o", File("out.csv")}));
+    ASSERT_TRUE(process.waitForStarted());
+    for (int wait = 0; wait < 500 && service.RequestCount() < 2; ++wait)
+        process.waitForFinished(10);
+    process.terminate(); // SIGTERM
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 5);
+    const std::size_t askedFirst = service.RequestCount();
+    EXPECT_LT(askedFirst, 8u);
+    const std::string stopped = Read("out.csv");
+    EXPECT_EQ(Lines(stopped).size(), 9u);
+    EXPECT_NE(stopped.find("jshis_v1: not asked, the run was stopped"), std::string::npos);
+
+    const ToolRun resumed =
+        RunTool(Remote(input, {"--versions", "1", "--gap", "0", "--resume", File("out.csv")}));
+    ASSERT_EQ(resumed.Exit, 0) << resumed.Err;
+    EXPECT_EQ(service.RequestCount(), 8u);
+    const std::vector<std::string> lines = Lines(Read("out.csv"));
+    ASSERT_EQ(lines.size(), 9u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Fields(lines[i + 1])[6], ValueFor(30 + i, 1));
+}
+
+TEST_F(RemoteBatch, TheGapHoldsBetweenRequestStartsOverAllConnections) {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    service.SetHandler([&](const RecordedRequest& request) {
+        {
+            std::lock_guard lock(mutex);
+            arrivals.push_back(std::chrono::steady_clock::now());
+        }
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)));
+    });
+    const QString input = Write("sites.csv", Sites({30, 31, 32, 33}));
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        arrivals.clear();
+        const ToolRun run = RunTool(Remote(input, {"--gap", "150", "--jobs", jobs}));
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(arrivals.size(), 8u);
+        std::sort(arrivals.begin(), arrivals.end());
+        for (std::size_t i = 1; i < arrivals.size(); ++i)
+            EXPECT_GE(arrivals[i] - arrivals[i - 1], std::chrono::milliseconds(120));
+    }
+}
+
+TEST_F(RemoteBatch, ProgressOnlyOnATerminal) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", Sites({30, 31, 32}));
+    const QStringList arguments = Remote(input, {"--gap", "0", "-o", File("out.csv")});
+
+    const ToolRun piped = RunTool(arguments);
+    ASSERT_EQ(piped.Exit, 0) << piped.Err;
+    EXPECT_EQ(piped.Err, "");
+
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty())
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    QString command = QString::fromUtf8(TOLVERA_LOOKUP_PATH);
+    for (const QString& argument : arguments)
+        command += " '" + argument + "'";
+    // script runs the tool with a pseudo-terminal as its standard error and copies what it
+    // shows to our standard output.
+    const ToolRun shown = RunTool({"-qec", command, "/dev/null"}, script);
+    ASSERT_EQ(shown.Exit, 0) << shown.Err;
+    EXPECT_NE(shown.Out.find("3/3 lines"), std::string::npos) << shown.Out;
+    EXPECT_NE(shown.Out.find("/s"), std::string::npos) << shown.Out;
+    EXPECT_NE(shown.Out.find("left"), std::string::npos) << shown.Out;
+}
+
+TEST(ProgressLine, DoneTotalRateAndTimeLeft) {
+    struct Case {
+        std::size_t Done, Total, ThisRun;
+        double Seconds;
+        std::string Text;
+    };
+    const std::vector<Case> cases = {
+        {0, 1000, 0, 0.0, "0/1000 lines  -/s  --:-- left"},
+        {120, 1000, 100, 10.0, "120/1000 lines  10.0/s  1:28 left"},
+        {10, 100000, 10, 1.0, "10/100000 lines  10.0/s  2:46:39 left"},
+        {7, 7, 7, 2.0, "7/7 lines  3.5/s  0:00 left"},
+        {1, 4, 1, 3.0, "1/4 lines  0.3/s  0:09 left"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lookup::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds), c.Text);
+}
+
+TEST_F(RemoteBatch, UsageErrors) {
+    const QString input = Write("sites.csv", Sites({30}));
+    const std::vector<QStringList> bad = {
+        {"--csv", input, "--remote", "--versions", "1,5"},
+        {"--csv", input, "--remote", "--versions", "1,1"},
+        {"--csv", input, "--remote", "--versions", ""},
+        {"--csv", input, "--remote", "--jobs", "5"},
+        {"--csv", input, "--remote", "--gap", "-1"},
+        {"--csv", input, "--gap", "10"},
+        {"30", "139", "--remote"},
+        {"--csv", input, "--remote", "--resume", input},
+    };
+    for (const QStringList& arguments : bad) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(service.RequestCount(), 0u);
+    }
+}
+
+} // namespace

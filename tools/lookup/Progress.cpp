@@ -1,0 +1,27 @@
+#include "tools/lookup/Progress.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Lookup {
+
+std::string FormatProgress(std::size_t done, std::size_t total, std::size_t doneThisRun,
+                           double seconds) {
+    char rate[32] = "-";
+    char left[32] = "--:--";
+    if (doneThisRun > 0 && seconds > 0) {
+        const double perSecond = static_cast<double>(doneThisRun) / seconds;
+        std::snprintf(rate, sizeof rate, "%.1f", perSecond);
+        const double remaining = std::ceil(static_cast<double>(total - done) / perSecond);
+        const long long s = static_cast<long long>(remaining);
+        if (s >= 3600)
+            std::snprintf(left, sizeof left, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+        else
+            std::snprintf(left, sizeof left, "%lld:%02lld", s / 60, s % 60);
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu/%zu lines  %s/s  %s left", done, total, rate, left);
+    return text;
+}
+
+} // namespace Lookup
