@@ -4,9 +4,11 @@
 // once. Then: half-mesh codes per second on our exact path (WGS 84 in, code out) beside the npm
 // package jismesh-js run with node on the same positions (its Tokyo Datum inputs made by our
 // conversion); table factors per second in batch beside one open + read + close per lookup, as
-// the window does; and the wall time of the whole batch through tolvera-lookup. Prints figures
+// the window does; the wall time of the whole batch through tolvera-lookup; and the remote
+// batch's overhead per request against a loopback fake service. Prints figures
 // only; nothing here judges them.
 
+#include "bench/RemoteOverhead.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableFile.h"
@@ -284,5 +286,7 @@ int main(int argc, char** argv) {
     line("tolvera-lookup --csv, 1M lines, code + factor (target 0.5 s)",
          lookup >= 0 ? QStringLiteral("%1 s (best of 3)").arg(lookup, 0, 'f', 3)
                      : QStringLiteral("n/a (%1)").arg(lookupNote));
+    line("tolvera-lookup --remote --gap 0, overhead per request (target < 1 ms)",
+         Bench::RemoteOverheadFigure());
     return 0;
 }

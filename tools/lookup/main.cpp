@@ -484,8 +484,10 @@ int LookUpRemote(const TOptions& options, TolveraUnit::TMeshTable* table) {
     if (writeFailed) {
         std::fprintf(stderr, "tolvera-lookup: cannot write %s: %s\n",
                      target ? written.c_str() : "the output", writeError.c_str());
-        if (replace)
+        if (replace) {
+            ::unlink(written.c_str());
             std::fprintf(stderr, "tolvera-lookup: %s is unchanged\n", target->c_str());
+        }
         return ExitIo;
     }
     if (outcome.Unanswered > 0) {
