@@ -146,18 +146,16 @@ void AppendNumber(std::string& out, float value) {
     out.append(text, result.ptr);
 }
 
-// Starts of requests at least the gap apart, over every connection.
+// Starts of requests at least the gap apart, over every connection. The gap is measured from
+// when the previous request really started, not from when it was due: a thread that woke late
+// does not shorten the next gap. One thread waits at a time; the others queue on the lock.
 class TPacer {
 public:
     explicit TPacer(std::chrono::milliseconds gap) : FGap(gap) {}
     void Wait() {
-        Clock::time_point start;
-        {
-            std::lock_guard lock(FMutex);
-            start = std::max(Clock::now(), FNext);
-            FNext = start + FGap;
-        }
-        std::this_thread::sleep_until(start);
+        std::lock_guard lock(FMutex);
+        std::this_thread::sleep_until(FNext);
+        FNext = Clock::now() + FGap;
     }
 
 private:
