@@ -2,10 +2,15 @@
 BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The unit and widget tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= $(BUILD)-asan
+# The libFuzzer targets (clang), and how long `make fuzz` runs each of them.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
 
 export QTWEBENGINE_DISABLE_SANDBOX := $(if $(filter 0,$(shell id -u)),1,$(QTWEBENGINE_DISABLE_SANDBOX))
 
-.PHONY: deps configure build run test bench fuzz clean format
+.PHONY: deps configure build run test check bench fuzz clean format
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,15 +29,32 @@ run: build
 	  echo "no screen: running under xvfb-run"; xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bin/Tolvera; \
 	fi
 
+# Every test, then the sanitizer run: one command for a newcomer and for CI.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory check
+
+# The sanitizer run alone: the unit and widget tests (no browser tests, no benchmarks) built in
+# $(ASAN_BUILD); any sanitizer report fails its test. The options each test runs with are set by
+# tests/CMakeLists.txt.
+check: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja $(CMAKE_FLAGS) -DTOLVERA_SANITIZE=ON -DTOLVERA_BROWSER_TESTS=OFF
+	cmake --build $(ASAN_BUILD) --target unit_and_widget_tests -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	$(BUILD)/bench/run-benchmarks
 
+# Each fuzz target for FUZZ_SECONDS from its committed seeds (fuzz/corpus/<name>); what it learns
+# stays in $(FUZZ_BUILD)/corpus, a finding in $(FUZZ_BUILD)/findings, and fails the run.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DTOLVERA_FUZZ=ON -DTOLVERA_BROWSER_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,301 @@
+// A damaged or unreachable table 500Mesh.dat, through the window's lookup step (GetMeshArvCore)
+// and through the batch reader (TMeshTable, mapped and with positioned reads). For every fault
+// the outcome is the open error naming the file, or the code with an empty factor; never a
+// factor other than the one the table holds; and the file is closed again on every path.
+
+#include "mesh/MeshTable.h"
+#include "tests/mesh/TestTables.h"
+#include "tests/reliability/ReadFaults.h"
+#include "toolkit/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace TolveraUnit;
+
+namespace {
+
+// The documented position and its record; the table holds 1.2345 there.
+const QString Lat = QStringLiteral("35.6895");
+const QString Lon = QStringLiteral("139.6917");
+constexpr int Code = 533945252;
+const QString CodeText = QStringLiteral("533945252");
+const QString Factor = QStringLiteral("1.2345");
+
+// What one lookup came to.
+struct Outcome {
+    std::optional<QString> OpenError; // the message of the open error
+    std::optional<QString> MeshCode;  // what "MeshCode:" was set to
+    std::optional<QString> Factor;    // what "500m Mesh:" was set to
+
+    // The factor as either reader tells it: empty when there is none.
+    QString Shown() const { return Factor.value_or(QString()); }
+};
+
+Outcome WindowLookup(const QString& path) {
+    Outcome outcome;
+    try {
+        GetMeshArvCore(
+            path, Lat, Lon, [&](const QString& code) { outcome.MeshCode = code; },
+            [&](const QString& factor) { outcome.Factor = factor; });
+    } catch (const EFOpenError& error) {
+        outcome.OpenError = error.Message();
+    }
+    return outcome;
+}
+
+Outcome BatchLookup(const QString& path, TMeshTable::TAccess access) {
+    Outcome outcome;
+    try {
+        TMeshTable table(path, access);
+        std::uint16_t record = 0;
+        outcome.MeshCode = CodeText;
+        outcome.Factor = table.Record(Code, record) ? FactorText(record) : QString();
+    } catch (const EFOpenError& error) {
+        outcome.OpenError = error.Message();
+    }
+    return outcome;
+}
+
+enum class TReader { Window, BatchMapped, BatchPositioned };
+
+const char* Name(TReader reader) {
+    switch (reader) {
+    case TReader::Window:
+        return "window";
+    case TReader::BatchMapped:
+        return "batch_mapped";
+    case TReader::BatchPositioned:
+        return "batch_positioned_reads";
+    }
+    return "?";
+}
+
+Outcome Lookup(TReader reader, const QString& path) {
+    switch (reader) {
+    case TReader::Window:
+        return WindowLookup(path);
+    case TReader::BatchMapped:
+        return BatchLookup(path, TMeshTable::TAccess::Mapped);
+    case TReader::BatchPositioned:
+        return BatchLookup(path, TMeshTable::TAccess::PositionedReads);
+    }
+    return {};
+}
+
+class TableFaults : public testing::TestWithParam<TReader> {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        ASSERT_TRUE(dir.isValid());
+        descriptors = TestTables::OpenDescriptorCount();
+        ASSERT_GT(descriptors, 0);
+    }
+    void TearDown() override {
+        ReadFaults::Disarm();
+        EXPECT_EQ(TestTables::OpenDescriptorCount(), descriptors) << "a descriptor stayed open";
+    }
+
+    QString Path() const { return dir.filePath(QStringLiteral("500Mesh.dat")); }
+    // A table of `size` bytes holding 1.2345 for the example code when it reaches that far.
+    void Write(std::int64_t size) {
+        std::vector<std::pair<int, std::uint16_t>> records;
+        if (size >= TableOffset(Code) + 2)
+            records.emplace_back(Code, 12345);
+        ASSERT_TRUE(TestTables::WriteTable(Path(), size, records));
+    }
+    void ExpectOpenError(const Outcome& outcome, const char* description) {
+        ASSERT_TRUE(outcome.OpenError.has_value()) << "no open error";
+        EXPECT_TRUE(outcome.OpenError->startsWith(
+            QStringLiteral("ファイル %1 は開けません。 ").arg(Path())))
+            << outcome.OpenError->toStdString();
+        EXPECT_TRUE(outcome.OpenError->contains(QLatin1String(description)))
+            << outcome.OpenError->toStdString();
+        EXPECT_FALSE(outcome.MeshCode.has_value());
+        EXPECT_FALSE(outcome.Factor.has_value());
+    }
+    void ExpectNoFactor(const Outcome& outcome) {
+        EXPECT_FALSE(outcome.OpenError.has_value()) << outcome.OpenError->toStdString();
+        EXPECT_EQ(outcome.MeshCode, CodeText);
+        EXPECT_EQ(outcome.Shown(), QString()) << "a factor the table does not hold";
+    }
+
+    QTemporaryDir dir;
+    int descriptors = 0;
+};
+
+TEST_P(TableFaults, AnIntactTableGivesItsFactor) {
+    Write(FullTableSize);
+    const Outcome outcome = Lookup(GetParam(), Path());
+    EXPECT_FALSE(outcome.OpenError.has_value());
+    EXPECT_EQ(outcome.MeshCode, CodeText);
+    EXPECT_EQ(outcome.Factor, Factor);
+}
+
+TEST_P(TableFaults, AMissingTableIsTheOpenError) {
+    ExpectOpenError(Lookup(GetParam(), Path()), "No such file or directory");
+}
+
+TEST_P(TableFaults, ADirectoryIsTheOpenError) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("500Mesh.dat")));
+    ExpectOpenError(Lookup(GetParam(), Path()), "Is a directory");
+}
+
+TEST_P(TableFaults, AFifoIsTheOpenErrorWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(Path().toLocal8Bit().constData(), 0644), 0);
+    ExpectOpenError(Lookup(GetParam(), Path()), "not a regular file");
+}
+
+TEST_P(TableFaults, ATableLockedByAnotherProcessIsTheOpenError) {
+    Write(FullTableSize);
+    TestTables::TLockHolder other(Path());
+    ASSERT_TRUE(other.Holding());
+    ExpectOpenError(Lookup(GetParam(), Path()), "in use by another process");
+    other.Release();
+    EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once released";
+}
+
+// Cut short before the record, and in the middle of it: the one byte that is there is no factor.
+TEST_P(TableFaults, ATruncatedTableGivesNoFactor) {
+    for (const std::int64_t size : {std::int64_t(0), TableOffset(Code), TableOffset(Code) + 1}) {
+        SCOPED_TRACE(size);
+        Write(FullTableSize);
+        ASSERT_TRUE(QFile::resize(Path(), size));
+        ExpectNoFactor(Lookup(GetParam(), Path()));
+    }
+}
+
+// The readers that read with pread. (A mapped table never calls it: a read error under a
+// mapping is a signal, not an error code, and cannot be shown to it this way.)
+class TableReadErrors : public TableFaults {};
+
+TEST_P(TableReadErrors, AReadErrorGivesNoFactor) {
+    Write(FullTableSize);
+    ASSERT_TRUE(ReadFaults::FailReadsOf(Path()));
+    // The double itself: a read of the table fails, a read of another file does not.
+    {
+        const int fd = ::open(Path().toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        char byte;
+        errno = 0;
+        EXPECT_EQ(::pread(fd, &byte, 1, 0), -1);
+        EXPECT_EQ(errno, EIO);
+        ::close(fd);
+        ASSERT_EQ(ReadFaults::FailedReads(), 1);
+    }
+    const Outcome outcome = Lookup(GetParam(), Path());
+    EXPECT_GT(ReadFaults::FailedReads(), 1) << "the lookup did not read through pread";
+    ExpectNoFactor(outcome);
+    ReadFaults::Disarm();
+    EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once the disk recovers";
+}
+
+// Root reads whatever the permissions say, so as root the lookup runs in a child process that
+// has become the unprivileged user "nobody" first; it reports back through its exit status.
+TEST_P(TableFaults, ATableWithoutReadPermissionIsTheOpenError) {
+    Write(FullTableSize);
+    ASSERT_EQ(::chmod(Path().toLocal8Bit().constData(), 0), 0);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ExeGroup |
+                                                      QFile::ExeOther));
+    if (::geteuid() != 0) {
+        ExpectOpenError(Lookup(GetParam(), Path()), "Permission denied");
+        return;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "running as root and there is no user \"nobody\" to become";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(2);
+        const int before = TestTables::OpenDescriptorCount();
+        const Outcome outcome = Lookup(GetParam(), Path());
+        const bool expected =
+            outcome.OpenError && outcome.OpenError->contains(QLatin1String("Permission denied")) &&
+            outcome.OpenError->contains(Path()) && !outcome.MeshCode && !outcome.Factor;
+        const bool closed = TestTables::OpenDescriptorCount() == before;
+        ::_exit(expected ? (closed ? 0 : 4) : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "running as root without the right to become \"nobody\"";
+    EXPECT_NE(WEXITSTATUS(status), 3) << "no permission error for the unprivileged user";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "a descriptor stayed open";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, TableFaults,
+                         testing::Values(TReader::Window, TReader::BatchMapped,
+                                         TReader::BatchPositioned),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+INSTANTIATE_TEST_SUITE_P(Readers, TableReadErrors,
+                         testing::Values(TReader::Window, TReader::BatchPositioned),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// Another program cuts the table short while a batch holds it open (the lock is advisory; a
+// plain copy over the file does it): in the same page as the record, and far before it. The
+// records beyond the new end must not be found, nor read as zeros.
+const std::int64_t CutSizes[] = {TableOffset(Code), 1000};
+
+TEST(TableCutWhileOpen, PositionedReadsFindNothingBeyondTheNewEnd) {
+    for (const std::int64_t size : CutSizes) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("500Mesh.dat"));
+        ASSERT_TRUE(TestTables::WriteTable(path, FullTableSize, {{Code, 12345}}));
+        TMeshTable table(path, TMeshTable::TAccess::PositionedReads);
+        std::uint16_t record = 0;
+        ASSERT_TRUE(table.Record(Code, record));
+        ASSERT_TRUE(QFile::resize(path, size));
+        EXPECT_FALSE(table.Record(Code, record));
+    }
+}
+
+// The same with the table mapped. Today a cut within the record's page reads the zeros the
+// system puts there (0.0000, a wrong factor), and a cut before that page raises SIGBUS and ends
+// the batch. Disabled until the batch reader guards its mapped reads; run it with
+// --gtest_also_run_disabled_tests. Each lookup runs in a child so that a crash cannot take the
+// test program with it.
+TEST(TableCutWhileOpen, DISABLED_MappedReadsFindNothingBeyondTheNewEnd) {
+    for (const std::int64_t size : CutSizes) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("500Mesh.dat"));
+        ASSERT_TRUE(TestTables::WriteTable(path, FullTableSize, {{Code, 12345}}));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TMeshTable table(path, TMeshTable::TAccess::Mapped);
+            std::uint16_t record = 0;
+            if (!table.Record(Code, record) || record != 12345)
+                ::_exit(6);
+            if (!QFile::resize(path, size))
+                ::_exit(7);
+            ::_exit(table.Record(Code, record) ? 5 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_FALSE(WIFSIGNALED(status)) << "the batch died of signal " << WTERMSIG(status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "5: found a record beyond the end; 6, 7: no table; "
+                                             "1: a sanitizer reported a signal";
+    }
+}
+
+} // namespace
