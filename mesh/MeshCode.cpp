@@ -59,24 +59,4 @@ bool HalfMeshCodeDigits(float Latitude, float Longitude, char out[HalfMeshCodeLe
     return false;
 }
 
-void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept {
-    constexpr int Width = 8;
-    std::size_t first = 0;
-    for (; first + Width <= count; first += Width) {
-        float latitude[Width];
-        float longitude[Width];
-        for (int i = 0; i < Width; ++i) {
-            latitude[i] = tokyo[first + i].Lat;
-            longitude[i] = tokyo[first + i].Lon;
-        }
-        TLaneFaults<Width> faults;
-        HalfMeshLanes<Width>(latitude, longitude, codes + first * HalfMeshCodeLength, faults);
-        for (int i = 0; i < Width; ++i)
-            ok[first + i] = !faults.Has(i);
-    }
-    for (; first < count; ++first)
-        ok[first] = HalfMeshCodeDigits(tokyo[first].Lat, tokyo[first].Lon,
-                                       codes + first * HalfMeshCodeLength, nullptr);
-}
-
 } // namespace TolveraUnit

@@ -49,9 +49,12 @@ bool TryWgsToTokyo(const TLatLon& Source, TLatLon& Dest, QString* error) noexcep
 bool HalfMeshCodeDigits(float Latitude, float Longitude, char out[HalfMeshCodeLength],
                         QString* error) noexcept;
 
-// HalfMeshCodeDigits for many Tokyo Datum positions at once (several run side by side, which is
-// faster): the code of tokyo[i] goes to codes[9 i .. 9 i + 8] when ok[i] is true. For a position
-// whose ok is false, HalfMeshCodeDigits gives the fault's text.
+// HalfMeshCodeDigits for many Tokyo Datum positions at once: the code of tokyo[i] goes to
+// codes[9 i .. 9 i + 8] when ok[i] is true. For a position whose ok is false, HalfMeshCodeDigits
+// gives the fault's text. Ordinary positions are computed in double, several side by side, which
+// gives the same digits as the x87 steps of HalfMeshCode/HalfMeshCodeDigits (MeshBatch.cpp says
+// why; tests/mesh/MeshBatchTest.cpp compares the two on millions of edge, special and random
+// positions); any other position goes through those x87 steps, faults included.
 void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept;
 
 } // namespace TolveraUnit

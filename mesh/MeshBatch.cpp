@@ -1,0 +1,140 @@
+// HalfMeshCodes: the batch form of the half-mesh code, in double arithmetic where that gives the
+// same digits as the x87 steps of MeshLanes.h, and through those steps everywhere else.
+//
+// Why double is enough after the datum conversion (the conversion itself, with its 80-bit
+// constants, stays x87 in TryWgsToTokyo): every value handed on is a float32, and every constant
+// (60, 40, 5, 30, 15, 7.5, 45, 22.5, integer origins) has a few significant bits, so
+//  - a product by 60 and the differences lon - 100 and lon - origin are exact in double, as in
+//    extended, and both round that one exact value once to float32;
+//  - a quotient a / b that is not an integer lies at least about 2^-24 (relative) away from every
+//    integer, so rounding it to 53 bits instead of 64 never moves it across one: the truncations
+//    agree;
+//  - the remainder a - q * b is exact in both and rounds once to the same float32.
+// That holds while no step faults and every difference is exact, which the range test of
+// FastLane guarantees; a position outside it (a huge, tiny, infinite or NaN coordinate) takes the
+// x87 steps, faults and all. MeshBatchTest cross-checks both paths position by position.
+
+#include "mesh/MeshCode.h"
+
+#include "mesh/MeshLanes.h"
+
+#include <cmath>
+
+namespace TolveraUnit {
+
+namespace {
+
+using namespace MeshSteps;
+
+constexpr int Width = 16;
+
+// Below 2^20 in magnitude nothing overflows or leaves the int32 range; a longitude of at least
+// 2^-8 in magnitude has no bits below 2^-31, so its differences from integers under 2^21 fit in
+// 53 bits. NaN fails both comparisons.
+bool FastLane(const TLatLon& p) noexcept {
+    constexpr float Huge = 1048576.0f;
+    constexpr float Tiny = 0.00390625f;
+    const float lat = std::fabs(p.Lat);
+    const float lon = std::fabs(p.Lon);
+    return lat < Huge && lon < Huge && lon >= Tiny;
+}
+
+// One division of the code for all lanes: the quotient truncated toward zero and the remainder
+// rounded once to float32.
+inline void DivRemLanes(const float* dividend, double divisor, int* quotient,
+                        float* remainder) noexcept {
+    for (int i = 0; i < Width; ++i) {
+        const double a = dividend[i];
+        quotient[i] = static_cast<int>(a / divisor);
+        remainder[i] = static_cast<float>(a - static_cast<double>(quotient[i]) * divisor);
+    }
+}
+
+inline void TimesSixty(const float* in, float* out) noexcept {
+    for (int i = 0; i < Width; ++i)
+        out[i] = static_cast<float>(static_cast<double>(in[i]) * 60.0);
+}
+
+inline void Digit(int value, char* out) noexcept {
+    if (value >= 0 && value <= 9) [[likely]]
+        *out = static_cast<char>('0' + value);
+    else
+        ZeroPadInto(value, 1, out);
+}
+
+inline void TwoDigits(int value, char* out) noexcept {
+    if (value >= 0 && value <= 99) [[likely]] {
+        out[0] = static_cast<char>('0' + value / 10);
+        out[1] = static_cast<char>('0' + value % 10);
+    } else {
+        ZeroPadInto(value, 2, out);
+    }
+}
+
+// Width positions that all passed FastLane.
+void FastLanes(const float* latitude, const float* longitude, char* out) noexcept {
+    float held[Width], remainder[Width];
+    int latPrimary[Width], latSecondary[Width], latTertiary[Width], latHalf[Width];
+    int lonPrimary[Width], lonSecondary[Width], lonTertiary[Width], lonHalf[Width];
+
+    TimesSixty(latitude, held);
+    DivRemLanes(held, 40.0, latPrimary, remainder);
+    DivRemLanes(remainder, 5.0, latSecondary, remainder);
+    TimesSixty(remainder, held);
+    DivRemLanes(held, 30.0, latTertiary, remainder);
+    DivRemLanes(remainder, 15.0, latHalf, remainder);
+
+    for (int i = 0; i < Width; ++i) {
+        const double lon = longitude[i];
+        lonPrimary[i] = static_cast<int>(lon - 100.0);
+        held[i] = static_cast<float>(lon - static_cast<double>(lonPrimary[i] + 100));
+    }
+    TimesSixty(held, held);
+    DivRemLanes(held, 7.5, lonSecondary, remainder);
+    TimesSixty(remainder, held);
+    DivRemLanes(held, 45.0, lonTertiary, remainder);
+    DivRemLanes(remainder, 22.5, lonHalf, remainder);
+
+    for (int i = 0; i < Width; ++i) {
+        char* code = out + HalfMeshCodeLength * i;
+        TwoDigits(latPrimary[i], code);
+        TwoDigits(lonPrimary[i], code + 2);
+        Digit(latSecondary[i], code + 4);
+        Digit(lonSecondary[i], code + 5);
+        Digit(latTertiary[i], code + 6);
+        Digit(lonTertiary[i], code + 7);
+        Digit(2 * latHalf[i] + lonHalf[i] + 1, code + 8);
+    }
+}
+
+} // namespace
+
+void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept {
+    std::size_t first = 0;
+    for (; first + Width <= count; first += Width) {
+        float latitude[Width];
+        float longitude[Width];
+        bool fast = true;
+        for (int i = 0; i < Width; ++i) {
+            latitude[i] = tokyo[first + i].Lat;
+            longitude[i] = tokyo[first + i].Lon;
+            fast &= FastLane(tokyo[first + i]);
+        }
+        char* out = codes + first * HalfMeshCodeLength;
+        if (fast) [[likely]] {
+            FastLanes(latitude, longitude, out);
+            for (int i = 0; i < Width; ++i)
+                ok[first + i] = true;
+            continue;
+        }
+        TLaneFaults<Width> faults;
+        HalfMeshLanes<Width>(latitude, longitude, out, faults);
+        for (int i = 0; i < Width; ++i)
+            ok[first + i] = !faults.Has(i);
+    }
+    for (; first < count; ++first)
+        ok[first] = HalfMeshCodeDigits(tokyo[first].Lat, tokyo[first].Lon,
+                                       codes + first * HalfMeshCodeLength, nullptr);
+}
+
+} // namespace TolveraUnit

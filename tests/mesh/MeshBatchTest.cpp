@@ -1,0 +1,147 @@
+// The batch half-mesh codes (double arithmetic after the datum conversion) against the window's
+// x87 steps, position by position: the same success or fault and the same nine digits. Any
+// difference fails. The positions are float32 values on and a few units in the last place around
+// every kind of square edge, inside the table's range and well outside it, the coordinates where
+// the batch has to leave its fast path (huge, tiny, zero, infinite, NaN, the bounds of the fast
+// range), and random positions and random bit patterns.
+
+#include "mesh/MeshCode.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace TolveraUnit;
+
+namespace {
+
+// Runs the batch over the positions (in one call, so that they share blocks in order) and
+// compares each with HalfMeshCodeDigits.
+void ExpectBatchMatchesSinglePositions(const std::vector<TLatLon>& tokyo) {
+    std::vector<char> codes(tokyo.size() * HalfMeshCodeLength);
+    auto ok = std::make_unique<bool[]>(tokyo.size());
+    HalfMeshCodes(tokyo.data(), tokyo.size(), codes.data(), ok.get());
+    std::size_t differences = 0;
+    for (std::size_t i = 0; i < tokyo.size(); ++i) {
+        char single[HalfMeshCodeLength];
+        const bool singleOk = HalfMeshCodeDigits(tokyo[i].Lat, tokyo[i].Lon, single, nullptr);
+        const bool same = ok[i] == singleOk &&
+                          (!singleOk || std::memcmp(single, codes.data() + i * HalfMeshCodeLength,
+                                                    HalfMeshCodeLength) == 0);
+        if (!same && ++differences <= 10) {
+            ADD_FAILURE() << "position " << i << " (" << tokyo[i].Lat << ", " << tokyo[i].Lon
+                          << "): batch " << ok[i] << " "
+                          << std::string(codes.data() + i * HalfMeshCodeLength, HalfMeshCodeLength)
+                          << ", single " << singleOk << " "
+                          << std::string(single, singleOk ? HalfMeshCodeLength : 0);
+        }
+    }
+    EXPECT_EQ(differences, 0u);
+}
+
+float Nudged(long double value, int units) {
+    float f = static_cast<float>(value);
+    for (int k = 0; k < std::abs(units); ++k)
+        f = std::nextafter(f, units > 0 ? INFINITY : -INFINITY);
+    return f;
+}
+
+// Edges of every latitude square (40', 5', 30", 15": all multiples of 15") and longitude square
+// (1 degree, 7.5', 45", 22.5": all multiples of 22.5"), exactly and up to 4 units either side.
+struct TEdgeRange {
+    const char* Name;
+    int LatFirst, LatLast; // in steps of 15"
+    int LonFirst, LonLast; // in steps of 22.5", from 100 degrees
+};
+
+class MeshBatchEdges : public testing::TestWithParam<TEdgeRange> {};
+
+TEST_P(MeshBatchEdges, AgreeWithTheWindowsSteps) {
+    const TEdgeRange range = GetParam();
+    std::mt19937 random(std::hash<std::string>()(range.Name));
+    std::uniform_int_distribution<int> latStep(range.LatFirst, range.LatLast);
+    std::uniform_int_distribution<int> lonStep(range.LonFirst, range.LonLast);
+    std::uniform_int_distribution<int> nudge(-4, 4);
+    std::vector<TLatLon> tokyo;
+    for (int i = 0; i < 1000000; ++i) {
+        tokyo.push_back({Nudged(latStep(random) * (15.0L / 3600.0L), nudge(random)),
+                         Nudged(100.0L + lonStep(random) * (22.5L / 3600.0L), nudge(random))});
+    }
+    ExpectBatchMatchesSinglePositions(tokyo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, MeshBatchEdges,
+    testing::Values(
+        // The table's range: 20-46 N in the codes' first two digits, 122-154 E.
+        TEdgeRange{"Table", 20 * 240, 46 * 240, 22 * 160, 54 * 160},
+        // Every two-digit primary square, and longitudes below 100 (90-99 included).
+        TEdgeRange{"TwoDigits", 0, 67 * 240, -10 * 160, 100 * 160},
+        // Negative latitudes and longitudes, beyond 66.67 N, and far east.
+        TEdgeRange{"Outside", -200 * 240, 200 * 240, -400 * 160, 400 * 160}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Coordinates at and around where the batch changes paths, and those that fault, placed in every
+// lane of a block among ordinary positions.
+TEST(MeshBatch, SpecialCoordinatesAgreeInEveryLane) {
+    std::vector<float> special = {0.0f,        -0.0f,      FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MIN,
+                                  1e-30f,      1e-10f,     -1e-10f,      1e-15f,        -1e-15f,
+                                  1e-16f,      1e-5f,      0.00390625f,  -0.00390625f,  1048576.0f,
+                                  -1048576.0f, 1e7f,       -1e7f,        2147483648.0f, 1e19f,
+                                  -1e19f,      1e30f,      1e37f,        FLT_MAX,       -FLT_MAX,
+                                  INFINITY,    -INFINITY,  NAN,          -NAN,          66.6666667f,
+                                  100.0f,      99.999992f, 90.0f};
+    for (float base : {0.00390625f, 1048576.0f, 100.0f, 1e-5f}) {
+        for (int units = -3; units <= 3; ++units) {
+            special.push_back(Nudged(base, units));
+            special.push_back(-Nudged(base, units));
+        }
+    }
+    const TLatLon ordinary{35.6895f, 139.6917f};
+    std::vector<TLatLon> tokyo;
+    for (float a : special) {
+        for (float b : special) {
+            // Three blocks of 16 and a tail: the pair in lane (a + b) mod 19, first as
+            // (latitude, longitude), then as (ordinary latitude, b) and (a, ordinary longitude).
+            const TLatLon pairs[] = {{a, b}, {ordinary.Lat, b}, {a, ordinary.Lon}};
+            for (const TLatLon& pair : pairs) {
+                for (int lane = 0; lane < 19; ++lane)
+                    tokyo.push_back(lane == int(tokyo.size() % 19) ? pair : ordinary);
+            }
+        }
+    }
+    ExpectBatchMatchesSinglePositions(tokyo);
+    // Some of these must fault, so the comparison covers faults too.
+    char digits[HalfMeshCodeLength];
+    EXPECT_FALSE(HalfMeshCodeDigits(1e37f, 139.0f, digits, nullptr));
+    EXPECT_FALSE(HalfMeshCodeDigits(35.0f, NAN, digits, nullptr));
+}
+
+TEST(MeshBatch, RandomPositionsAgree) {
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<float> japanLat(20.0f, 46.0f), japanLon(122.0f, 154.0f);
+    std::uniform_real_distribution<float> wideLat(-1000.0f, 1000.0f), wideLon(-1000.0f, 1000.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<TLatLon> tokyo;
+    for (int i = 0; i < 500000; ++i) {
+        tokyo.push_back({japanLat(random), japanLon(random)});
+        tokyo.push_back({wideLat(random), wideLon(random)});
+        if (i % 10 == 0) {
+            // Any float32 at all: NaNs, infinities, denormals and huge values among them.
+            const std::uint32_t latBits = bits(random), lonBits = bits(random);
+            TLatLon any;
+            std::memcpy(&any.Lat, &latBits, sizeof any.Lat);
+            std::memcpy(&any.Lon, &lonBits, sizeof any.Lon);
+            tokyo.push_back(any);
+        }
+    }
+    ExpectBatchMatchesSinglePositions(tokyo);
+}
+
+} // namespace
