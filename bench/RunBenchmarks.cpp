@@ -117,8 +117,7 @@ void CodesBatch(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t first = 0; first < d.Wgs.size(); first += Chunk) {
             const std::size_t n = std::min(Chunk, d.Wgs.size() - first);
-            for (std::size_t i = 0; i < n; ++i)
-                TryWgsToTokyo(d.Wgs[first + i], tokyo[i], nullptr);
+            WgsToTokyoBatch(d.Wgs.data() + first, n, tokyo.data(), ok.get());
             HalfMeshCodes(tokyo.data(), n, codes.data(), ok.get());
             benchmark::DoNotOptimize(codes.data());
         }

@@ -109,6 +109,20 @@ void FastLanes(const float* latitude, const float* longitude, char* out) noexcep
 
 } // namespace
 
+void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TLatLon source = wgs[i];
+        float lon, lat;
+        const bool lonOk = SysUtils::TryStoreFloat32(TokyoLonValue(source), lon);
+        const bool latOk = SysUtils::TryStoreFloat32(TokyoLatValue(source), lat);
+        // As the single form: a failed store ends the conversion, and what it did not store
+        // keeps the source's value.
+        tokyo[i].Lon = lonOk ? lon : source.Lon;
+        tokyo[i].Lat = lonOk && latOk ? lat : source.Lat;
+        ok[i] = lonOk && latOk;
+    }
+}
+
 void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept {
     std::size_t first = 0;
     for (; first + Width <= count; first += Width) {

@@ -49,6 +49,11 @@ bool TryWgsToTokyo(const TLatLon& Source, TLatLon& Dest, QString* error) noexcep
 bool HalfMeshCodeDigits(float Latitude, float Longitude, char out[HalfMeshCodeLength],
                         QString* error) noexcept;
 
+// TryWgsToTokyo for many positions (the same x87 arithmetic, without an exception per position):
+// tokyo[i] is what TryWgsToTokyo leaves in Dest, ok[i] what it returns; for a position whose ok
+// is false, TryWgsToTokyo gives the fault's text.
+void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept;
+
 // HalfMeshCodeDigits for many Tokyo Datum positions at once: the code of tokyo[i] goes to
 // codes[9 i .. 9 i + 8] when ok[i] is true. For a position whose ok is false, HalfMeshCodeDigits
 // gives the fault's text. Ordinary positions are computed in double, several side by side, which

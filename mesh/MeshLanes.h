@@ -42,15 +42,23 @@ inline void CopyFaultText(const Exception& fault, QString* error) noexcept {
     }
 }
 
+// The Tokyo Datum longitude and latitude of a WGS 84 position before their float32 stores.
+inline Extended TokyoLonValue(const TLatLon& Source) noexcept {
+    return ((0.000046047L * Extended(Source.Lat) + Extended(Source.Lon)) +
+            0.000083049L * Extended(Source.Lon)) -
+           0.010041L;
+}
+
+inline Extended TokyoLatValue(const TLatLon& Source) noexcept {
+    return ((0.00010696L * Extended(Source.Lat) + Extended(Source.Lat)) -
+            0.000017467L * Extended(Source.Lon)) -
+           0.004602L;
+}
+
 inline void WgsToTokyoSteps(const TLatLon& Source, TLatLon& Dest) {
     Dest = Source;
-    Dest.Lon =
-        SysUtils::StoreFloat32(((0.000046047L * Extended(Source.Lat) + Extended(Source.Lon)) +
-                                0.000083049L * Extended(Source.Lon)) -
-                               0.010041L);
-    Dest.Lat = SysUtils::StoreFloat32(((0.00010696L * Extended(Source.Lat) + Extended(Source.Lat)) -
-                                       0.000017467L * Extended(Source.Lon)) -
-                                      0.004602L);
+    Dest.Lon = SysUtils::StoreFloat32(TokyoLonValue(Source));
+    Dest.Lat = SysUtils::StoreFloat32(TokyoLatValue(Source));
 }
 
 inline bool DivRemSteps(float Dividend, float Divisor, int& Quotient, float& Remainder) noexcept {

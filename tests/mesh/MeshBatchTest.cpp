@@ -145,3 +145,42 @@ TEST(MeshBatch, RandomPositionsAgree) {
 }
 
 } // namespace
+
+namespace {
+
+// The batch datum conversion against TryWgsToTokyo: the same stored bits and the same success,
+// on ordinary positions, on random bit patterns and on coordinates whose conversion overflows in
+// either store.
+TEST(MeshBatch, DatumConversionAgrees) {
+    std::mt19937 random(1215);
+    std::uniform_real_distribution<float> lat(20.0f, 46.0f), lon(122.0f, 154.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<TLatLon> wgs = {{FLT_MAX, 139.0f},  {35.0f, FLT_MAX}, {-FLT_MAX, FLT_MAX},
+                                {FLT_MAX, FLT_MAX}, {NAN, 139.0f},    {35.0f, INFINITY}};
+    for (int i = 0; i < 300000; ++i) {
+        wgs.push_back({lat(random), lon(random)});
+        const std::uint32_t latBits = bits(random), lonBits = bits(random);
+        TLatLon any;
+        std::memcpy(&any.Lat, &latBits, sizeof any.Lat);
+        std::memcpy(&any.Lon, &lonBits, sizeof any.Lon);
+        wgs.push_back(any);
+    }
+    std::vector<TLatLon> tokyo(wgs.size());
+    auto ok = std::make_unique<bool[]>(wgs.size());
+    WgsToTokyoBatch(wgs.data(), wgs.size(), tokyo.data(), ok.get());
+    std::size_t differences = 0, faults = 0;
+    for (std::size_t i = 0; i < wgs.size(); ++i) {
+        TLatLon single{};
+        const bool singleOk = TryWgsToTokyo(wgs[i], single, nullptr);
+        faults += !singleOk;
+        const bool same = ok[i] == singleOk &&
+                          std::memcmp(&single.Lat, &tokyo[i].Lat, sizeof single.Lat) == 0 &&
+                          std::memcmp(&single.Lon, &tokyo[i].Lon, sizeof single.Lon) == 0;
+        if (!same && ++differences <= 10)
+            ADD_FAILURE() << "position " << i << " (" << wgs[i].Lat << ", " << wgs[i].Lon << ")";
+    }
+    EXPECT_EQ(differences, 0u);
+    EXPECT_GE(faults, 4u);
+}
+
+} // namespace

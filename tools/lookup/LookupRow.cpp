@@ -98,27 +98,37 @@ void TRow::AddError(std::string_view message) {
 }
 
 void TLookup::Run(TRow* rows, std::size_t count) {
-    FTokyo.clear();
+    FWgs.clear();
     FRowOf.clear();
     for (std::size_t r = 0; r < count; ++r) {
         TRow& row = rows[r];
         if (!row.Error.empty() || !ReadPosition(row))
             continue;
         row.Read = true;
-        QString message;
-        // A fault here is a message box in the window, which then goes on with what was stored.
-        if (!TolveraUnit::TryWgsToTokyo(row.Position, row.Tokyo, &message))
-            row.AddError(message.toStdString());
-        FTokyo.push_back(row.Tokyo);
+        FWgs.push_back(row.Position);
         FRowOf.push_back(r);
     }
 
-    const std::size_t n = FTokyo.size();
-    FCodes.resize(n * HalfMeshCodeLength);
+    const std::size_t n = FWgs.size();
+    FTokyo.resize(n);
     if (FFlagsSize < n) {
         FFlagsSize = n;
         FFlags = std::make_unique<bool[]>(n);
     }
+    TolveraUnit::WgsToTokyoBatch(FWgs.data(), n, FTokyo.data(), FFlags.get());
+    for (std::size_t k = 0; k < n; ++k) {
+        TRow& row = rows[FRowOf[k]];
+        row.Tokyo = FTokyo[k];
+        if (FFlags[k])
+            continue;
+        // A fault here is a message box in the window, which then goes on with what was stored.
+        QString message;
+        TolveraUnit::TLatLon ignored;
+        TolveraUnit::TryWgsToTokyo(row.Position, ignored, &message);
+        row.AddError(message.toStdString());
+    }
+
+    FCodes.resize(n * HalfMeshCodeLength);
     TolveraUnit::HalfMeshCodes(FTokyo.data(), n, FCodes.data(), FFlags.get());
 
     FOrder.clear();

@@ -52,10 +52,11 @@ private:
     void ReadFactors(TRow* rows);
 
     TolveraUnit::TMeshTable* FTable;
+    std::vector<TolveraUnit::TLatLon> FWgs;
     std::vector<TolveraUnit::TLatLon> FTokyo;
     std::vector<std::size_t> FRowOf;
     std::vector<char> FCodes;
-    std::unique_ptr<bool[]> FFlags; // codes computed, then records found
+    std::unique_ptr<bool[]> FFlags; // conversions done, then codes computed, then records found
     std::size_t FFlagsSize = 0;
     std::vector<std::uint64_t> FOrder; // (code - first code) << 32 | row, in-range codes only
     std::vector<std::uint64_t> FScratch;
