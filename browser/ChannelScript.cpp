@@ -55,9 +55,15 @@ let opened = false;
 function own(object, name) { return apply(hasOwn, object, [name]); }
 
 function send(request) {
-  request.token = TOKEN;
-  request.doc = DOC;
-  const answer = apply(nativePrompt, window, [MARKER + stringify(request), ""]);
+  // The secret goes only into an object without a prototype: a setter or toJSON that the page
+  // puts on Object.prototype would otherwise see it, and could hand it to a frame of its own.
+  const wire = createObject(null);
+  wire.token = TOKEN;
+  wire.doc = DOC;
+  const fields = ["op", "id", "name", "value", "args"];
+  for (let i = 0; i < fields.length; ++i)
+    if (own(request, fields[i])) wire[fields[i]] = request[fields[i]];
+  const answer = apply(nativePrompt, window, [MARKER + stringify(wire), ""]);
   if (typeof answer !== "string") throw new ErrorType("The program refused the request");
   opened = true;
   const reply = parse(answer);
