@@ -45,6 +45,7 @@ std::vector<QString> HandPicked() {
         Units({0xDC00, 0xD800}),
         Units({0xD83D, 0xDDFE, 0xD83D}),
         Units({0xFEFF, 0xFFFE, 0xFFFF}),
+        Units({0xFEFF, 0x989D, 0x0661}),
         QStringLiteral("\\u0041\\x41\\101"),
         QString(10000, QChar(u'"')),
     };
