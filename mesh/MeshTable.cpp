@@ -5,6 +5,10 @@
 #include "toolkit/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <mutex>
 #include <sys/mman.h>
 
 namespace TolveraUnit {
@@ -50,6 +54,41 @@ bool RecordOffset(int code, std::int64_t size, std::int64_t& offset) {
     return offset + 2 <= size;
 }
 
+// The guarded mapped read running on this thread, if any.
+thread_local sigjmp_buf* tMappedReadGuard = nullptr;
+struct sigaction gPreviousBusAction {};
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    if (sigjmp_buf* guard = tMappedReadGuard) {
+        tMappedReadGuard = nullptr;
+        siglongjmp(*guard, 1);
+    }
+    // Not one of ours: hand it on. With the default action put back, returning re-runs the
+    // faulting instruction, which then ends the program as it would have without us.
+    if (gPreviousBusAction.sa_flags & SA_SIGINFO) {
+        if (gPreviousBusAction.sa_sigaction)
+            gPreviousBusAction.sa_sigaction(signal, info, context);
+    } else if (gPreviousBusAction.sa_handler == SIG_DFL ||
+               gPreviousBusAction.sa_handler == SIG_IGN) {
+        ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+    } else {
+        gPreviousBusAction.sa_handler(signal);
+    }
+}
+
+void InstallBusGuard() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        // SA_NODEFER: the jump out of the handler leaves SIGBUS unblocked without the cost of
+        // saving and restoring the signal mask around every guarded read.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &gPreviousBusAction);
+    });
+}
+
 } // namespace
 
 TMeshTable::TMeshTable(const QString& path, TAccess access)
@@ -63,12 +102,18 @@ TMeshTable::TMeshTable(const QString& path, TAccess access)
         return; // positioned reads instead
     // Lookups jump around the file: read nothing ahead of the page asked for.
     ::madvise(mapped, static_cast<size_t>(size), MADV_RANDOM);
+    InstallBusGuard();
     FData = static_cast<const unsigned char*>(mapped);
 }
 
 TMeshTable::~TMeshTable() {
+    DropMapping();
+}
+
+void TMeshTable::DropMapping() noexcept {
     if (FData)
         ::munmap(const_cast<unsigned char*>(FData), static_cast<size_t>(FFile->Size()));
+    FData = nullptr;
 }
 
 const QString& TMeshTable::FullPath() const noexcept {
@@ -83,10 +128,23 @@ bool TMeshTable::Record(int code, std::uint16_t& record) noexcept {
 
 void TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* records,
                          bool* found) noexcept {
-    if (!FData) {
-        ReadRuns(codes, count, records, found);
-        return;
+    if (FData) {
+        if (ReadMapped(codes, count, records, found) && FFile->Unchanged())
+            return;
+        // Cut or rewritten under us: from now on read what the file holds now.
+        DropMapping();
     }
+    ReadRuns(codes, count, records, found);
+}
+
+bool TMeshTable::ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
+                            bool* found) noexcept {
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0) != 0)
+        return false; // a read beyond the end of a file cut while mapped
+    tMappedReadGuard = &guard;
+    // Keep the compiler from moving the mapped reads out of the guarded stretch.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     const std::int64_t size = FFile->Size();
     for (std::size_t i = 0; i < count; ++i) {
         std::int64_t offset = 0;
@@ -94,6 +152,9 @@ void TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* rec
         if (found[i])
             records[i] = LittleEndian16(FData + offset);
     }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    tMappedReadGuard = nullptr;
+    return true;
 }
 
 void TMeshTable::ReadRuns(const int* codes, std::size_t count, std::uint16_t* records,

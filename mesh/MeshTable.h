@@ -41,6 +41,12 @@ class TTableFile;
 // The table held open (and locked) for many reads, for batch work. The file is memory-mapped
 // read-only, never read whole: only the pages of the records asked for are touched. Where the
 // file cannot be mapped, records are read with positioned reads, a run of nearby records at once.
+//
+// The lock is advisory, so another program can still cut or rewrite the file while it is mapped.
+// A mapped read beyond the new end either raises SIGBUS or sees zeros the file never held; so a
+// mapped read runs under a SIGBUS guard, every call checks afterwards that the file is unchanged,
+// and either way the table drops its mapping and reads that call's records (and all later ones)
+// with positioned reads, which find nothing beyond the end.
 class TMeshTable {
 public:
     enum class TAccess { Mapped, PositionedReads };
@@ -64,6 +70,10 @@ public:
 
 private:
     void ReadRuns(const int* codes, std::size_t count, std::uint16_t* records, bool* found);
+    // False when a read of the mapping raised SIGBUS.
+    bool ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
+                    bool* found) noexcept;
+    void DropMapping() noexcept;
 
     std::unique_ptr<TTableFile> FFile;
     const unsigned char* FData = nullptr;

@@ -52,6 +52,19 @@ TTableFile::TTableFile(const QString& path) : FFullPath(QFileInfo(path).absolute
                           description.isEmpty() ? SystemDescription(failure) : description);
     }
     FSize = static_cast<std::int64_t>(info.st_size);
+    FChangeSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    FChangeNanoseconds = info.st_ctim.tv_nsec;
+}
+
+bool TTableFile::Unchanged() const noexcept {
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0)
+        return false;
+    // Cutting or writing the file moves its change time; so does a change of its permissions,
+    // which only costs a needless fall back to positioned reads.
+    return static_cast<std::int64_t>(info.st_size) == FSize &&
+           static_cast<std::int64_t>(info.st_ctim.tv_sec) == FChangeSeconds &&
+           info.st_ctim.tv_nsec == FChangeNanoseconds;
 }
 
 TTableFile::~TTableFile() {

@@ -25,12 +25,19 @@ public:
 
     // The file's size when it was opened.
     std::int64_t Size() const noexcept { return FSize; }
+
+    // Whether the file still has the size and change time it had when it was opened. The lock is
+    // advisory, so another program may still cut or rewrite the file; what was read from a
+    // mapping of it is then not to be trusted. False also when the file cannot be examined.
+    bool Unchanged() const noexcept;
     int Handle() const noexcept { return FHandle; }
     const QString& FullPath() const noexcept { return FFullPath; }
 
 private:
     int FHandle = -1;
     std::int64_t FSize = 0;
+    std::int64_t FChangeSeconds = 0;
+    long FChangeNanoseconds = 0;
     QString FFullPath;
 };
 

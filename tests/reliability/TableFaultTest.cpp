@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -125,6 +126,15 @@ protected:
         EXPECT_FALSE(outcome.MeshCode.has_value());
         EXPECT_FALSE(outcome.Factor.has_value());
     }
+    // The table is opened afresh for every lookup: once the file is put right, the very next
+    // lookup finds its factor.
+    void ExpectRecovery() {
+        QFile::remove(Path());                                 // a file or a FIFO
+        QDir(dir.path()).rmdir(QStringLiteral("500Mesh.dat")); // a directory
+        ASSERT_FALSE(QFileInfo::exists(Path()));
+        Write(FullTableSize);
+        EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once put right";
+    }
     void ExpectNoFactor(const Outcome& outcome) {
         EXPECT_FALSE(outcome.OpenError.has_value()) << outcome.OpenError->toStdString();
         EXPECT_EQ(outcome.MeshCode, CodeText);
@@ -145,16 +155,19 @@ TEST_P(TableFaults, AnIntactTableGivesItsFactor) {
 
 TEST_P(TableFaults, AMissingTableIsTheOpenError) {
     ExpectOpenError(Lookup(GetParam(), Path()), "No such file or directory");
+    ExpectRecovery();
 }
 
 TEST_P(TableFaults, ADirectoryIsTheOpenError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("500Mesh.dat")));
     ExpectOpenError(Lookup(GetParam(), Path()), "Is a directory");
+    ExpectRecovery();
 }
 
 TEST_P(TableFaults, AFifoIsTheOpenErrorWithoutWaiting) {
     ASSERT_EQ(::mkfifo(Path().toLocal8Bit().constData(), 0644), 0);
     ExpectOpenError(Lookup(GetParam(), Path()), "not a regular file");
+    ExpectRecovery();
 }
 
 TEST_P(TableFaults, ATableLockedByAnotherProcessIsTheOpenError) {
@@ -174,6 +187,7 @@ TEST_P(TableFaults, ATruncatedTableGivesNoFactor) {
         ASSERT_TRUE(QFile::resize(Path(), size));
         ExpectNoFactor(Lookup(GetParam(), Path()));
     }
+    ExpectRecovery();
 }
 
 // The readers that read with pread. (A mapped table never calls it: a read error under a
@@ -211,6 +225,8 @@ TEST_P(TableFaults, ATableWithoutReadPermissionIsTheOpenError) {
                                                       QFile::ExeOther));
     if (::geteuid() != 0) {
         ExpectOpenError(Lookup(GetParam(), Path()), "Permission denied");
+        ASSERT_EQ(::chmod(Path().toLocal8Bit().constData(), 0644), 0);
+        EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once readable";
         return;
     }
     const passwd* nobody = ::getpwnam("nobody");
@@ -264,15 +280,17 @@ TEST(TableCutWhileOpen, PositionedReadsFindNothingBeyondTheNewEnd) {
         ASSERT_TRUE(table.Record(Code, record));
         ASSERT_TRUE(QFile::resize(path, size));
         EXPECT_FALSE(table.Record(Code, record));
+        // Written again in place: what the file holds now is read.
+        ASSERT_TRUE(TestTables::WriteTable(path, FullTableSize, {{Code, 23456}}));
+        ASSERT_TRUE(table.Record(Code, record));
+        EXPECT_EQ(record, 23456);
     }
 }
 
-// The same with the table mapped. Today a cut within the record's page reads the zeros the
-// system puts there (0.0000, a wrong factor), and a cut before that page raises SIGBUS and ends
-// the batch. Disabled until the batch reader guards its mapped reads; run it with
-// --gtest_also_run_disabled_tests. Each lookup runs in a child so that a crash cannot take the
-// test program with it.
-TEST(TableCutWhileOpen, DISABLED_MappedReadsFindNothingBeyondTheNewEnd) {
+// The same with the table mapped: a cut within the record's page would show the zeros the system
+// puts there (0.0000, a wrong factor), and a cut before that page raises SIGBUS. Each lookup runs
+// in a child so that a crash cannot take the test program with it.
+TEST(TableCutWhileOpen, MappedReadsFindNothingBeyondTheNewEnd) {
     for (const std::int64_t size : CutSizes) {
         SCOPED_TRACE(size);
         QTemporaryDir dir;
@@ -287,13 +305,18 @@ TEST(TableCutWhileOpen, DISABLED_MappedReadsFindNothingBeyondTheNewEnd) {
                 ::_exit(6);
             if (!QFile::resize(path, size))
                 ::_exit(7);
-            ::_exit(table.Record(Code, record) ? 5 : 0);
+            if (table.Record(Code, record))
+                ::_exit(5);
+            if (!TestTables::WriteTable(path, FullTableSize, {{Code, 23456}}))
+                ::_exit(7);
+            ::_exit(table.Record(Code, record) && record == 23456 ? 0 : 8);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_FALSE(WIFSIGNALED(status)) << "the batch died of signal " << WTERMSIG(status);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "5: found a record beyond the end; 6, 7: no table; "
+                                             "8: not read again once rewritten; "
                                              "1: a sanitizer reported a signal";
     }
 }
