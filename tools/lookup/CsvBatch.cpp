@@ -23,7 +23,8 @@ constexpr std::size_t FlushSize = 1 << 20;
 
 class TOutput {
 public:
-    explicit TOutput(int fd) : FFd(fd), FBuffer(std::make_unique<char[]>(Capacity)) {}
+    // Left uninitialised: a short batch should not pay for clearing megabytes it never uses.
+    explicit TOutput(int fd) : FFd(fd), FBuffer(std::make_unique_for_overwrite<char[]>(Capacity)) {}
 
     void Append(std::string_view text) {
         if (text.empty())
@@ -116,8 +117,7 @@ private:
 
 class TBatch {
 public:
-    TBatch(int output, TolveraUnit::TMeshTable* table)
-        : FOutput(output), FLookup(table), FRows(BlockRows), FFields(BlockRows) {}
+    TBatch(int output, TolveraUnit::TMeshTable* table) : FOutput(output), FLookup(table) {}
 
     // One line without its line break. Returns false when writing failed.
     bool Line(std::string_view line) {
@@ -134,6 +134,11 @@ public:
         if (line.empty())
             return true;
 
+        // Rows are made as the lines come (a short file makes only a few) and kept for reuse.
+        if (FUsed == FRows.size()) {
+            FRows.emplace_back();
+            FFields.emplace_back();
+        }
         TRow& row = FRows[FUsed];
         std::array<TField, 2>& fields = FFields[FUsed];
         ++FUsed;
@@ -229,13 +234,19 @@ private:
 
 TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table) {
     TBatch batch(output, table);
-    std::vector<char> buffer(ChunkSize);
+    std::size_t capacity = ChunkSize;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t held = 0; // bytes of an unfinished line carried to the front of the buffer
     bool end = false;
     while (!end) {
-        if (held == buffer.size())
-            buffer.resize(buffer.size() * 2); // a single line longer than the buffer
-        const ssize_t n = ::read(input, buffer.data() + held, buffer.size() - held);
+        if (held == capacity) {
+            // A single line longer than the buffer.
+            auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(bigger.get(), buffer.get(), held);
+            buffer = std::move(bigger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(input, buffer.get() + held, capacity - held);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -247,18 +258,18 @@ TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table)
         const std::size_t filled = held + static_cast<std::size_t>(n);
         std::size_t start = 0;
         while (true) {
-            const void* newline = std::memchr(buffer.data() + start, '\n', filled - start);
+            const void* newline = std::memchr(buffer.get() + start, '\n', filled - start);
             if (!newline)
                 break;
-            const std::size_t stop = static_cast<const char*>(newline) - buffer.data();
-            if (!batch.Line(std::string_view(buffer.data() + start, stop - start))) {
+            const std::size_t stop = static_cast<const char*>(newline) - buffer.get();
+            if (!batch.Line(std::string_view(buffer.get() + start, stop - start))) {
                 batch.Outcome().WriteFailed = true;
                 return batch.Outcome();
             }
             start = stop + 1;
         }
         if (end && start < filled) {
-            if (!batch.Line(std::string_view(buffer.data() + start, filled - start))) {
+            if (!batch.Line(std::string_view(buffer.get() + start, filled - start))) {
                 batch.Outcome().WriteFailed = true;
                 return batch.Outcome();
             }
@@ -270,7 +281,7 @@ TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table)
             return batch.Outcome();
         }
         held = filled - start;
-        std::memmove(buffer.data(), buffer.data() + start, held);
+        std::memmove(buffer.get(), buffer.get() + start, held);
     }
     if (!batch.Finish())
         batch.Outcome().WriteFailed = true;

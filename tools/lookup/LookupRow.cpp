@@ -64,6 +64,12 @@ bool CodeNumber(const char* code, int& number) {
 void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t>& scratch,
                   std::vector<std::size_t>& counts) {
     static_assert(TolveraUnit::LastTableCode - TolveraUnit::FirstTableCode < (1 << 29));
+    // A few sites: a plain sort (by record, then row, as the counting passes order them) beats
+    // clearing their counts.
+    if (entries.size() < 2048) {
+        std::sort(entries.begin(), entries.end());
+        return;
+    }
     constexpr int Shifts[] = {32, 47};
     constexpr int Widths[] = {15, 14};
     scratch.resize(entries.size());
