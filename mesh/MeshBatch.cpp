@@ -1,9 +1,9 @@
-// HalfMeshCodes: the batch form of the half-mesh code, in double arithmetic where that gives the
-// same digits as the x87 steps of MeshLanes.h, and through those steps everywhere else.
+// WgsToTokyoBatch and HalfMeshCodes: the batch forms of the datum conversion and the half-mesh
+// code, in double arithmetic where that gives the same bits as the x87 steps of MeshLanes.h, and
+// through those steps everywhere else. (The conversion's own argument is at WgsToTokyoBatch.)
 //
-// Why double is enough after the datum conversion (the conversion itself, with its 80-bit
-// constants, stays x87 in TryWgsToTokyo): every value handed on is a float32, and every constant
-// (60, 40, 5, 30, 15, 7.5, 45, 22.5, integer origins) has a few significant bits, so
+// Why double is enough for the code, after the conversion: every value handed on is a float32, and
+// every constant (60, 40, 5, 30, 15, 7.5, 45, 22.5, integer origins) has a few significant bits, so
 //  - a product by 60 and the differences lon - 100 and lon - origin are exact in double, as in
 //    extended, and both round that one exact value once to float32;
 //  - a quotient a / b that is not an integer lies at least about 2^-24 (relative) away from every
@@ -18,6 +18,8 @@
 
 #include "mesh/MeshLanes.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace TolveraUnit {
@@ -109,17 +111,72 @@ void FastLanes(const float* latitude, const float* longitude, char* out) noexcep
 
 } // namespace
 
+namespace {
+
+// The datum conversion in double, for positions whose float32 results it settles.
+//
+// The x87 steps round each of their five operations to 64 bits; the same steps in double, with
+// the constants rounded to double, round to 53 bits. Against the exact value of the formula with
+// the extended constants, every partial result is at most M = |a lat| + |lon| + |b lon| + |c| in
+// magnitude, so the x87 result lies within 5 * 2^-64 * M of it and the double result within
+// (3 + 5) * 2^-53 * M (three constants, five operations): the two lie within 2^-49 * M of each
+// other. The bound below takes 2 (|lat| + |lon|) + 1 >= M (the coefficients are below 2e-4, the
+// offsets below 0.011) and 2^-48, twice that again. Where every value within the bound of the
+// double result rounds to one float32 (rounding is monotonic, so checking the two ends is enough),
+// that float32 is the x87 store's too. Otherwise (about one position in a million here: a result
+// within a hair of a halfway point between two float32s, near zero, or out of range) the x87 steps
+// run.
+constexpr double LonA = static_cast<double>(0.000046047L);
+constexpr double LonB = static_cast<double>(0.000083049L);
+constexpr double LonC = static_cast<double>(0.010041L);
+constexpr double LatA = static_cast<double>(0.00010696L);
+constexpr double LatB = static_cast<double>(0.000017467L);
+constexpr double LatC = static_cast<double>(0.004602L);
+
+inline bool Settled(double value, double bound, float& stored) noexcept {
+    const float low = static_cast<float>(value - bound);
+    const float high = static_cast<float>(value + bound);
+    stored = low;
+    // NaN fails every comparison; a result below the normal range takes the x87 steps.
+    return (low == high) & (std::fabs(low) >= FLT_MIN) & (std::fabs(low) < 1048576.0f);
+}
+
+} // namespace
+
 void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept {
-    for (std::size_t i = 0; i < count; ++i) {
-        const TLatLon source = wgs[i];
-        float lon, lat;
-        const bool lonOk = SysUtils::TryStoreFloat32(TokyoLonValue(source), lon);
-        const bool latOk = SysUtils::TryStoreFloat32(TokyoLatValue(source), lat);
-        // As the single form: a failed store ends the conversion, and what it did not store
-        // keeps the source's value.
-        tokyo[i].Lon = lonOk ? lon : source.Lon;
-        tokyo[i].Lat = lonOk && latOk ? lat : source.Lat;
-        ok[i] = lonOk && latOk;
+    for (std::size_t first = 0; first < count; first += Width) {
+        const int n = static_cast<int>(std::min<std::size_t>(Width, count - first));
+        float lat[Width], lon[Width];
+        bool settled[Width];
+        for (int i = 0; i < n; ++i) {
+            const double la = wgs[first + i].Lat;
+            const double lo = wgs[first + i].Lon;
+            // Beyond 2^20 nothing would overflow either; the x87 steps take those, rare enough.
+            const bool small = (std::fabs(la) < 1048576.0) & (std::fabs(lo) < 1048576.0);
+            const double bound = (2.0 * (std::fabs(la) + std::fabs(lo)) + 1.0) * 0x1p-48;
+            const double lonValue = ((LonA * la + lo) + LonB * lo) - LonC;
+            const double latValue = ((LatA * la + la) - LatB * lo) - LatC;
+            settled[i] =
+                Settled(lonValue, bound, lon[i]) & Settled(latValue, bound, lat[i]) & small;
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::size_t k = first + i;
+            if (settled[i]) [[likely]] {
+                tokyo[k].Lat = lat[i];
+                tokyo[k].Lon = lon[i];
+                ok[k] = true;
+                continue;
+            }
+            const TLatLon source = wgs[k];
+            float lonStored, latStored;
+            const bool lonOk = SysUtils::TryStoreFloat32(TokyoLonValue(source), lonStored);
+            const bool latOk = SysUtils::TryStoreFloat32(TokyoLatValue(source), latStored);
+            // As the single form: a failed store ends the conversion, and what it did not store
+            // keeps the source's value.
+            tokyo[k].Lon = lonOk ? lonStored : source.Lon;
+            tokyo[k].Lat = lonOk && latOk ? latStored : source.Lat;
+            ok[k] = lonOk && latOk;
+        }
     }
 }
 

@@ -184,3 +184,72 @@ TEST(MeshBatch, DatumConversionAgrees) {
 }
 
 } // namespace
+
+namespace {
+
+// The conversion's two formulas in extended precision, as the window's steps evaluate them;
+// here only to aim the search below, the comparison is with TryWgsToTokyo.
+long double LonValue(float lat, float lon) {
+    return ((0.000046047L * lat + lon) + 0.000083049L * lon) - 0.010041L;
+}
+long double LatValue(float lat, float lon) {
+    return ((0.00010696L * lat + lat) - 0.000017467L * lon) - 0.004602L;
+}
+
+float StepsFrom(float value, long steps) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = static_cast<std::uint32_t>(static_cast<long>(bits) + steps);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Positions whose converted longitude (or latitude) lies a hair from a halfway point between two
+// float32s, where a double evaluation cannot tell which way the x87 store rounds: walking one
+// coordinate a unit at a time moves the value in tiny steps, so the step count that lands
+// nearest the next halfway point is computed, for many values of the other coordinate.
+TEST(MeshBatch, DatumConversionAgreesAHairFromHalfwayPoints) {
+    std::vector<TLatLon> wgs;
+    int closest = 0; // within 2^-40 of a halfway point, far inside the double path's doubt
+    for (const bool longitude : {true, false}) {
+        for (int j = 0; j < 200000; ++j) {
+            // The coordinate that walks moves the value by (coefficient * its unit) per step.
+            const float fixed = StepsFrom(longitude ? 139.5f : 35.5f, j);
+            const float start = longitude ? 35.5f : 139.5f;
+            auto value = [&](float walking) {
+                return longitude ? LonValue(walking, fixed) : LatValue(fixed, walking);
+            };
+            const long double step = value(StepsFrom(start, 1)) - value(start);
+            const long double v0 = value(start);
+            const long double unit = longitude ? 0x1p-16L : 0x1p-18L; // float32 unit of the result
+            const long double halfway = (std::floor(v0 / unit) + 0.5L) * unit;
+            const long steps = std::lround((halfway - v0) / step);
+            for (long k = steps - 1; k <= steps + 1; ++k) {
+                const float walking = StepsFrom(start, k);
+                const TLatLon p = longitude ? TLatLon{walking, fixed} : TLatLon{fixed, walking};
+                const long double v = longitude ? LonValue(p.Lat, p.Lon) : LatValue(p.Lat, p.Lon);
+                if (std::fabs(v - halfway) < 0x1p-40L) {
+                    ++closest;
+                    wgs.push_back(p);
+                }
+            }
+        }
+    }
+    EXPECT_GT(closest, 100) << "the search no longer finds positions near halfway points";
+
+    std::vector<TLatLon> tokyo(wgs.size());
+    auto ok = std::make_unique<bool[]>(wgs.size());
+    WgsToTokyoBatch(wgs.data(), wgs.size(), tokyo.data(), ok.get());
+    std::size_t differences = 0;
+    for (std::size_t i = 0; i < wgs.size(); ++i) {
+        TLatLon single{};
+        ASSERT_TRUE(TryWgsToTokyo(wgs[i], single, nullptr));
+        const bool same = ok[i] && std::memcmp(&single.Lat, &tokyo[i].Lat, 4) == 0 &&
+                          std::memcmp(&single.Lon, &tokyo[i].Lon, 4) == 0;
+        if (!same && ++differences <= 10)
+            ADD_FAILURE() << "position (" << wgs[i].Lat << ", " << wgs[i].Lon << ")";
+    }
+    EXPECT_EQ(differences, 0u);
+}
+
+} // namespace
