@@ -133,12 +133,14 @@ constexpr double LatA = static_cast<double>(0.00010696L);
 constexpr double LatB = static_cast<double>(0.000017467L);
 constexpr double LatC = static_cast<double>(0.004602L);
 
-inline bool Settled(double value, double bound, float& stored) noexcept {
+// 1 when settled, else 0: combined with & rather than &&, so that the loop has no branches.
+inline unsigned Settled(double value, double bound, float& stored) noexcept {
     const float low = static_cast<float>(value - bound);
     const float high = static_cast<float>(value + bound);
     stored = low;
     // NaN fails every comparison; a result below the normal range takes the x87 steps.
-    return (low == high) & (std::fabs(low) >= FLT_MIN) & (std::fabs(low) < 1048576.0f);
+    return static_cast<unsigned>(low == high) & static_cast<unsigned>(std::fabs(low) >= FLT_MIN) &
+           static_cast<unsigned>(std::fabs(low) < 1048576.0f);
 }
 
 } // namespace
@@ -152,12 +154,13 @@ void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool
             const double la = wgs[first + i].Lat;
             const double lo = wgs[first + i].Lon;
             // Beyond 2^20 nothing would overflow either; the x87 steps take those, rare enough.
-            const bool small = (std::fabs(la) < 1048576.0) & (std::fabs(lo) < 1048576.0);
+            const unsigned small = static_cast<unsigned>(std::fabs(la) < 1048576.0) &
+                                   static_cast<unsigned>(std::fabs(lo) < 1048576.0);
             const double bound = (2.0 * (std::fabs(la) + std::fabs(lo)) + 1.0) * 0x1p-48;
             const double lonValue = ((LonA * la + lo) + LonB * lo) - LonC;
             const double latValue = ((LatA * la + la) - LatB * lo) - LatC;
             settled[i] =
-                Settled(lonValue, bound, lon[i]) & Settled(latValue, bound, lat[i]) & small;
+                (Settled(lonValue, bound, lon[i]) & Settled(latValue, bound, lat[i]) & small) != 0;
         }
         for (int i = 0; i < n; ++i) {
             const std::size_t k = first + i;
