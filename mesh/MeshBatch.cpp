@@ -30,11 +30,13 @@ using namespace MeshSteps;
 
 constexpr int Width = 16;
 
+// 2^20: the largest magnitude, in and out, that the double paths take.
+constexpr float Huge = 1048576.0f;
+
 // Below 2^20 in magnitude nothing overflows or leaves the int32 range; a longitude of at least
 // 2^-8 in magnitude has no bits below 2^-31, so its differences from integers under 2^21 fit in
 // 53 bits. NaN fails both comparisons.
 bool FastLane(const TLatLon& p) noexcept {
-    constexpr float Huge = 1048576.0f;
     constexpr float Tiny = 0.00390625f;
     const float lat = std::fabs(p.Lat);
     const float lon = std::fabs(p.Lon);
@@ -109,10 +111,6 @@ void FastLanes(const float* latitude, const float* longitude, char* out) noexcep
     }
 }
 
-} // namespace
-
-namespace {
-
 // The datum conversion in double, for positions whose float32 results it settles.
 //
 // The x87 steps round each of their five operations to 64 bits; the same steps in double, with
@@ -126,12 +124,12 @@ namespace {
 // that float32 is the x87 store's too. Otherwise (about one position in a million here: a result
 // within a hair of a halfway point between two float32s, near zero, or out of range) the x87 steps
 // run.
-constexpr double LonA = static_cast<double>(0.000046047L);
-constexpr double LonB = static_cast<double>(0.000083049L);
-constexpr double LonC = static_cast<double>(0.010041L);
-constexpr double LatA = static_cast<double>(0.00010696L);
-constexpr double LatB = static_cast<double>(0.000017467L);
-constexpr double LatC = static_cast<double>(0.004602L);
+constexpr double LonA = static_cast<double>(TokyoLonPerLat);
+constexpr double LonB = static_cast<double>(TokyoLonPerLon);
+constexpr double LonC = static_cast<double>(TokyoLonOffset);
+constexpr double LatA = static_cast<double>(TokyoLatPerLat);
+constexpr double LatB = static_cast<double>(TokyoLatPerLon);
+constexpr double LatC = static_cast<double>(TokyoLatOffset);
 
 // 1 when settled, else 0: combined with & rather than &&, so that the loop has no branches.
 inline unsigned Settled(double value, double bound, float& stored) noexcept {
@@ -140,7 +138,7 @@ inline unsigned Settled(double value, double bound, float& stored) noexcept {
     stored = low;
     // NaN fails every comparison; a result below the normal range takes the x87 steps.
     return static_cast<unsigned>(low == high) & static_cast<unsigned>(std::fabs(low) >= FLT_MIN) &
-           static_cast<unsigned>(std::fabs(low) < 1048576.0f);
+           static_cast<unsigned>(std::fabs(low) < Huge);
 }
 
 } // namespace
@@ -154,8 +152,8 @@ void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool
             const double la = wgs[first + i].Lat;
             const double lo = wgs[first + i].Lon;
             // Beyond 2^20 nothing would overflow either; the x87 steps take those, rare enough.
-            const unsigned small = static_cast<unsigned>(std::fabs(la) < 1048576.0) &
-                                   static_cast<unsigned>(std::fabs(lo) < 1048576.0);
+            const unsigned small = static_cast<unsigned>(std::fabs(la) < Huge) &
+                                   static_cast<unsigned>(std::fabs(lo) < Huge);
             const double bound = (2.0 * (std::fabs(la) + std::fabs(lo)) + 1.0) * 0x1p-48;
             const double lonValue = ((LonA * la + lo) + LonB * lo) - LonC;
             const double latValue = ((LatA * la + la) - LatB * lo) - LatC;
@@ -170,15 +168,8 @@ void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool
                 ok[k] = true;
                 continue;
             }
-            const TLatLon source = wgs[k];
-            float lonStored, latStored;
-            const bool lonOk = SysUtils::TryStoreFloat32(TokyoLonValue(source), lonStored);
-            const bool latOk = SysUtils::TryStoreFloat32(TokyoLatValue(source), latStored);
-            // As the single form: a failed store ends the conversion, and what it did not store
-            // keeps the source's value.
-            tokyo[k].Lon = lonOk ? lonStored : source.Lon;
-            tokyo[k].Lat = lonOk && latOk ? latStored : source.Lat;
-            ok[k] = lonOk && latOk;
+            // About one position in a million, and those whose conversion faults.
+            ok[k] = TryWgsToTokyo(wgs[k], tokyo[k], nullptr);
         }
     }
 }

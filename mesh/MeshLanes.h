@@ -42,17 +42,25 @@ inline void CopyFaultText(const Exception& fault, QString* error) noexcept {
     }
 }
 
+// The datum conversion's coefficients, as extended constants.
+constexpr Extended TokyoLonPerLat = 0.000046047L;
+constexpr Extended TokyoLonPerLon = 0.000083049L;
+constexpr Extended TokyoLonOffset = 0.010041L;
+constexpr Extended TokyoLatPerLat = 0.00010696L;
+constexpr Extended TokyoLatPerLon = 0.000017467L;
+constexpr Extended TokyoLatOffset = 0.004602L;
+
 // The Tokyo Datum longitude and latitude of a WGS 84 position before their float32 stores.
 inline Extended TokyoLonValue(const TLatLon& Source) noexcept {
-    return ((0.000046047L * Extended(Source.Lat) + Extended(Source.Lon)) +
-            0.000083049L * Extended(Source.Lon)) -
-           0.010041L;
+    return ((TokyoLonPerLat * Extended(Source.Lat) + Extended(Source.Lon)) +
+            TokyoLonPerLon * Extended(Source.Lon)) -
+           TokyoLonOffset;
 }
 
 inline Extended TokyoLatValue(const TLatLon& Source) noexcept {
-    return ((0.00010696L * Extended(Source.Lat) + Extended(Source.Lat)) -
-            0.000017467L * Extended(Source.Lon)) -
-           0.004602L;
+    return ((TokyoLatPerLat * Extended(Source.Lat) + Extended(Source.Lat)) -
+            TokyoLatPerLon * Extended(Source.Lon)) -
+           TokyoLatOffset;
 }
 
 inline void WgsToTokyoSteps(const TLatLon& Source, TLatLon& Dest) {

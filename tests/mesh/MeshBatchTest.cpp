@@ -6,6 +6,7 @@
 // range), and random positions and random bit patterns.
 
 #include "mesh/MeshCode.h"
+#include "mesh/MeshLanes.h"
 
 #include <cfloat>
 #include <cmath>
@@ -187,13 +188,13 @@ TEST(MeshBatch, DatumConversionAgrees) {
 
 namespace {
 
-// The conversion's two formulas in extended precision, as the window's steps evaluate them;
-// here only to aim the search below, the comparison is with TryWgsToTokyo.
+// The conversion's two values in extended precision, before their float32 stores; here only to
+// aim the search below, the comparison is with TryWgsToTokyo.
 long double LonValue(float lat, float lon) {
-    return ((0.000046047L * lat + lon) + 0.000083049L * lon) - 0.010041L;
+    return MeshSteps::TokyoLonValue(TLatLon{lat, lon});
 }
 long double LatValue(float lat, float lon) {
-    return ((0.00010696L * lat + lat) - 0.000017467L * lon) - 0.004602L;
+    return MeshSteps::TokyoLatValue(TLatLon{lat, lon});
 }
 
 float StepsFrom(float value, long steps) {
