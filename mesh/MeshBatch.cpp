@@ -1,26 +1,32 @@
 // WgsToTokyoBatch and HalfMeshCodes: the batch forms of the datum conversion and the half-mesh
 // code, in double arithmetic where that gives the same bits as the x87 steps of MeshLanes.h, and
-// through those steps everywhere else. (The conversion's own argument is at WgsToTokyoBatch.)
+// through those steps everywhere else. (The conversion's own argument is at ConvertLanes, the
+// code's at FastLanes.)
 //
 // Why double is enough for the code, after the conversion: every value handed on is a float32, and
 // every constant (60, 40, 5, 30, 15, 7.5, 45, 22.5, integer origins) has a few significant bits, so
 //  - a product by 60 and the differences lon - 100 and lon - origin are exact in double, as in
 //    extended, and both round that one exact value once to float32;
 //  - a quotient a / b that is not an integer lies at least about 2^-24 (relative) away from every
-//    integer, so rounding it to 53 bits instead of 64 never moves it across one: the truncations
-//    agree;
+//    integer, so a 53-bit approximation of it that never falls below it truncates as the 64-bit
+//    one does;
 //  - the remainder a - q * b is exact in both and rounds once to the same float32.
 // That holds while no step faults and every difference is exact, which the range test of
-// FastLane guarantees; a position outside it (a huge, tiny, infinite or NaN coordinate) takes the
-// x87 steps, faults and all. MeshBatchTest cross-checks both paths position by position.
+// FastLane guarantees; a position outside it (negative, huge, infinite or NaN coordinates) takes
+// the x87 steps, faults and all. MeshBatchTest cross-checks both paths position by position, for
+// every instruction set the processor has.
 
 #include "mesh/MeshCode.h"
 
+#include "mesh/MeshBatchVariants.h"
 #include "mesh/MeshLanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace TolveraUnit {
 
@@ -33,81 +39,111 @@ constexpr int Width = 16;
 // 2^20: the largest magnitude, in and out, that the double paths take.
 constexpr float Huge = 1048576.0f;
 
-// Below 2^20 in magnitude nothing overflows or leaves the int32 range; a longitude of at least
-// 2^-8 in magnitude has no bits below 2^-31, so its differences from integers under 2^21 fit in
-// 53 bits. NaN fails both comparisons.
-bool FastLane(const TLatLon& p) noexcept {
-    constexpr float Tiny = 0.00390625f;
-    const float lat = std::fabs(p.Lat);
-    const float lon = std::fabs(p.Lon);
-    return lat < Huge && lon < Huge && lon >= Tiny;
+// The fast path takes positions in 0 <= latitude < 2^20 and 100 <= longitude < 2^20 (every
+// Japanese position): nothing overflows or leaves the int32 range, every quotient is
+// non-negative (so truncation is the floor), and a longitude's differences from integers fit in
+// float32. NaN fails every comparison.
+inline unsigned FastLane(float latitude, float longitude) noexcept {
+    return static_cast<unsigned>(latitude >= 0.0f) & static_cast<unsigned>(latitude < Huge) &
+           static_cast<unsigned>(longitude >= 100.0f) & static_cast<unsigned>(longitude < Huge);
 }
 
-// One division of the code for all lanes: the quotient truncated toward zero and the remainder
-// rounded once to float32.
-inline void DivRemLanes(const float* dividend, double divisor, int* quotient,
-                        float* remainder) noexcept {
-    for (int i = 0; i < Width; ++i) {
-        const double a = dividend[i];
-        quotient[i] = static_cast<int>(a / divisor);
-        remainder[i] = static_cast<float>(a - static_cast<double>(quotient[i]) * divisor);
-    }
+// 1 / divisor rounded up to the next double (at most 2^-52 above it, relative).
+//
+// Why a product by it truncates to the same integer as the division, for every dividend a >= 0
+// that the fast path hands it (a float32 below 2^27; divisor 5, 15, 7.5 or 22.5): the product is
+// at least the exact quotient a / divisor and at most 2^-52 (relative) above it, plus its own
+// rounding. An exact integer quotient k gives k or a hair above, never k + 1. A quotient that is
+// not an integer lies at least 2^-24 (relative) below the next integer (a has 24 significant bits
+// and divisor at most 6), much farther than the product strays, so it truncates to the same k.
+constexpr double RoundedUpReciprocal(double divisor) {
+    double reciprocal = 1.0 / divisor;
+    // reciprocal * divisor is exact in extended precision (53 + 6 bits): a plain test.
+    if (static_cast<long double>(reciprocal) * divisor < 1.0L)
+        reciprocal = std::bit_cast<double>(std::bit_cast<std::uint64_t>(reciprocal) + 1);
+    return reciprocal;
 }
 
-inline void TimesSixty(const float* in, float* out) noexcept {
-    for (int i = 0; i < Width; ++i)
-        out[i] = static_cast<float>(static_cast<double>(in[i]) * 60.0);
-}
+constexpr double PerFive = RoundedUpReciprocal(5.0);
+constexpr double PerFifteen = RoundedUpReciprocal(15.0);
+constexpr double PerSevenAndAHalf = RoundedUpReciprocal(7.5);
+constexpr double PerTwentyTwoAndAHalf = RoundedUpReciprocal(22.5);
 
-inline void Digit(int value, char* out) noexcept {
-    if (value >= 0 && value <= 9) [[likely]]
-        *out = static_cast<char>('0' + value);
-    else
-        ZeroPadInto(value, 1, out);
-}
-
-inline void TwoDigits(int value, char* out) noexcept {
-    if (value >= 0 && value <= 99) [[likely]] {
-        out[0] = static_cast<char>('0' + value / 10);
-        out[1] = static_cast<char>('0' + value % 10);
-    } else {
-        ZeroPadInto(value, 2, out);
-    }
+inline double Float32(double value) noexcept {
+    return static_cast<double>(static_cast<float>(value));
 }
 
 // Width positions that all passed FastLane.
-void FastLanes(const float* latitude, const float* longitude, char* out) noexcept {
-    float held[Width], remainder[Width];
-    int latPrimary[Width], latSecondary[Width], latTertiary[Width], latHalf[Width];
-    int lonPrimary[Width], lonSecondary[Width], lonTertiary[Width], lonHalf[Width];
-
-    TimesSixty(latitude, held);
-    DivRemLanes(held, 40.0, latPrimary, remainder);
-    DivRemLanes(remainder, 5.0, latSecondary, remainder);
-    TimesSixty(remainder, held);
-    DivRemLanes(held, 30.0, latTertiary, remainder);
-    DivRemLanes(remainder, 15.0, latHalf, remainder);
-
+//
+// The window's steps divide by 40, 5, 30 and 15 for the latitude and by 7.5, 45 and 22.5 for the
+// longitude, each on the remainder of the one before, and every remainder is exact. For
+// non-negative values that chain is the floor of one quotient split in two: with Q = floor(a / 5),
+// floor(a / 40) = floor(Q / 8) = Q >> 3, floor((a mod 40) / 5) = Q & 7, and a mod 5 = a - 5 Q;
+// likewise Q >> 1 and Q & 1 for the pairs (30, 15) and (45, 22.5). So two quotients per
+// coordinate give all seven, each a product by a rounded-up reciprocal (above), and the
+// remainders are exact in double as in extended. Every product by 60 is exact in double and
+// rounds once to float32, as the x87 store does; lon - 100 and lon - origin are exact.
+[[gnu::always_inline]] inline void FastLanes(const float* latitude, const float* longitude,
+                                             char* out) noexcept {
+    int latFives[Width], latFifteens[Width], lonPrimary[Width], lonSevens[Width],
+        lonTwentyTwos[Width];
+    for (int i = 0; i < Width; ++i) {
+        const double minutes = Float32(static_cast<double>(latitude[i]) * 60.0);
+        latFives[i] = static_cast<int>(minutes * PerFive);
+        const double seconds = Float32((minutes - static_cast<double>(latFives[i]) * 5.0) * 60.0);
+        latFifteens[i] = static_cast<int>(seconds * PerFifteen);
+    }
     for (int i = 0; i < Width; ++i) {
         const double lon = longitude[i];
         lonPrimary[i] = static_cast<int>(lon - 100.0);
-        held[i] = static_cast<float>(lon - static_cast<double>(lonPrimary[i] + 100));
+        const double minutes = Float32((lon - static_cast<double>(lonPrimary[i] + 100)) * 60.0);
+        lonSevens[i] = static_cast<int>(minutes * PerSevenAndAHalf);
+        const double seconds = Float32((minutes - static_cast<double>(lonSevens[i]) * 7.5) * 60.0);
+        lonTwentyTwos[i] = static_cast<int>(seconds * PerTwentyTwoAndAHalf);
     }
-    TimesSixty(held, held);
-    DivRemLanes(held, 7.5, lonSecondary, remainder);
-    TimesSixty(remainder, held);
-    DivRemLanes(held, 45.0, lonTertiary, remainder);
-    DivRemLanes(remainder, 22.5, lonHalf, remainder);
 
+    // Every index a single digit, the primaries two (all Japan): one word of eight characters
+    // and the ninth per position.
+    unsigned beyond = 0;
+    for (int i = 0; i < Width; ++i) {
+        beyond |= static_cast<unsigned>(latFives[i] >> 3 > 99) |
+                  static_cast<unsigned>(lonPrimary[i] > 99) |
+                  static_cast<unsigned>(latFifteens[i] >> 1 > 9) |
+                  static_cast<unsigned>(lonSevens[i] > 9) |
+                  static_cast<unsigned>(lonTwentyTwos[i] >> 1 > 9);
+    }
+    if (beyond == 0) [[likely]] {
+        // The eight characters as two 32-bit halves, built side by side; x / 10 = (103 x) >> 10
+        // for every x in 0..99.
+        std::uint32_t first[Width], second[Width];
+        for (int i = 0; i < Width; ++i) {
+            const std::uint32_t latPrimary = static_cast<std::uint32_t>(latFives[i]) >> 3;
+            const std::uint32_t lonTens = (static_cast<std::uint32_t>(lonPrimary[i]) * 103) >> 10;
+            const std::uint32_t latTens = (latPrimary * 103) >> 10;
+            first[i] = 0x30303030u | latTens | (latPrimary - 10 * latTens) << 8 | lonTens << 16 |
+                       (static_cast<std::uint32_t>(lonPrimary[i]) - 10 * lonTens) << 24;
+            second[i] = 0x30303030u | (static_cast<std::uint32_t>(latFives[i]) & 7) |
+                        static_cast<std::uint32_t>(lonSevens[i]) << 8 |
+                        (static_cast<std::uint32_t>(latFifteens[i]) >> 1) << 16 |
+                        (static_cast<std::uint32_t>(lonTwentyTwos[i]) >> 1) << 24;
+        }
+        for (int i = 0; i < Width; ++i) {
+            char* code = out + HalfMeshCodeLength * i;
+            std::memcpy(code, &first[i], 4);
+            std::memcpy(code + 4, &second[i], 4);
+            code[8] = static_cast<char>('1' + 2 * (latFifteens[i] & 1) + (lonTwentyTwos[i] & 1));
+        }
+        return;
+    }
     for (int i = 0; i < Width; ++i) {
         char* code = out + HalfMeshCodeLength * i;
-        TwoDigits(latPrimary[i], code);
-        TwoDigits(lonPrimary[i], code + 2);
-        Digit(latSecondary[i], code + 4);
-        Digit(lonSecondary[i], code + 5);
-        Digit(latTertiary[i], code + 6);
-        Digit(lonTertiary[i], code + 7);
-        Digit(2 * latHalf[i] + lonHalf[i] + 1, code + 8);
+        ZeroPadInto(latFives[i] >> 3, 2, code);
+        ZeroPadInto(lonPrimary[i], 2, code + 2);
+        ZeroPadInto(latFives[i] & 7, 1, code + 4);
+        ZeroPadInto(lonSevens[i], 1, code + 5);
+        ZeroPadInto(latFifteens[i] >> 1, 1, code + 6);
+        ZeroPadInto(lonTwentyTwos[i] >> 1, 1, code + 7);
+        ZeroPadInto(2 * (latFifteens[i] & 1) + (lonTwentyTwos[i] & 1) + 1, 1, code + 8);
     }
 }
 
@@ -141,50 +177,74 @@ inline unsigned Settled(double value, double bound, float& stored) noexcept {
            static_cast<unsigned>(std::fabs(low) < Huge);
 }
 
-} // namespace
+// Converts n <= Width positions in double and stores each result; returns 1 when every one of
+// them is settled, else 0, with each lane's own verdict in settled.
+[[gnu::always_inline]] inline unsigned ConvertLanes(const TLatLon* wgs, int n, TLatLon* tokyo,
+                                                    unsigned* settled) noexcept {
+    unsigned all = 1;
+    float lat[Width], lon[Width];
+    for (int i = 0; i < n; ++i) {
+        const double la = wgs[i].Lat;
+        const double lo = wgs[i].Lon;
+        // Beyond 2^20 nothing would overflow either; the x87 steps take those, rare enough.
+        const unsigned small = static_cast<unsigned>(std::fabs(la) < Huge) &
+                               static_cast<unsigned>(std::fabs(lo) < Huge);
+        const double bound = (2.0 * (std::fabs(la) + std::fabs(lo)) + 1.0) * 0x1p-48;
+        const double lonValue = ((LonA * la + lo) + LonB * lo) - LonC;
+        const double latValue = ((LatA * la + la) - LatB * lo) - LatC;
+        settled[i] = Settled(lonValue, bound, lon[i]) & Settled(latValue, bound, lat[i]) & small;
+        all &= settled[i];
+    }
+    for (int i = 0; i < n; ++i)
+        tokyo[i] = {lat[i], lon[i]};
+    return all;
+}
 
-void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept {
+// A block with a lane outside the fast path: the window's x87 steps, faults and all. Out of line:
+// it is rare, and its fault texts need not be built in every copy below.
+[[gnu::noinline]] void SlowLanes(const float* latitude, const float* longitude, char* out,
+                                 bool* ok) noexcept {
+    TLaneFaults<Width> faults;
+    HalfMeshLanes<Width>(latitude, longitude, out, faults);
+    for (int i = 0; i < Width; ++i)
+        ok[i] = !faults.Has(i);
+}
+
+// The whole batch loops, compiled once per instruction set below.
+
+[[gnu::always_inline]] inline void ConvertAll(const TLatLon* wgs, std::size_t count, TLatLon* tokyo,
+                                              bool* ok) noexcept {
     for (std::size_t first = 0; first < count; first += Width) {
-        const int n = static_cast<int>(std::min<std::size_t>(Width, count - first));
-        float lat[Width], lon[Width];
-        bool settled[Width];
+        const bool full = count - first >= Width;
+        const int n = full ? Width : static_cast<int>(count - first);
+        unsigned settled[Width];
+        const unsigned all = full ? ConvertLanes(wgs + first, Width, tokyo + first, settled)
+                                  : ConvertLanes(wgs + first, n, tokyo + first, settled);
+        for (int i = 0; i < n; ++i)
+            ok[first + i] = true;
+        if (all) [[likely]]
+            continue;
+        // About one position in a million, and those whose conversion faults.
         for (int i = 0; i < n; ++i) {
-            const double la = wgs[first + i].Lat;
-            const double lo = wgs[first + i].Lon;
-            // Beyond 2^20 nothing would overflow either; the x87 steps take those, rare enough.
-            const unsigned small = static_cast<unsigned>(std::fabs(la) < Huge) &
-                                   static_cast<unsigned>(std::fabs(lo) < Huge);
-            const double bound = (2.0 * (std::fabs(la) + std::fabs(lo)) + 1.0) * 0x1p-48;
-            const double lonValue = ((LonA * la + lo) + LonB * lo) - LonC;
-            const double latValue = ((LatA * la + la) - LatB * lo) - LatC;
-            settled[i] =
-                (Settled(lonValue, bound, lon[i]) & Settled(latValue, bound, lat[i]) & small) != 0;
-        }
-        for (int i = 0; i < n; ++i) {
-            const std::size_t k = first + i;
-            if (settled[i]) [[likely]] {
-                tokyo[k].Lat = lat[i];
-                tokyo[k].Lon = lon[i];
-                ok[k] = true;
-                continue;
-            }
-            // About one position in a million, and those whose conversion faults.
-            ok[k] = TryWgsToTokyo(wgs[k], tokyo[k], nullptr);
+            if (!settled[i])
+                ok[first + i] = TryWgsToTokyo(wgs[first + i], tokyo[first + i], nullptr);
         }
     }
 }
 
-void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept {
+[[gnu::always_inline]] inline void CodeAll(const TLatLon* tokyo, std::size_t count, char* codes,
+                                           bool* ok) noexcept {
     std::size_t first = 0;
     for (; first + Width <= count; first += Width) {
         float latitude[Width];
         float longitude[Width];
-        bool fast = true;
         for (int i = 0; i < Width; ++i) {
             latitude[i] = tokyo[first + i].Lat;
             longitude[i] = tokyo[first + i].Lon;
-            fast &= FastLane(tokyo[first + i]);
         }
+        unsigned fast = 1;
+        for (int i = 0; i < Width; ++i)
+            fast &= FastLane(latitude[i], longitude[i]);
         char* out = codes + first * HalfMeshCodeLength;
         if (fast) [[likely]] {
             FastLanes(latitude, longitude, out);
@@ -192,14 +252,102 @@ void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* o
                 ok[first + i] = true;
             continue;
         }
-        TLaneFaults<Width> faults;
-        HalfMeshLanes<Width>(latitude, longitude, out, faults);
-        for (int i = 0; i < Width; ++i)
-            ok[first + i] = !faults.Has(i);
+        SlowLanes(latitude, longitude, out, ok + first);
     }
     for (; first < count; ++first)
         ok[first] = HalfMeshCodeDigits(tokyo[first].Lat, tokyo[first].Lon,
                                        codes + first * HalfMeshCodeLength, nullptr);
+}
+
+// One copy per instruction set. Each runs the same IEEE operations in the same order (nothing is
+// contracted: the library is built with -ffp-contract=off), so each gives the same bits; the
+// wider ones only do more lanes per instruction.
+#define TOLVERA_BATCH_VARIANT(Suffix, Target)                                                      \
+    Target void ConvertAll##Suffix(const TLatLon* wgs, std::size_t count, TLatLon* tokyo,          \
+                                   bool* ok) noexcept {                                            \
+        ConvertAll(wgs, count, tokyo, ok);                                                         \
+    }                                                                                              \
+    Target void CodeAll##Suffix(const TLatLon* tokyo, std::size_t count, char* codes,              \
+                                bool* ok) noexcept {                                               \
+        CodeAll(tokyo, count, codes, ok);                                                          \
+    }
+
+TOLVERA_BATCH_VARIANT(Baseline, )
+#if TOLVERA_WIDE_LANES
+TOLVERA_BATCH_VARIANT(Avx2, [[gnu::target("avx2")]])
+TOLVERA_BATCH_VARIANT(Avx512, [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]])
+#endif
+#undef TOLVERA_BATCH_VARIANT
+
+} // namespace
+
+namespace MeshBatchVariants {
+
+bool Supported(TInstructionSet set) noexcept {
+    switch (set) {
+    case TInstructionSet::Baseline:
+        return true;
+#if TOLVERA_WIDE_LANES
+    case TInstructionSet::Avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    case TInstructionSet::Avx512:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+#endif
+    default:
+        return false;
+    }
+}
+
+TInstructionSet Widest() noexcept {
+    static const TInstructionSet widest = [] {
+        for (TInstructionSet set : {TInstructionSet::Avx512, TInstructionSet::Avx2}) {
+            if (Supported(set))
+                return set;
+        }
+        return TInstructionSet::Baseline;
+    }();
+    return widest;
+}
+
+void WgsToTokyoBatch(TInstructionSet set, const TLatLon* wgs, std::size_t count, TLatLon* tokyo,
+                     bool* ok) noexcept {
+    switch (set) {
+#if TOLVERA_WIDE_LANES
+    case TInstructionSet::Avx512:
+        return ConvertAllAvx512(wgs, count, tokyo, ok);
+    case TInstructionSet::Avx2:
+        return ConvertAllAvx2(wgs, count, tokyo, ok);
+#endif
+    default:
+        return ConvertAllBaseline(wgs, count, tokyo, ok);
+    }
+}
+
+void HalfMeshCodes(TInstructionSet set, const TLatLon* tokyo, std::size_t count, char* codes,
+                   bool* ok) noexcept {
+    switch (set) {
+#if TOLVERA_WIDE_LANES
+    case TInstructionSet::Avx512:
+        return CodeAllAvx512(tokyo, count, codes, ok);
+    case TInstructionSet::Avx2:
+        return CodeAllAvx2(tokyo, count, codes, ok);
+#endif
+    default:
+        return CodeAllBaseline(tokyo, count, codes, ok);
+    }
+}
+
+} // namespace MeshBatchVariants
+
+void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept {
+    MeshBatchVariants::WgsToTokyoBatch(MeshBatchVariants::Widest(), wgs, count, tokyo, ok);
+}
+
+void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept {
+    MeshBatchVariants::HalfMeshCodes(MeshBatchVariants::Widest(), tokyo, count, codes, ok);
 }
 
 } // namespace TolveraUnit

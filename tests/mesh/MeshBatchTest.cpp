@@ -3,8 +3,10 @@
 // difference fails. The positions are float32 values on and a few units in the last place around
 // every kind of square edge, inside the table's range and well outside it, the coordinates where
 // the batch has to leave its fast path (huge, tiny, zero, infinite, NaN, the bounds of the fast
-// range), and random positions and random bit patterns.
+// range), and random positions and random bit patterns. Every copy of the batch that this
+// processor can run (baseline x86-64, AVX2, AVX-512) is compared, not only the one in use.
 
+#include "mesh/MeshBatchVariants.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshLanes.h"
 
@@ -22,12 +24,29 @@ using namespace TolveraUnit;
 
 namespace {
 
-// Runs the batch over the positions (in one call, so that they share blocks in order) and
-// compares each with HalfMeshCodeDigits.
-void ExpectBatchMatchesSinglePositions(const std::vector<TLatLon>& tokyo) {
+using MeshBatchVariants::TInstructionSet;
+
+// The copies of the batch this processor runs.
+std::vector<TInstructionSet> InstructionSets() {
+    std::vector<TInstructionSet> sets;
+    for (TInstructionSet set :
+         {TInstructionSet::Baseline, TInstructionSet::Avx2, TInstructionSet::Avx512}) {
+        if (MeshBatchVariants::Supported(set))
+            sets.push_back(set);
+    }
+    return sets;
+}
+
+std::string SetName(TInstructionSet set) {
+    return set == TInstructionSet::Baseline ? "baseline"
+           : set == TInstructionSet::Avx2   ? "AVX2"
+                                            : "AVX-512";
+}
+
+void ExpectBatchMatchesSinglePositions(TInstructionSet set, const std::vector<TLatLon>& tokyo) {
     std::vector<char> codes(tokyo.size() * HalfMeshCodeLength);
     auto ok = std::make_unique<bool[]>(tokyo.size());
-    HalfMeshCodes(tokyo.data(), tokyo.size(), codes.data(), ok.get());
+    MeshBatchVariants::HalfMeshCodes(set, tokyo.data(), tokyo.size(), codes.data(), ok.get());
     std::size_t differences = 0;
     for (std::size_t i = 0; i < tokyo.size(); ++i) {
         char single[HalfMeshCodeLength];
@@ -44,6 +63,15 @@ void ExpectBatchMatchesSinglePositions(const std::vector<TLatLon>& tokyo) {
         }
     }
     EXPECT_EQ(differences, 0u);
+}
+
+// Runs each copy of the batch over the positions (in one call, so that they share blocks in
+// order) and compares each position with HalfMeshCodeDigits.
+void ExpectBatchMatchesSinglePositions(const std::vector<TLatLon>& tokyo) {
+    for (TInstructionSet set : InstructionSets()) {
+        SCOPED_TRACE(SetName(set));
+        ExpectBatchMatchesSinglePositions(set, tokyo);
+    }
 }
 
 float Nudged(long double value, int units) {
@@ -149,6 +177,35 @@ TEST(MeshBatch, RandomPositionsAgree) {
 
 namespace {
 
+// Each copy of the batch conversion against TryWgsToTokyo, position by position: the same stored
+// bits and the same success. Returns how many of the positions fault.
+std::size_t ExpectConversionMatches(const std::vector<TLatLon>& wgs) {
+    std::vector<TLatLon> single(wgs.size());
+    std::vector<char> singleOk(wgs.size());
+    std::size_t faults = 0;
+    for (std::size_t i = 0; i < wgs.size(); ++i) {
+        singleOk[i] = TryWgsToTokyo(wgs[i], single[i], nullptr);
+        faults += !singleOk[i];
+    }
+    for (TInstructionSet set : InstructionSets()) {
+        SCOPED_TRACE(SetName(set));
+        std::vector<TLatLon> tokyo(wgs.size());
+        auto ok = std::make_unique<bool[]>(wgs.size());
+        MeshBatchVariants::WgsToTokyoBatch(set, wgs.data(), wgs.size(), tokyo.data(), ok.get());
+        std::size_t differences = 0;
+        for (std::size_t i = 0; i < wgs.size(); ++i) {
+            const bool same = ok[i] == bool(singleOk[i]) &&
+                              std::memcmp(&single[i].Lat, &tokyo[i].Lat, sizeof(float)) == 0 &&
+                              std::memcmp(&single[i].Lon, &tokyo[i].Lon, sizeof(float)) == 0;
+            if (!same && ++differences <= 10)
+                ADD_FAILURE() << "position " << i << " (" << wgs[i].Lat << ", " << wgs[i].Lon
+                              << ")";
+        }
+        EXPECT_EQ(differences, 0u);
+    }
+    return faults;
+}
+
 // The batch datum conversion against TryWgsToTokyo: the same stored bits and the same success,
 // on ordinary positions, on random bit patterns and on coordinates whose conversion overflows in
 // either store.
@@ -166,22 +223,7 @@ TEST(MeshBatch, DatumConversionAgrees) {
         std::memcpy(&any.Lon, &lonBits, sizeof any.Lon);
         wgs.push_back(any);
     }
-    std::vector<TLatLon> tokyo(wgs.size());
-    auto ok = std::make_unique<bool[]>(wgs.size());
-    WgsToTokyoBatch(wgs.data(), wgs.size(), tokyo.data(), ok.get());
-    std::size_t differences = 0, faults = 0;
-    for (std::size_t i = 0; i < wgs.size(); ++i) {
-        TLatLon single{};
-        const bool singleOk = TryWgsToTokyo(wgs[i], single, nullptr);
-        faults += !singleOk;
-        const bool same = ok[i] == singleOk &&
-                          std::memcmp(&single.Lat, &tokyo[i].Lat, sizeof single.Lat) == 0 &&
-                          std::memcmp(&single.Lon, &tokyo[i].Lon, sizeof single.Lon) == 0;
-        if (!same && ++differences <= 10)
-            ADD_FAILURE() << "position " << i << " (" << wgs[i].Lat << ", " << wgs[i].Lon << ")";
-    }
-    EXPECT_EQ(differences, 0u);
-    EXPECT_GE(faults, 4u);
+    EXPECT_GE(ExpectConversionMatches(wgs), 4u);
 }
 
 } // namespace
@@ -238,19 +280,7 @@ TEST(MeshBatch, DatumConversionAgreesAHairFromHalfwayPoints) {
     }
     EXPECT_GT(closest, 100) << "the search no longer finds positions near halfway points";
 
-    std::vector<TLatLon> tokyo(wgs.size());
-    auto ok = std::make_unique<bool[]>(wgs.size());
-    WgsToTokyoBatch(wgs.data(), wgs.size(), tokyo.data(), ok.get());
-    std::size_t differences = 0;
-    for (std::size_t i = 0; i < wgs.size(); ++i) {
-        TLatLon single{};
-        ASSERT_TRUE(TryWgsToTokyo(wgs[i], single, nullptr));
-        const bool same = ok[i] && std::memcmp(&single.Lat, &tokyo[i].Lat, 4) == 0 &&
-                          std::memcmp(&single.Lon, &tokyo[i].Lon, 4) == 0;
-        if (!same && ++differences <= 10)
-            ADD_FAILURE() << "position (" << wgs[i].Lat << ", " << wgs[i].Lon << ")";
-    }
-    EXPECT_EQ(differences, 0u);
+    EXPECT_EQ(ExpectConversionMatches(wgs), 0u);
 }
 
 } // namespace
