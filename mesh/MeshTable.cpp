@@ -46,6 +46,9 @@ namespace {
 constexpr std::int64_t MergeGap = 8 << 10;
 constexpr std::int64_t MaxRun = 256 << 10;
 
+// From this many codes in one call, positioned reads even where the file is mapped.
+constexpr std::size_t LongCall = std::size_t(1) << 17;
+
 // Whether the code has a record inside a file of this size, and where.
 bool RecordOffset(int code, std::int64_t size, std::int64_t& offset) {
     if (!InTableRange(code))
@@ -128,7 +131,10 @@ bool TMeshTable::Record(int code, std::uint16_t& record) noexcept {
 
 void TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* records,
                          bool* found) noexcept {
-    if (FData) {
+    // A long run of ascending codes covers much of the file: read in large pieces, its pages are
+    // copied once, which costs less than the first touch of each page through the mapping (a
+    // page fault apiece, dear on a virtual machine).
+    if (FData && count < LongCall) {
         if (ReadMapped(codes, count, records, found) && FFile->Unchanged())
             return;
         // Cut or rewritten under us: from now on read what the file holds now.

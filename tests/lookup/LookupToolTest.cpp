@@ -252,4 +252,78 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
     }
 }
 
+// A long batch from a file keeps its rows until one table read serves them all (the rows of
+// several blocks, read in one long call); through a pipe, rows go out block by block. Both give
+// the same text, and every factor is the one its code's record holds, errors interleaved.
+TEST_F(LookupTool, LongBatchFromAFileEqualsThePipedOne) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> lat(24000000, 46000000), lon(122000000, 154000000);
+    QByteArray input = "latitude,longitude\n";
+    int lines = 0;
+    for (; lines < 160000; ++lines) {
+        if (lines % 997 == 0) {
+            input += "not a number,139.7\n"; // no code
+            continue;
+        }
+        if (lines % 1009 == 0) {
+            input += "70.01,139.7\n"; // a code outside the table's range
+            continue;
+        }
+        const int a = lat(random), b = lon(random);
+        char line[64];
+        std::snprintf(line, sizeof line, "%d.%06d,%d.%06d\n", a / 1000000, a % 1000000, b / 1000000,
+                      b % 1000000);
+        input += line;
+    }
+    // A record for the code of every third data line (its value from the code), none for the
+    // others; the table ends before the last codes of the range.
+    std::vector<std::pair<int, std::uint16_t>> records;
+    for (const QByteArray& line : input.split('\n').mid(1)) {
+        const QList<QByteArray> f = line.split(',');
+        if (f.size() != 2)
+            continue;
+        bool latOk = false, lonOk = false;
+        const TLatLon source{f[0].toFloat(&latOk), f[1].toFloat(&lonOk)};
+        if (!latOk || !lonOk)
+            continue;
+        TLatLon t{};
+        WgsToTokyo(source, t);
+        const int code = HalfMeshCode(t.Lat, t.Lon).toInt();
+        if (InTableRange(code) && code % 3 == 0)
+            records.push_back({code, static_cast<std::uint16_t>(code % 65536)});
+    }
+    const int lastInFile = 650000000;
+    std::erase_if(records, [&](const auto& r) { return r.first > lastInFile; });
+    ASSERT_TRUE(WriteTable(Table(), TableOffset(lastInFile) + 2, records));
+    QFile csv(File("in.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(input);
+    csv.close();
+
+    const ToolRun fromFile = Lookup({"--csv", File("in.csv"), "--table", Table()});
+    const ToolRun fromPipe = Lookup({"--csv", "-", "--table", Table()}, input);
+    ASSERT_EQ(fromFile.Exit, 1) << fromFile.Err.toStdString();
+    EXPECT_EQ(fromPipe.Exit, 1);
+    ASSERT_TRUE(fromFile.Out == fromPipe.Out);
+
+    const QStringList out = fromFile.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), lines + 1);
+    std::size_t withFactor = 0, mismatches = 0;
+    for (qsizetype i = 1; i < out.size(); ++i) {
+        const QStringList f = out[i].split(QLatin1Char(','));
+        ASSERT_EQ(f.size(), 7) << out[i].toStdString();
+        const int code = f[4].toInt();
+        const bool recorded = InTableRange(code) && code <= lastInFile;
+        // A record never written reads as 0 inside the file.
+        const QString expected =
+            !recorded ? QString()
+                      : FactorText(code % 3 == 0 ? static_cast<std::uint16_t>(code % 65536) : 0);
+        withFactor += !f[5].isEmpty() && f[5] != QStringLiteral("0.0000");
+        if (f[5] != expected && ++mismatches <= 10)
+            ADD_FAILURE() << "line " << i << ": " << out[i].toStdString();
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_GT(withFactor, 10000u);
+}
+
 } // namespace

@@ -1,15 +1,20 @@
 #include "tools/lookup/CsvBatch.h"
 
 #include "tools/lookup/CsvFields.h"
+#include "tools/lookup/CsvOutput.h"
 #include "tools/lookup/DecimalText.h"
+#include "tools/lookup/LargeAllocator.h"
 #include "tools/lookup/LookupRow.h"
+#include "tools/lookup/PendingRows.h"
 
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,105 +24,13 @@ namespace {
 
 constexpr std::size_t ChunkSize = 4 << 20;
 constexpr std::size_t BlockRows = 1 << 16;
-constexpr std::size_t FlushSize = 1 << 20;
-
-class TOutput {
-public:
-    // Left uninitialised: a short batch should not pay for clearing megabytes it never uses.
-    explicit TOutput(int fd) : FFd(fd), FBuffer(std::make_unique_for_overwrite<char[]>(Capacity)) {}
-
-    void Append(std::string_view text) {
-        if (text.empty())
-            return; // an empty view may have no data pointer at all
-        if (FUsed + text.size() > Capacity) {
-            // Written straight through when even an empty buffer could not hold it.
-            if (!Flush(FDeferredError) || text.size() > Capacity) {
-                WriteAll(text.data(), text.size(), FDeferredError);
-                return;
-            }
-        }
-        std::memcpy(FBuffer.get() + FUsed, text.data(), text.size());
-        FUsed += text.size();
-    }
-    void Append(char c) {
-        if (FUsed < Capacity)
-            FBuffer[FUsed++] = c;
-        else
-            Append(std::string_view(&c, 1));
-    }
-
-    // A field as CSV: enclosed in quotes (inner quotes doubled) when it holds a comma, a quote or
-    // a line break.
-    void Field(std::string_view text) {
-        if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-            Append(text);
-            return;
-        }
-        Append('"');
-        for (const char c : text) {
-            if (c == '"')
-                Append('"');
-            Append(c);
-        }
-        Append('"');
-    }
-
-    // An input field: a correctly quoted one goes out as it came.
-    void Echo(const TField& field) {
-        if (field.Raw.size() >= 2 && field.Raw.front() == '"' &&
-            field.Raw.size() == field.Value.size() + 2)
-            Append(field.Raw);
-        else
-            Field(field.Raw);
-    }
-
-    // Nine significant digits: enough to tell every float32 apart.
-    void Number(float value) {
-        char text[32];
-        const auto result =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
-        Append(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
-    }
-
-    bool FlushIfFull(std::string& error) { return FUsed < FlushSize || Flush(error); }
-
-    bool Flush(std::string& error) {
-        if (!FDeferredError.empty()) {
-            error = FDeferredError;
-            return false;
-        }
-        const bool ok = WriteAll(FBuffer.get(), FUsed, error);
-        FUsed = 0;
-        return ok;
-    }
-
-private:
-    static constexpr std::size_t Capacity = 2 * FlushSize;
-
-    bool WriteAll(const char* data, std::size_t size, std::string& error) {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(FFd, data + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error = std::strerror(errno);
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    int FFd;
-    std::unique_ptr<char[]> FBuffer;
-    std::size_t FUsed = 0;
-    std::string FDeferredError; // a write that failed inside Append, reported at the next flush
-};
 
 class TBatch {
 public:
-    TBatch(int output, TolveraUnit::TMeshTable* table) : FOutput(output), FLookup(table) {}
+    // gather: keep rows with a table until many are pending (see TPendingRows); otherwise every
+    // Flush writes its rows, so that lines arriving slowly through a pipe come out as they come.
+    TBatch(int output, TolveraUnit::TMeshTable* table, bool gather)
+        : FOutput(output), FTable(table), FGather(gather), FLookup(nullptr) {}
 
     // One line without its line break. Returns false when writing failed.
     bool Line(std::string_view line) {
@@ -136,6 +49,11 @@ public:
 
         // Rows are made as the lines come (a short file makes only a few) and kept for reuse.
         if (FUsed == FRows.size()) {
+            if (FRows.size() == 1024) {
+                // A long batch: room for a whole block at once, nothing copied as it fills.
+                FRows.reserve(BlockRows);
+                FFields.reserve(BlockRows);
+            }
             FRows.emplace_back();
             FFields.emplace_back();
         }
@@ -152,12 +70,23 @@ public:
         return FUsed < BlockRows || Flush();
     }
 
-    // Looks up and writes the rows collected so far.
+    // Looks up the rows collected so far and writes them; with a table their factors wait in
+    // FPending, which is written now, or with gather, once it is full.
     bool Flush() {
         FLookup.Run(FRows.data(), FUsed);
-        for (std::size_t r = 0; r < FUsed; ++r)
-            Write(FRows[r], FFields[r]);
+        for (std::size_t r = 0; r < FUsed; ++r) {
+            if (!FTable) {
+                Write(FOutput.Text(), FRows[r], FFields[r], nullptr);
+                continue;
+            }
+            int code = 0;
+            if (!TableCode(FRows[r], code))
+                code = 0;
+            Write(FPending.Text(), FRows[r], FFields[r], &code);
+        }
         FUsed = 0;
+        if (FTable && (!FGather || FPending.Full()))
+            return WritePending();
         return FOutput.FlushIfFull(FOutcome.SystemError);
     }
 
@@ -166,7 +95,7 @@ public:
             FFirst = false;
             WriteHeader(nullptr);
         }
-        return Flush() && FOutput.Flush(FOutcome.SystemError);
+        return Flush() && WritePending() && FOutput.Flush(FOutcome.SystemError);
     }
 
     TBatchOutcome& Outcome() { return FOutcome; }
@@ -183,65 +112,99 @@ private:
     }
 
     void WriteHeader(const std::array<TField, 2>* names) {
+        TCsvText& out = FOutput.Text();
         if (names) {
-            FOutput.Echo((*names)[0]);
-            FOutput.Append(',');
-            FOutput.Echo((*names)[1]);
+            out.Echo((*names)[0]);
+            out.Append(',');
+            out.Echo((*names)[1]);
         } else {
-            FOutput.Append("latitude,longitude");
+            out.Append("latitude,longitude");
         }
-        FOutput.Append(",tokyo_lat,tokyo_lon,mesh_code,factor,error\n");
+        out.Append(",tokyo_lat,tokyo_lon,mesh_code,factor,error\n");
     }
 
-    void Write(const TRow& row, const std::array<TField, 2>& fields) {
+    // The row's line; with pendingCode, into the pending rows, the factor's place marked for
+    // that code (0: none).
+    void Write(TCsvText& out, const TRow& row, const std::array<TField, 2>& fields,
+               const int* pendingCode) {
         ++FOutcome.Rows;
-        FOutput.Echo(fields[0]);
-        FOutput.Append(',');
-        FOutput.Echo(fields[1]);
-        FOutput.Append(',');
+        out.Echo(fields[0]);
+        out.Append(',');
+        out.Echo(fields[1]);
+        out.Append(',');
         if (row.Read) {
-            FOutput.Number(row.Tokyo.Lat);
-            FOutput.Append(',');
-            FOutput.Number(row.Tokyo.Lon);
+            out.Number(row.Tokyo.Lat);
+            out.Append(',');
+            out.Number(row.Tokyo.Lon);
         } else {
-            FOutput.Append(',');
+            out.Append(',');
         }
-        FOutput.Append(',');
+        out.Append(',');
         if (row.HasCode)
-            FOutput.Append(std::string_view(row.Code, sizeof row.Code));
-        FOutput.Append(',');
-        if (row.HasFactor)
-            FOutput.Append(
-                std::string_view(row.Factor, static_cast<std::size_t>(row.FactorLength)));
-        FOutput.Append(',');
+            out.Append(std::string_view(row.Code, sizeof row.Code));
+        out.Append(',');
+        if (pendingCode)
+            FPending.MarkFactor(*pendingCode);
+        out.Append(',');
         if (!row.Error.empty()) {
             ++FOutcome.Errors;
-            FOutput.Field(row.Error);
+            out.Field(row.Error);
         }
-        FOutput.Append('\n');
+        out.Append('\n');
+        if (pendingCode)
+            FPending.EndRow();
+    }
+
+    bool WritePending() {
+        if (FPending.Empty())
+            return true;
+        // What was written directly (the header) goes first.
+        return FOutput.Flush(FOutcome.SystemError) &&
+               FPending.WriteTo(*FTable, FOutput, FOutcome.SystemError);
     }
 
     TOutput FOutput;
-    TLookup FLookup;
-    std::vector<TRow> FRows;
-    std::vector<std::array<TField, 2>> FFields;
+    TolveraUnit::TMeshTable* FTable;
+    bool FGather;
+    TPendingRows FPending;
+    TLookup FLookup; // without the table: the factors are read by FPending
+    TLargeVector<TRow> FRows;
+    TLargeVector<std::array<TField, 2>> FFields;
     std::size_t FUsed = 0;
     bool FFirst = true;
     TBatchOutcome FOutcome;
 };
 
-} // namespace
+struct TFree {
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+using TLargeBuffer = std::unique_ptr<char, TFree>;
 
-TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table) {
-    TBatch batch(output, table);
+TLargeBuffer NewBuffer(std::size_t size) {
+    std::size_t granted = 0;
+    TLargeBuffer buffer(static_cast<char*>(AllocateLarge(size, granted)));
+    if (!buffer)
+        throw std::bad_alloc();
+    return buffer;
+}
+
+// Whether the input is a regular file, which is read to its end at full speed: its rows can wait
+// for one large table read.
+bool IsRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+TBatchOutcome RunBatch(int input, int output, TolveraUnit::TMeshTable* table) {
+    TBatch batch(output, table, IsRegularFile(input));
     std::size_t capacity = ChunkSize;
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    TLargeBuffer buffer = NewBuffer(capacity);
     std::size_t held = 0; // bytes of an unfinished line carried to the front of the buffer
     bool end = false;
     while (!end) {
         if (held == capacity) {
             // A single line longer than the buffer.
-            auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            TLargeBuffer bigger = NewBuffer(capacity * 2);
             std::memcpy(bigger.get(), buffer.get(), held);
             buffer = std::move(bigger);
             capacity *= 2;
@@ -286,6 +249,19 @@ TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table)
     if (!batch.Finish())
         batch.Outcome().WriteFailed = true;
     return batch.Outcome();
+}
+
+} // namespace
+
+TBatchOutcome RunCsvBatch(int input, int output, TolveraUnit::TMeshTable* table) {
+    try {
+        return RunBatch(input, output, table);
+    } catch (const std::bad_alloc&) {
+        TBatchOutcome outcome;
+        outcome.WriteFailed = true;
+        outcome.SystemError = std::strerror(ENOMEM);
+        return outcome;
+    }
 }
 
 } // namespace Lookup

@@ -3,11 +3,11 @@
 #include "mesh/MeshTable.h"
 #include "toolkit/rtl/SysUtils.h"
 #include "tools/lookup/DecimalText.h"
+#include "tools/lookup/RecordOrder.h"
 
 #include <QString>
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace Lookup {
@@ -46,48 +46,24 @@ bool ReadPosition(TRow& row) {
     return true;
 }
 
-// The code's digits read as a number, as the window does; a code with a minus sign is never in
-// the table's range, whether the window reads it as a negative number or not at all.
-bool CodeNumber(const char* code, int& number) {
+} // namespace
+
+bool TableCode(const TRow& row, int& code) {
+    if (!row.HasCode)
+        return false;
+    // The code's digits read as a number, as the window does; a code with a minus sign is never
+    // in the table's range, whether the window reads it as a negative number or not at all.
     int value = 0;
     for (int i = 0; i < HalfMeshCodeLength; ++i) {
-        if (code[i] < '0' || code[i] > '9')
+        if (row.Code[i] < '0' || row.Code[i] > '9')
             return false;
-        value = value * 10 + (code[i] - '0');
+        value = value * 10 + (row.Code[i] - '0');
     }
-    number = value;
+    if (!TolveraUnit::InTableRange(value))
+        return false;
+    code = value;
     return true;
 }
-
-// Sorts (record index << 32 | row) entries by record index: two counting passes over its 29 bits
-// (a general sort of a block cost more than the reads it orders).
-void SortByRecord(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t>& scratch,
-                  std::vector<std::size_t>& counts) {
-    static_assert(TolveraUnit::LastTableCode - TolveraUnit::FirstTableCode < (1 << 29));
-    // A few sites: a plain sort (by record, then row, as the counting passes order them) beats
-    // clearing their counts.
-    if (entries.size() < 2048) {
-        std::sort(entries.begin(), entries.end());
-        return;
-    }
-    constexpr int Shifts[] = {32, 47};
-    constexpr int Widths[] = {15, 14};
-    scratch.resize(entries.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::uint64_t mask = (std::uint64_t(1) << Widths[pass]) - 1;
-        counts.assign(std::size_t(1) << Widths[pass], 0);
-        for (const std::uint64_t e : entries)
-            ++counts[(e >> Shifts[pass]) & mask];
-        std::size_t sum = 0;
-        for (std::size_t& c : counts)
-            sum += std::exchange(c, sum);
-        for (const std::uint64_t e : entries)
-            scratch[counts[(e >> Shifts[pass]) & mask]++] = e;
-        entries.swap(scratch);
-    }
-}
-
-} // namespace
 
 void TRow::Clear() {
     Read = false;
@@ -150,7 +126,7 @@ void TLookup::Run(TRow* rows, std::size_t count) {
         row.HasCode = true;
         std::copy_n(FCodes.data() + k * HalfMeshCodeLength, HalfMeshCodeLength, row.Code);
         int number = 0;
-        if (FTable && CodeNumber(row.Code, number) && TolveraUnit::InTableRange(number))
+        if (FTable && TableCode(row, number))
             FOrder.push_back(std::uint64_t(number - TolveraUnit::FirstTableCode) << 32 | FRowOf[k]);
     }
     if (FTable)

@@ -4,6 +4,7 @@
 // show collected as text instead.
 
 #include "mesh/MeshCode.h"
+#include "tools/lookup/LargeAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,9 @@ struct TRow {
     void AddError(std::string_view message);
 };
 
+// The row's half-mesh code as a number, when it has one with a record in the table's range.
+bool TableCode(const TRow& row, int& code);
+
 // Runs rows through the lookup: reading, conversion, code (several side by side) and, when a
 // table is given, the factor (the table's records read in file order). Rows whose Error is
 // already set are left alone. Keeps its working storage from call to call, so that a batch
@@ -58,8 +62,8 @@ private:
     std::vector<char> FCodes;
     std::unique_ptr<bool[]> FFlags; // conversions done, then codes computed, then records found
     std::size_t FFlagsSize = 0;
-    std::vector<std::uint64_t> FOrder; // (code - first code) << 32 | row, in-range codes only
-    std::vector<std::uint64_t> FScratch;
+    TLargeVector<std::uint64_t> FOrder; // (code - first code) << 32 | row, in-range codes only
+    TLargeVector<std::uint64_t> FScratch;
     std::vector<std::size_t> FCounts;
     std::vector<int> FSortedCodes;
     std::vector<std::uint16_t> FRecords;
