@@ -40,7 +40,8 @@ class TTableFile;
 
 // The table held open (and locked) for many reads, for batch work. The file is memory-mapped
 // read-only, never read whole: only the pages of the records asked for are touched. Where the
-// file cannot be mapped, records are read with positioned reads, a run of nearby records at once.
+// file cannot be mapped, and for calls with very many codes (which cover much of the file in
+// order), records are read with positioned reads, a run of nearby records at once.
 //
 // The lock is advisory, so another program can still cut or rewrite the file while it is mapped.
 // A mapped read beyond the new end either raises SIGBUS or sees zeros the file never held; so a
