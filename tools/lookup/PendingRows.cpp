@@ -14,11 +14,9 @@ constexpr std::uint32_t NoFactor = 0xffffffffu;
 
 } // namespace
 
-// Room for a full batch, reserved once: what is never touched costs nothing, and nothing is
-// copied as the arrays grow.
+// Room for a full batch, reserved once a batch is long: what is never touched costs nothing, and
+// nothing is copied as the arrays grow. (A short batch grows them as it goes.)
 void TPendingRows::Prepare() {
-    if (FEnds.capacity() >= MaxRows)
-        return;
     FText.Preallocate(MaxBytes + (std::size_t(1) << 20));
     FSplits.reserve(MaxRows);
     FEnds.reserve(MaxRows);
@@ -26,7 +24,8 @@ void TPendingRows::Prepare() {
 }
 
 void TPendingRows::MarkFactor(int code) {
-    Prepare();
+    if (FEnds.size() == 4096 && FEnds.capacity() < MaxRows)
+        Prepare();
     if (code != 0)
         FOrder.push_back(std::uint64_t(code - TolveraUnit::FirstTableCode) << 32 | FEnds.size());
     FSplits.push_back(FText.Size());
