@@ -12,9 +12,9 @@
 //    one does;
 //  - the remainder a - q * b is exact in both and rounds once to the same float32.
 // That holds while no step faults and every difference is exact, which the range test of
-// FastLane guarantees; a position outside it (negative, huge, infinite or NaN coordinates) takes
-// the x87 steps, faults and all. MeshBatchTest cross-checks both paths position by position, for
-// every instruction set the processor has.
+// OutsideFastPath guarantees; a position outside it (negative, huge, infinite or NaN coordinates)
+// takes the x87 steps, faults and all. MeshBatchTest cross-checks both paths position by position,
+// for every instruction set the processor has.
 
 #include "mesh/MeshCode.h"
 
@@ -39,13 +39,23 @@ constexpr int Width = 16;
 // 2^20: the largest magnitude, in and out, that the double paths take.
 constexpr float Huge = 1048576.0f;
 
-// The fast path takes positions in 0 <= latitude < 2^20 and 100 <= longitude < 2^20 (every
+// The fast path takes positions in +0 <= latitude < 2^20 and 100 <= longitude < 2^20 (every
 // Japanese position): nothing overflows or leaves the int32 range, every quotient is
 // non-negative (so truncation is the floor), and a longitude's differences from integers fit in
-// float32. NaN fails every comparison.
-inline unsigned FastLane(float latitude, float longitude) noexcept {
-    return static_cast<unsigned>(latitude >= 0.0f) & static_cast<unsigned>(latitude < Huge) &
-           static_cast<unsigned>(longitude >= 100.0f) & static_cast<unsigned>(longitude < Huge);
+// float32.
+//
+// Tested on the bits, in plain integer operations that every instruction set runs side by side:
+// non-negative float32 values order as their bit patterns do, and x lies in [low, high) exactly
+// when neither x - low nor (high - 1) - x wraps below zero, that is, when neither has its top bit
+// set. Negative values (-0 included), NaN and infinity all fail. Returns 0 for a fast lane, a
+// value with the top bit set otherwise, so that lanes combine with |.
+inline std::uint32_t OutsideFastPath(float latitude, float longitude) noexcept {
+    constexpr std::uint32_t Hundred = std::bit_cast<std::uint32_t>(100.0f);
+    constexpr std::uint32_t Limit = std::bit_cast<std::uint32_t>(Huge) - 1;
+    const std::uint32_t lat = std::bit_cast<std::uint32_t>(latitude);
+    const std::uint32_t lon = std::bit_cast<std::uint32_t>(longitude);
+    // lat - 0 is lat itself: its top bit is the sign.
+    return (lat | (Limit - lat) | (lon - Hundred) | (Limit - lon)) & 0x80000000u;
 }
 
 // 1 / divisor rounded up to the next double (at most 2^-52 above it, relative).
@@ -73,7 +83,7 @@ inline double Float32(double value) noexcept {
     return static_cast<double>(static_cast<float>(value));
 }
 
-// Width positions that all passed FastLane.
+// Width positions that are all inside the fast path (OutsideFastPath).
 //
 // The window's steps divide by 40, 5, 30 and 15 for the latitude and by 7.5, 45 and 22.5 for the
 // longitude, each on the remainder of the one before, and every remainder is exact. For
@@ -104,15 +114,17 @@ inline double Float32(double value) noexcept {
 
     // Every index a single digit, the primaries two (all Japan): one word of eight characters
     // and the ninth per position.
-    unsigned beyond = 0;
+    // Plain integer tests, so that the lanes run side by side: limit - x has its top bit set
+    // exactly when x exceeds the limit (every x here is small and non-negative).
+    std::uint32_t beyond = 0;
     for (int i = 0; i < Width; ++i) {
-        beyond |= static_cast<unsigned>(latFives[i] >> 3 > 99) |
-                  static_cast<unsigned>(lonPrimary[i] > 99) |
-                  static_cast<unsigned>(latFifteens[i] >> 1 > 9) |
-                  static_cast<unsigned>(lonSevens[i] > 9) |
-                  static_cast<unsigned>(lonTwentyTwos[i] >> 1 > 9);
+        beyond |= (99u - (static_cast<std::uint32_t>(latFives[i]) >> 3)) |
+                  (99u - static_cast<std::uint32_t>(lonPrimary[i])) |
+                  (9u - (static_cast<std::uint32_t>(latFifteens[i]) >> 1)) |
+                  (9u - static_cast<std::uint32_t>(lonSevens[i])) |
+                  (9u - (static_cast<std::uint32_t>(lonTwentyTwos[i]) >> 1));
     }
-    if (beyond == 0) [[likely]] {
+    if ((beyond & 0x80000000u) == 0) [[likely]] {
         // The eight characters as two 32-bit halves, built side by side; x / 10 = (103 x) >> 10
         // for every x in 0..99.
         std::uint32_t first[Width], second[Width];
@@ -167,37 +179,45 @@ constexpr double LatA = static_cast<double>(TokyoLatPerLat);
 constexpr double LatB = static_cast<double>(TokyoLatPerLon);
 constexpr double LatC = static_cast<double>(TokyoLatOffset);
 
-// 1 when settled, else 0: combined with & rather than &&, so that the loop has no branches.
-inline unsigned Settled(double value, double bound, float& stored) noexcept {
-    const float low = static_cast<float>(value - bound);
-    const float high = static_cast<float>(value + bound);
-    stored = low;
-    // NaN fails every comparison; a result below the normal range takes the x87 steps.
-    return static_cast<unsigned>(low == high) & static_cast<unsigned>(std::fabs(low) >= FLT_MIN) &
-           static_cast<unsigned>(std::fabs(low) < Huge);
+// Zero when the double evaluation settles the float32 store: both ends of the bound round to the
+// same float32, a normal one below 2^20 in magnitude (zero, subnormal, huge, infinite and NaN
+// results take the x87 steps). Tested on the bits, as in OutsideFastPath.
+inline std::uint32_t Unsettled(double value, double bound, float& stored) noexcept {
+    constexpr std::uint32_t Smallest = std::bit_cast<std::uint32_t>(FLT_MIN);
+    constexpr std::uint32_t Limit = std::bit_cast<std::uint32_t>(Huge) - 1;
+    const std::uint32_t low = std::bit_cast<std::uint32_t>(static_cast<float>(value - bound));
+    const std::uint32_t high = std::bit_cast<std::uint32_t>(static_cast<float>(value + bound));
+    stored = std::bit_cast<float>(low);
+    const std::uint32_t magnitude = low & 0x7fffffffu;
+    return (low ^ high) | (((magnitude - Smallest) | (Limit - magnitude)) & 0x80000000u);
 }
 
-// Converts n <= Width positions in double and stores each result; returns 1 when every one of
-// them is settled, else 0, with each lane's own verdict in settled.
-[[gnu::always_inline]] inline unsigned ConvertLanes(const TLatLon* wgs, int n, TLatLon* tokyo,
-                                                    unsigned* settled) noexcept {
-    unsigned all = 1;
+// Top bit set when the coordinate's magnitude is 2^20 or more, infinite or NaN. Beyond 2^20
+// nothing would overflow either; the x87 steps take those, rare enough.
+inline std::uint32_t Large(float coordinate) noexcept {
+    constexpr std::uint32_t Limit = std::bit_cast<std::uint32_t>(Huge) - 1;
+    return (Limit - (std::bit_cast<std::uint32_t>(coordinate) & 0x7fffffffu)) & 0x80000000u;
+}
+
+// Converts n <= Width positions in double and stores each result; returns zero when every one of
+// them is settled, with each lane's own verdict (zero: settled) in unsettled.
+[[gnu::always_inline]] inline std::uint32_t ConvertLanes(const TLatLon* wgs, int n, TLatLon* tokyo,
+                                                         std::uint32_t* unsettled) noexcept {
+    std::uint32_t any = 0;
     float lat[Width], lon[Width];
     for (int i = 0; i < n; ++i) {
         const double la = wgs[i].Lat;
         const double lo = wgs[i].Lon;
-        // Beyond 2^20 nothing would overflow either; the x87 steps take those, rare enough.
-        const unsigned small = static_cast<unsigned>(std::fabs(la) < Huge) &
-                               static_cast<unsigned>(std::fabs(lo) < Huge);
         const double bound = (2.0 * (std::fabs(la) + std::fabs(lo)) + 1.0) * 0x1p-48;
         const double lonValue = ((LonA * la + lo) + LonB * lo) - LonC;
         const double latValue = ((LatA * la + la) - LatB * lo) - LatC;
-        settled[i] = Settled(lonValue, bound, lon[i]) & Settled(latValue, bound, lat[i]) & small;
-        all &= settled[i];
+        unsettled[i] = Unsettled(lonValue, bound, lon[i]) | Unsettled(latValue, bound, lat[i]) |
+                       Large(wgs[i].Lat) | Large(wgs[i].Lon);
+        any |= unsettled[i];
     }
     for (int i = 0; i < n; ++i)
         tokyo[i] = {lat[i], lon[i]};
-    return all;
+    return any;
 }
 
 // A block with a lane outside the fast path: the window's x87 steps, faults and all. Out of line:
@@ -217,16 +237,16 @@ inline unsigned Settled(double value, double bound, float& stored) noexcept {
     for (std::size_t first = 0; first < count; first += Width) {
         const bool full = count - first >= Width;
         const int n = full ? Width : static_cast<int>(count - first);
-        unsigned settled[Width];
-        const unsigned all = full ? ConvertLanes(wgs + first, Width, tokyo + first, settled)
-                                  : ConvertLanes(wgs + first, n, tokyo + first, settled);
+        std::uint32_t unsettled[Width];
+        const std::uint32_t any = full ? ConvertLanes(wgs + first, Width, tokyo + first, unsettled)
+                                       : ConvertLanes(wgs + first, n, tokyo + first, unsettled);
         for (int i = 0; i < n; ++i)
             ok[first + i] = true;
-        if (all) [[likely]]
+        if (any == 0) [[likely]]
             continue;
         // About one position in a million, and those whose conversion faults.
         for (int i = 0; i < n; ++i) {
-            if (!settled[i])
+            if (unsettled[i] != 0)
                 ok[first + i] = TryWgsToTokyo(wgs[first + i], tokyo[first + i], nullptr);
         }
     }
@@ -242,11 +262,11 @@ inline unsigned Settled(double value, double bound, float& stored) noexcept {
             latitude[i] = tokyo[first + i].Lat;
             longitude[i] = tokyo[first + i].Lon;
         }
-        unsigned fast = 1;
+        std::uint32_t outside = 0;
         for (int i = 0; i < Width; ++i)
-            fast &= FastLane(latitude[i], longitude[i]);
+            outside |= OutsideFastPath(latitude[i], longitude[i]);
         char* out = codes + first * HalfMeshCodeLength;
-        if (fast) [[likely]] {
+        if (outside == 0) [[likely]] {
             FastLanes(latitude, longitude, out);
             for (int i = 0; i < Width; ++i)
                 ok[first + i] = true;
