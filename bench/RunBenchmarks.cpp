@@ -14,6 +14,7 @@
 #include "mesh/TableFile.h"
 #include "toolkit/rtl/SysUtils.h"
 #include "tools/lookup/DecimalText.h"
+#include "tools/lookup/RecordOrder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,22 +140,27 @@ void CodesOneAtATime(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Wgs.size()));
 }
 
-// As tolvera-lookup reads: the table opened once per run, codes sorted by blocks.
+// As tolvera-lookup reads a CSV file: the table opened once per run, the codes of all rows put
+// in file order (with the tool's own sort), then one call for them all.
 void FactorsBatch(benchmark::State& state) {
     const TData& d = Data();
-    constexpr std::size_t Block = 1 << 16;
-    std::vector<int> sorted(Block);
-    std::vector<std::uint16_t> records(Block);
-    auto found = std::make_unique<bool[]>(Block);
+    Lookup::TLargeVector<std::uint64_t> order, scratch;
+    std::vector<std::size_t> counts;
+    std::vector<int> sorted(d.Codes.size());
+    std::vector<std::uint16_t> records(d.Codes.size());
+    auto found = std::make_unique<bool[]>(d.Codes.size());
     for (auto _ : state) {
         TMeshTable table(d.Table);
-        for (std::size_t first = 0; first < d.Codes.size(); first += Block) {
-            const std::size_t n = std::min(Block, d.Codes.size() - first);
-            std::copy_n(d.Codes.begin() + std::ptrdiff_t(first), n, sorted.begin());
-            std::sort(sorted.begin(), sorted.begin() + std::ptrdiff_t(n));
-            table.Records(sorted.data(), n, records.data(), found.get());
-            benchmark::DoNotOptimize(records.data());
+        order.clear();
+        for (std::size_t i = 0; i < d.Codes.size(); ++i) {
+            if (InTableRange(d.Codes[i]))
+                order.push_back(std::uint64_t(d.Codes[i] - FirstTableCode) << 32 | i);
         }
+        Lookup::SortByRecord(order, scratch, counts);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            sorted[k] = static_cast<int>(order[k] >> 32) + FirstTableCode;
+        table.Records(sorted.data(), order.size(), records.data(), found.get());
+        benchmark::DoNotOptimize(records.data());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Codes.size()));
 }
