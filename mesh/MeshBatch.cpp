@@ -332,32 +332,36 @@ TInstructionSet Widest() noexcept {
     return widest;
 }
 
+namespace {
+
+struct TBatchCopy {
+    void (*Convert)(const TLatLon*, std::size_t, TLatLon*, bool*) noexcept;
+    void (*Code)(const TLatLon*, std::size_t, char*, bool*) noexcept;
+};
+
+const TBatchCopy& CopyFor([[maybe_unused]] TInstructionSet set) noexcept {
+    static constexpr TBatchCopy Baseline{ConvertAllBaseline, CodeAllBaseline};
+#if TOLVERA_WIDE_LANES
+    static constexpr TBatchCopy Avx2{ConvertAllAvx2, CodeAllAvx2};
+    static constexpr TBatchCopy Avx512{ConvertAllAvx512, CodeAllAvx512};
+    if (set == TInstructionSet::Avx512)
+        return Avx512;
+    if (set == TInstructionSet::Avx2)
+        return Avx2;
+#endif
+    return Baseline;
+}
+
+} // namespace
+
 void WgsToTokyoBatch(TInstructionSet set, const TLatLon* wgs, std::size_t count, TLatLon* tokyo,
                      bool* ok) noexcept {
-    switch (set) {
-#if TOLVERA_WIDE_LANES
-    case TInstructionSet::Avx512:
-        return ConvertAllAvx512(wgs, count, tokyo, ok);
-    case TInstructionSet::Avx2:
-        return ConvertAllAvx2(wgs, count, tokyo, ok);
-#endif
-    default:
-        return ConvertAllBaseline(wgs, count, tokyo, ok);
-    }
+    CopyFor(set).Convert(wgs, count, tokyo, ok);
 }
 
 void HalfMeshCodes(TInstructionSet set, const TLatLon* tokyo, std::size_t count, char* codes,
                    bool* ok) noexcept {
-    switch (set) {
-#if TOLVERA_WIDE_LANES
-    case TInstructionSet::Avx512:
-        return CodeAllAvx512(tokyo, count, codes, ok);
-    case TInstructionSet::Avx2:
-        return CodeAllAvx2(tokyo, count, codes, ok);
-#endif
-    default:
-        return CodeAllBaseline(tokyo, count, codes, ok);
-    }
+    CopyFor(set).Code(tokyo, count, codes, ok);
 }
 
 } // namespace MeshBatchVariants
