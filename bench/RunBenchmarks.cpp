@@ -140,26 +140,22 @@ void CodesOneAtATime(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Wgs.size()));
 }
 
-// As tolvera-lookup reads a CSV file: the table opened once per run, the codes of all rows put
-// in file order (with the tool's own sort), then one call for them all.
+// As tolvera-lookup reads a CSV file: the table opened once per run, the records of all rows
+// read in file order in one pass (with the tool's own reader).
 void FactorsBatch(benchmark::State& state) {
     const TData& d = Data();
-    Lookup::TLargeVector<std::uint64_t> order, scratch;
-    std::vector<std::size_t> counts;
-    std::vector<int> sorted(d.Codes.size());
+    Lookup::TLargeVector<std::uint64_t> entries;
+    Lookup::TRecordReads reads;
     std::vector<std::uint16_t> records(d.Codes.size());
-    auto found = std::make_unique<bool[]>(d.Codes.size());
     for (auto _ : state) {
         TMeshTable table(d.Table);
-        order.clear();
+        entries.clear();
         for (std::size_t i = 0; i < d.Codes.size(); ++i) {
             if (InTableRange(d.Codes[i]))
-                order.push_back(std::uint64_t(d.Codes[i] - FirstTableCode) << 32 | i);
+                entries.push_back(Lookup::RecordEntry(d.Codes[i], i));
         }
-        Lookup::SortByRecord(order, scratch, counts);
-        for (std::size_t k = 0; k < order.size(); ++k)
-            sorted[k] = static_cast<int>(order[k] >> 32) + FirstTableCode;
-        table.Records(sorted.data(), order.size(), records.data(), found.get());
+        reads.Read(table, entries,
+                   [&](std::size_t i, std::uint16_t record) { records[i] = record; });
         benchmark::DoNotOptimize(records.data());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(d.Codes.size()));

@@ -79,8 +79,7 @@ public:
                 continue;
             }
             int code = 0;
-            if (!TableCode(FRows[r], code))
-                code = 0;
+            TableCode(FRows[r], code); // left 0 when the row has no record to read
             Write(FPending.Text(), FRows[r], FFields[r], &code);
         }
         FUsed = 0;
@@ -174,19 +173,6 @@ private:
     TBatchOutcome FOutcome;
 };
 
-struct TFree {
-    void operator()(char* p) const noexcept { std::free(p); }
-};
-using TLargeBuffer = std::unique_ptr<char, TFree>;
-
-TLargeBuffer NewBuffer(std::size_t size) {
-    std::size_t granted = 0;
-    TLargeBuffer buffer(static_cast<char*>(AllocateLarge(size, granted)));
-    if (!buffer)
-        throw std::bad_alloc();
-    return buffer;
-}
-
 // Whether the input is a regular file, which is read to its end at full speed: its rows can wait
 // for one large table read.
 bool IsRegularFile(int fd) {
@@ -197,13 +183,14 @@ bool IsRegularFile(int fd) {
 TBatchOutcome RunBatch(int input, int output, TolveraUnit::TMeshTable* table) {
     TBatch batch(output, table, IsRegularFile(input));
     std::size_t capacity = ChunkSize;
-    TLargeBuffer buffer = NewBuffer(capacity);
+    std::size_t granted = 0;
+    TLargeBuffer buffer = NewLargeBuffer(capacity, granted);
     std::size_t held = 0; // bytes of an unfinished line carried to the front of the buffer
     bool end = false;
     while (!end) {
         if (held == capacity) {
             // A single line longer than the buffer.
-            TLargeBuffer bigger = NewBuffer(capacity * 2);
+            TLargeBuffer bigger = NewLargeBuffer(capacity * 2, granted);
             std::memcpy(bigger.get(), buffer.get(), held);
             buffer = std::move(bigger);
             capacity *= 2;

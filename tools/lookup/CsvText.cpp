@@ -68,12 +68,10 @@ void TCsvText::Grow(std::size_t more) {
         capacity *= 2;
     }
     std::size_t granted = 0;
-    char* data = static_cast<char*>(AllocateLarge(capacity, granted));
-    if (!data)
-        throw std::bad_alloc();
+    TLargeBuffer data = NewLargeBuffer(capacity, granted);
     if (FSize > 0)
-        std::memcpy(data, FData.get(), FSize);
-    FData.reset(data);
+        std::memcpy(data.get(), FData.get(), FSize);
+    FData = std::move(data);
     FCapacity = granted;
 }
 
@@ -104,15 +102,16 @@ void TCsvText::Echo(const TField& field) {
         Field(field.Raw);
 }
 
+std::size_t NumberText(float value, char (&out)[32]) noexcept {
+    if (const std::size_t length = ShortNumber(value, out))
+        return length;
+    const auto result = std::to_chars(out, out + sizeof out, value, std::chars_format::general, 9);
+    return static_cast<std::size_t>(result.ptr - out);
+}
+
 void TCsvText::Number(float value) {
     char text[32];
-    std::size_t length = ShortNumber(value, text);
-    if (length == 0) {
-        const auto result =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
-        length = static_cast<std::size_t>(result.ptr - text);
-    }
-    Append(std::string_view(text, length));
+    Append(std::string_view(text, NumberText(value, text)));
 }
 
 } // namespace Lookup

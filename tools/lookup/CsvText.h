@@ -4,6 +4,7 @@
 // LargeAllocator.h).
 
 #include "tools/lookup/CsvFields.h"
+#include "tools/lookup/LargeAllocator.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 #include <string_view>
 
 namespace Lookup {
+
+// A float32 with nine significant digits (enough to tell every float32 apart), as
+// std::to_chars(general, 9) writes it: its length in out.
+std::size_t NumberText(float value, char (&out)[32]) noexcept;
 
 class TCsvText {
 public:
@@ -34,8 +39,7 @@ public:
     // An input field: a correctly quoted one goes out as it came.
     void Echo(const TField& field);
 
-    // Nine significant digits (enough to tell every float32 apart), as
-    // std::to_chars(general, 9) writes them.
+    // NumberText.
     void Number(float value);
 
     // Room for this many bytes in all without growing again (a large reservation costs nothing
@@ -53,10 +57,7 @@ private:
     }
     void Grow(std::size_t more); // throws std::bad_alloc
 
-    struct TFree {
-        void operator()(char* p) const noexcept { std::free(p); }
-    };
-    std::unique_ptr<char, TFree> FData;
+    TLargeBuffer FData;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
 };

@@ -26,4 +26,11 @@ void* AllocateLarge(std::size_t size, std::size_t& granted) noexcept {
     return p;
 }
 
+TLargeBuffer NewLargeBuffer(std::size_t size, std::size_t& granted) {
+    TLargeBuffer buffer(static_cast<char*>(AllocateLarge(size, granted)));
+    if (!buffer)
+        throw std::bad_alloc();
+    return buffer;
+}
+
 } // namespace Lookup

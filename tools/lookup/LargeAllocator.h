@@ -8,13 +8,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
 namespace Lookup {
 
-// Memory for at least size bytes, or nullptr. Release with std::free.
+// Memory for at least size bytes (granted: how many it holds), or nullptr. Release with std::free.
 void* AllocateLarge(std::size_t size, std::size_t& granted) noexcept;
+
+struct TFreeLarge {
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+using TLargeBuffer = std::unique_ptr<char, TFreeLarge>;
+
+// A buffer of at least size bytes (granted: how many it holds); throws std::bad_alloc.
+TLargeBuffer NewLargeBuffer(std::size_t size, std::size_t& granted);
 
 template <class T> class TLargeAllocator {
 public:

@@ -127,29 +127,17 @@ void TLookup::Run(TRow* rows, std::size_t count) {
         std::copy_n(FCodes.data() + k * HalfMeshCodeLength, HalfMeshCodeLength, row.Code);
         int number = 0;
         if (FTable && TableCode(row, number))
-            FOrder.push_back(std::uint64_t(number - TolveraUnit::FirstTableCode) << 32 | FRowOf[k]);
+            FOrder.push_back(RecordEntry(number, FRowOf[k]));
     }
     if (FTable)
         ReadFactors(rows);
 }
 
 void TLookup::ReadFactors(TRow* rows) {
-    // In file order, so that the table reads neighbouring records together.
-    SortByRecord(FOrder, FScratch, FCounts);
-    const std::size_t n = FOrder.size();
-    FSortedCodes.resize(n);
-    FRecords.resize(n);
-    for (std::size_t k = 0; k < n; ++k)
-        FSortedCodes[k] = static_cast<int>(FOrder[k] >> 32) + TolveraUnit::FirstTableCode;
-    bool* found = FFlags.get(); // the codes' flags are used up; at least n of them exist
-    FTable->Records(FSortedCodes.data(), n, FRecords.data(), found);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!found[k])
-            continue;
-        TRow& row = rows[FOrder[k] & 0xffffffffu];
-        row.HasFactor = true;
-        row.FactorLength = TolveraUnit::FactorDigits(FRecords[k], row.Factor);
-    }
+    FReads.Read(*FTable, FOrder, [rows](std::size_t r, std::uint16_t record) {
+        rows[r].HasFactor = true;
+        rows[r].FactorLength = TolveraUnit::FactorDigits(record, rows[r].Factor);
+    });
 }
 
 } // namespace Lookup

@@ -5,6 +5,7 @@
 
 #include "mesh/MeshCode.h"
 #include "tools/lookup/LargeAllocator.h"
+#include "tools/lookup/RecordOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,8 @@ struct TRow {
     void AddError(std::string_view message);
 };
 
-// The row's half-mesh code as a number, when it has one with a record in the table's range.
+// The row's half-mesh code as a number, when it has one with a record in the table's range;
+// otherwise false, code left as it was.
 bool TableCode(const TRow& row, int& code);
 
 // Runs rows through the lookup: reading, conversion, code (several side by side) and, when a
@@ -60,13 +62,10 @@ private:
     std::vector<TolveraUnit::TLatLon> FTokyo;
     std::vector<std::size_t> FRowOf;
     std::vector<char> FCodes;
-    std::unique_ptr<bool[]> FFlags; // conversions done, then codes computed, then records found
+    std::unique_ptr<bool[]> FFlags; // conversions done, then codes computed
     std::size_t FFlagsSize = 0;
-    TLargeVector<std::uint64_t> FOrder; // (code - first code) << 32 | row, in-range codes only
-    TLargeVector<std::uint64_t> FScratch;
-    std::vector<std::size_t> FCounts;
-    std::vector<int> FSortedCodes;
-    std::vector<std::uint16_t> FRecords;
+    TLargeVector<std::uint64_t> FOrder; // RecordEntry(code, row), in-range codes only
+    TRecordReads FReads;
 };
 
 } // namespace Lookup

@@ -27,7 +27,7 @@ void TPendingRows::MarkFactor(int code) {
     if (FEnds.size() == 4096 && FEnds.capacity() < MaxRows)
         Prepare();
     if (code != 0)
-        FOrder.push_back(std::uint64_t(code - TolveraUnit::FirstTableCode) << 32 | FEnds.size());
+        FOrder.push_back(RecordEntry(code, FEnds.size()));
     FSplits.push_back(FText.Size());
 }
 
@@ -36,22 +36,9 @@ void TPendingRows::EndRow() {
 }
 
 bool TPendingRows::WriteTo(TolveraUnit::TMeshTable& table, TOutput& out, std::string& error) {
-    SortByRecord(FOrder, FScratch, FCounts);
-    const std::size_t n = FOrder.size();
-    FCodes.resize(n);
-    FRecords.resize(n);
-    if (FFoundSize < n) {
-        FFound = std::make_unique_for_overwrite<bool[]>(n);
-        FFoundSize = n;
-    }
-    for (std::size_t k = 0; k < n; ++k)
-        FCodes[k] = static_cast<int>(FOrder[k] >> 32) + TolveraUnit::FirstTableCode;
-    table.Records(FCodes.data(), n, FRecords.data(), FFound.get());
     FFactorOf.assign(FEnds.size(), NoFactor);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (FFound[k])
-            FFactorOf[FOrder[k] & 0xffffffffu] = FRecords[k];
-    }
+    FReads.Read(table, FOrder,
+                [this](std::size_t row, std::uint16_t record) { FFactorOf[row] = record; });
 
     bool ok = true;
     std::size_t start = 0;

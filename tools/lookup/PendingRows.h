@@ -9,6 +9,7 @@
 #include "tools/lookup/CsvOutput.h"
 #include "tools/lookup/CsvText.h"
 #include "tools/lookup/LargeAllocator.h"
+#include "tools/lookup/RecordOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +51,8 @@ private:
     TCsvText FText;
     TLargeVector<std::size_t> FSplits;  // per row: where its factor goes in FText
     TLargeVector<std::size_t> FEnds;    // per row: where its text ends
-    TLargeVector<std::uint64_t> FOrder; // (record index << 32 | row), rows with a record only
-    TLargeVector<std::uint64_t> FScratch;
-    std::vector<std::size_t> FCounts;
-    TLargeVector<int> FCodes;
-    TLargeVector<std::uint16_t> FRecords;
-    std::unique_ptr<bool[]> FFound;
-    std::size_t FFoundSize = 0;
+    TLargeVector<std::uint64_t> FOrder; // RecordEntry(code, row), rows with a record only
+    TRecordReads FReads;
     TLargeVector<std::uint32_t> FFactorOf; // per row: its record, or NoFactor
 };
 

@@ -2,6 +2,7 @@
 
 #include "hazard/HttpClient.h"
 #include "tools/lookup/CsvFields.h"
+#include "tools/lookup/CsvText.h"
 #include "tools/lookup/LookupRow.h"
 #include "tools/lookup/Progress.h"
 #include "tools/lookup/RemoteQuery.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -141,9 +141,7 @@ std::vector<std::optional<std::string_view>> Reusable(std::string_view previous,
 
 void AppendNumber(std::string& out, float value) {
     char text[32];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
-    out.append(text, result.ptr);
+    out.append(text, NumberText(value, text));
 }
 
 // Starts of requests at least the gap apart, over every connection. The gap is measured from

@@ -5,6 +5,7 @@
 #include "mesh/MeshTable.h"
 #include "toolkit/rtl/SysUtils.h"
 #include "tools/lookup/CsvBatch.h"
+#include "tools/lookup/CsvText.h"
 #include "tools/lookup/LookupRow.h"
 #include "tools/lookup/RemoteBatch.h"
 #include "tools/lookup/RemoteQuery.h"
@@ -285,9 +286,7 @@ int LookUpOne(const TOptions& options, TolveraUnit::TMeshTable* table) {
     Lookup::TLookup(table).Run(&row, 1);
     auto number = [](float v) {
         char text[32];
-        const auto result =
-            std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9);
-        return std::string(text, result.ptr);
+        return std::string(text, Lookup::NumberText(v, text));
     };
     if (row.Read) {
         std::printf("tokyo_lat  %s\n", number(row.Tokyo.Lat).c_str());
