@@ -253,8 +253,9 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
 }
 
 // A long batch from a file keeps its rows until one table read serves them all (the rows of
-// several blocks, read in one long call); through a pipe, rows go out block by block. Both give
-// the same text, and every factor is the one its code's record holds, errors interleaved.
+// several blocks, looked up on two threads, read in one long call); through a pipe, rows go out
+// as each read's lines are done, on one thread. Both give the same text and the same count of
+// errors, and every factor is the one its code's record holds, errors interleaved.
 TEST_F(LookupTool, LongBatchFromAFileEqualsThePipedOne) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> lat(24000000, 46000000), lon(122000000, 154000000);
@@ -305,6 +306,9 @@ TEST_F(LookupTool, LongBatchFromAFileEqualsThePipedOne) {
     ASSERT_EQ(fromFile.Exit, 1) << fromFile.Err.toStdString();
     EXPECT_EQ(fromPipe.Exit, 1);
     ASSERT_TRUE(fromFile.Out == fromPipe.Out);
+    EXPECT_EQ(fromFile.Err, fromPipe.Err);
+    EXPECT_TRUE(fromFile.Err.contains(QStringLiteral(" of 160000 lines had errors")))
+        << fromFile.Err.toStdString();
 
     const QStringList out = fromFile.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(out.size(), lines + 1);

@@ -16,7 +16,9 @@ constexpr std::uint32_t NoFactor = 0xffffffffu;
 
 // Room for a full batch, reserved once a batch is long: what is never touched costs nothing, and
 // nothing is copied as the arrays grow. (A short batch grows them as it goes.)
-void TPendingRows::Prepare() {
+void TPendingRows::PrepareFor(std::size_t rows) {
+    if (rows < 4096 || FEnds.capacity() >= MaxRows)
+        return;
     FText.Preallocate(MaxBytes + (std::size_t(1) << 20));
     FSplits.reserve(MaxRows);
     FEnds.reserve(MaxRows);
@@ -24,8 +26,7 @@ void TPendingRows::Prepare() {
 }
 
 void TPendingRows::MarkFactor(int code) {
-    if (FEnds.size() == 4096 && FEnds.capacity() < MaxRows)
-        Prepare();
+    PrepareFor(FEnds.size() + 1);
     if (code != 0)
         FOrder.push_back(RecordEntry(code, FEnds.size()));
     FSplits.push_back(FText.Size());
@@ -33,6 +34,28 @@ void TPendingRows::MarkFactor(int code) {
 
 void TPendingRows::EndRow() {
     FEnds.push_back(FText.Size());
+}
+
+void TPendingRows::Append(TPendingRows& part) {
+    PrepareFor(FEnds.size() + part.FEnds.size());
+    const std::size_t base = FText.Size();
+    const std::size_t firstRow = FEnds.size();
+    FText.Append(std::string_view(part.FText.Data(), part.FText.Size()));
+    for (const std::size_t split : part.FSplits)
+        FSplits.push_back(base + split);
+    for (const std::size_t end : part.FEnds)
+        FEnds.push_back(base + end);
+    // The row sits in the entry's low 32 bits; rows stay far below 2^32 (MaxRows).
+    for (const std::uint64_t entry : part.FOrder)
+        FOrder.push_back(entry + firstRow);
+    part.Clear();
+}
+
+void TPendingRows::Clear() noexcept {
+    FText.Clear();
+    FSplits.clear();
+    FEnds.clear();
+    FOrder.clear();
 }
 
 bool TPendingRows::WriteTo(TolveraUnit::TMeshTable& table, TOutput& out, std::string& error) {
@@ -56,10 +79,7 @@ bool TPendingRows::WriteTo(TolveraUnit::TMeshTable& table, TOutput& out, std::st
         start = FEnds[r];
         ok = out.FlushIfFull(error);
     }
-    FText.Clear();
-    FSplits.clear();
-    FEnds.clear();
-    FOrder.clear();
+    Clear();
     return ok;
 }
 

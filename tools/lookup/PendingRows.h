@@ -34,6 +34,11 @@ public:
     // The row's text (after the factor) is complete.
     void EndRow();
 
+    // Moves the rows of another set (written apart, for instance on another thread) after these.
+    void Append(TPendingRows& part);
+    // Forgets every row (and text written without rows).
+    void Clear() noexcept;
+
     bool Empty() const noexcept { return FEnds.empty(); }
     // Enough rows (or text) gathered: write them before taking more.
     bool Full() const noexcept { return FEnds.size() >= MaxRows || FText.Size() >= MaxBytes; }
@@ -46,7 +51,8 @@ private:
     static constexpr std::size_t MaxRows = std::size_t(1) << 20;
     static constexpr std::size_t MaxBytes = std::size_t(96) << 20;
 
-    void Prepare();
+    // Reserves room for a full batch once rows reach a long batch's size.
+    void PrepareFor(std::size_t rows);
 
     TCsvText FText;
     TLargeVector<std::size_t> FSplits;  // per row: where its factor goes in FText
