@@ -1,8 +1,8 @@
 // Program entry: the start-up steps in their fixed order.
 
 #include "app/TolveraUnit.h"
+#include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
-#include "toolkit/rtl/Dialogs.h"
 
 #include <QApplication>
 #include <unistd.h>

@@ -7,8 +7,10 @@
 #include "hazard/GetJshisArv.h"
 #include "hazard/ServiceSettings.h"
 #include "hazard/TIdHTTP.h"
+#include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/Dialogs.h"
+#include "rtl/SysUtils.h"
 
 #include <QFileInfo>
 
@@ -49,6 +51,8 @@ TButton* MakeButton(TForm1* form, TPanel* parent, const char* name, int left, in
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetName(QStringLiteral("Form1"));
     Form1 = this;
+    // The mesh routines' faults appear in the plain message dialog.
+    SetFaultReporter([](const QString& message) { Dialogs::ShowMessage(message); });
     SetCaption(QStringLiteral("地盤増幅率の検索"));
     SetClientSize(394, 540);
     SetBorderStyle(TFormBorderStyle::bsDialog);

@@ -12,7 +12,7 @@
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableFile.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "tools/lookup/DecimalText.h"
 #include "tools/lookup/RecordOrder.h"
 

@@ -2,8 +2,8 @@
 
 #include "browser/AddressScript.h"
 #include "browser/TolveraWebBrowser.h"
+#include "rtl/SysUtils.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/rtl/SysUtils.h"
 
 namespace TolveraUnit {
 

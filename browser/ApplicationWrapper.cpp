@@ -1,6 +1,6 @@
 #include "browser/ApplicationWrapper.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 namespace TolveraUnit {
 

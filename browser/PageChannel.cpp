@@ -1,6 +1,6 @@
 #include "browser/PageChannel.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

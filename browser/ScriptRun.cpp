@@ -1,6 +1,6 @@
 #include "browser/ScriptRun.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QEventLoop>
 #include <QPointer>

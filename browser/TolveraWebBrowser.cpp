@@ -3,7 +3,7 @@
 #include "browser/ExternalObject.h"
 #include "browser/HostPage.h"
 #include "browser/ScriptRun.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +30,7 @@ QString GuardedScript(const QString& script) {
 
 } // namespace
 
-TWebBrowser::TWebBrowser(TComponent* AOwner) : ::TWebBrowser(AOwner) {
+TWebBrowser::TWebBrowser(TComponent* AOwner) : SHDocVw::TWebBrowser(AOwner) {
     InstallPage(&NewExternalObject);
 }
 

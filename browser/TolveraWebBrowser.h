@@ -4,13 +4,13 @@
 // page's external object, and the helpers through which the program's own code reaches the page.
 
 #include "browser/PageChannel.h"
-#include "toolkit/WebBrowser.h"
+#include "browser/SHDocVw.h"
 
 namespace TolveraUnit {
 
 class THostPage;
 
-class TWebBrowser : public ::TWebBrowser {
+class TWebBrowser : public SHDocVw::TWebBrowser {
     Q_OBJECT
 public:
     explicit TWebBrowser(TComponent* AOwner);

@@ -9,6 +9,7 @@
 
 #include "browser/ApplicationWrapper.h"
 #include "fuzz/Check.h"
+#include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
 #include "toolkit/CheckLst.h"
 #include "toolkit/Grids.h"
@@ -21,7 +22,6 @@
 #include "toolkit/TabControls.h"
 #include "toolkit/Tabs.h"
 #include "toolkit/TreeView.h"
-#include "toolkit/rtl/Dialogs.h"
 
 #include <QApplication>
 #include <QMetaMethod>

@@ -5,7 +5,7 @@
 //  - under a "," locale the same text with the two separators swapped reads to the same value.
 
 #include "fuzz/Check.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "tools/lookup/DecimalText.h"
 
 #include <QLocale>

@@ -15,7 +15,7 @@
 //
 // Not thread-safe: one thread uses a client at a time.
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <chrono>
 #include <cstddef>

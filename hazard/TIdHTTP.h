@@ -7,7 +7,7 @@
 // invokable from page script: the page must not make the program fetch addresses.
 
 #include "hazard/HttpClient.h"
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
 #include <QString>
 #include <memory>

@@ -1,16 +1,35 @@
 #include "mesh/MeshCode.h"
 
 #include "mesh/MeshLanes.h"
-#include "toolkit/rtl/Dialogs.h"
+
+#include <utility>
 
 namespace TolveraUnit {
 
 using namespace MeshSteps;
 
+namespace {
+
+TFaultReporter& Reporter() {
+    static TFaultReporter reporter;
+    return reporter;
+}
+
+void Report(const QString& message) {
+    if (Reporter())
+        Reporter()(message);
+}
+
+} // namespace
+
+TFaultReporter SetFaultReporter(TFaultReporter reporter) {
+    return std::exchange(Reporter(), std::move(reporter));
+}
+
 void WgsToTokyo(const TLatLon& Source, TLatLon& Dest) {
     QString error;
     if (!TryWgsToTokyo(Source, Dest, &error))
-        Dialogs::ShowMessage(error);
+        Report(error);
 }
 
 bool TryWgsToTokyo(const TLatLon& Source, TLatLon& Dest, QString* error) noexcept {
@@ -43,7 +62,7 @@ QString HalfMeshCode(float Latitude, float Longitude) {
     char digits[HalfMeshCodeLength];
     QString error;
     if (!HalfMeshCodeDigits(Latitude, Longitude, digits, &error)) {
-        Dialogs::ShowMessage(error);
+        Report(error);
         return QString();
     }
     return QString::fromLatin1(digits, HalfMeshCodeLength);

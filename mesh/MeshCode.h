@@ -7,13 +7,21 @@
 // truncated toward zero. Which side of a square's edge a position falls on depends on exactly
 // that; a computation in double gives other codes for about one typed position in a thousand.
 //
-// The window's routines show a fault in the plain message dialog (Dialogs::ShowMessage) and go
-// on. The batch forms run the same arithmetic and hand the fault's text back instead.
+// The window's routines hand a fault's text to the fault reporter and go on (the window's
+// reporter shows it in the plain message dialog). The batch forms run the same arithmetic and
+// hand the fault's text back instead.
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 
 namespace TolveraUnit {
+
+// Where WgsToTokyo and HalfMeshCode send a fault's text. The window installs one that shows the
+// plain message dialog (app/TolveraUnit.cpp); without one the text is dropped. Returns the
+// previous reporter.
+using TFaultReporter = std::function<void(const QString& message)>;
+TFaultReporter SetFaultReporter(TFaultReporter reporter);
 
 struct TLatLon {
     float Lat;

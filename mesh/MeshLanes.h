@@ -14,7 +14,7 @@
 // window's single position.
 
 #include "mesh/MeshCode.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <cfloat>
 #include <cmath>

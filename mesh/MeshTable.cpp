@@ -2,7 +2,7 @@
 
 #include "mesh/MeshCode.h"
 #include "mesh/TableFile.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 #include <atomic>

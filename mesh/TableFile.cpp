@@ -1,6 +1,6 @@
 #include "mesh/TableFile.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QFileInfo>
 #include <cerrno>

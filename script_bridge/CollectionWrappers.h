@@ -2,11 +2,11 @@
 // Wrappers of collections and their items (header sections, status panels among them) and of
 // string lists.
 
+#include "rtl/Collection.h"
+#include "rtl/StringList.h"
 #include "script_bridge/ObjectWrapper.h"
 #include "toolkit/HeaderControl.h"
 #include "toolkit/StatusBar.h"
-#include "toolkit/rtl/Collection.h"
-#include "toolkit/rtl/StringList.h"
 
 namespace Automation {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Wrappers of components, controls, windowed controls, memos, the screen and the application.
 
+#include "rtl/StringList.h"
 #include "script_bridge/ObjectWrapper.h"
 #include "toolkit/Forms.h"
-#include "toolkit/rtl/StringList.h"
 
 namespace Automation {
 

@@ -1,9 +1,9 @@
 #include "script_bridge/MetaMembers.h"
 
+#include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
 #include "script_bridge/ObjectDispatch.h"
 #include "script_bridge/ObjectWrapper.h"
-#include "toolkit/rtl/Classes.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "script_bridge/ObjectDispatch.h"
 
+#include "rtl/SysUtils.h"
 #include "script_bridge/MetaMembers.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <optional>
 

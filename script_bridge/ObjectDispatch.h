@@ -6,8 +6,8 @@
 // destroys its instance too when it owns it. Hand one out as
 // `DispatchRef::Share(new TObjectDispatch(instance, owned))`.
 
+#include "rtl/Classes.h"
 #include "script_bridge/AutomationTypes.h"
-#include "toolkit/rtl/Classes.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -5,8 +5,8 @@
 // it does not define fall through to the object itself (see TAutoObjectDispatch). A wrapper is
 // always connected to an existing object: it is only ever made by TObjectWrapperClass::Connect.
 
-#include "toolkit/rtl/Classes.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
 
 #include <QPointer>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #include "toolkit/CheckLst.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QFont>
 #include <QListWidget>

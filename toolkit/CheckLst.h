@@ -3,8 +3,8 @@
 // (unchecked, checked or grayed), may be headers (no check box, not selectable) and may be
 // disabled one by one.
 
+#include "rtl/StringList.h"
 #include "toolkit/Controls.h"
-#include "toolkit/rtl/StringList.h"
 
 #include <memory>
 

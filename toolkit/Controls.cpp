@@ -1,6 +1,6 @@
 #include "toolkit/Controls.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QVariant>
 #include <algorithm>
@@ -141,9 +141,9 @@ TControl* TWinControl::ControlAtPos(const QPoint& pos, bool AllowDisabled, bool 
             continue;
         if (AllLevels && windowed) {
             auto* wc = static_cast<TWinControl*>(c);
-            if (TControl* inner = wc->ControlAtPos(pos - c->BoundsRect().topLeft() -
-                                                       wc->ClientOrigin(),
-                                                   AllowDisabled, AllowWinControls, true))
+            if (TControl* inner =
+                    wc->ControlAtPos(pos - c->BoundsRect().topLeft() - wc->ClientOrigin(),
+                                     AllowDisabled, AllowWinControls, true))
                 return inner;
         }
         return c;

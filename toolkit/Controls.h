@@ -6,7 +6,7 @@
 // Qt's logical pixels are those pixels, and Qt scales them by the screen's device pixel ratio.
 // The owner (who destroys a component) and the parent (where it is drawn) are separate.
 
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
 #include <QPointer>
 #include <QRect>

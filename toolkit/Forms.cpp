@@ -1,7 +1,7 @@
 #include "toolkit/Forms.h"
 
-#include "toolkit/rtl/Dialogs.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/Dialogs.h"
+#include "rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,11 +79,19 @@ void TForm::UpdateWidgetGeometry() {
         w->resize(Width(), Height());
 }
 
-void TForm::SetFont(const QFont& font) { Widget()->setFont(font); }
-QFont TForm::Font() const { return Widget()->font(); }
+void TForm::SetFont(const QFont& font) {
+    Widget()->setFont(font);
+}
+QFont TForm::Font() const {
+    return Widget()->font();
+}
 
-void TForm::SetTextValue(const QString& v) { Widget()->setWindowTitle(v); }
-QString TForm::GetText() const { return Widget()->windowTitle(); }
+void TForm::SetTextValue(const QString& v) {
+    Widget()->setWindowTitle(v);
+}
+QString TForm::GetText() const {
+    return Widget()->windowTitle();
+}
 
 void TForm::PlaceOnScreen() {
     QWidget* w = Widget();
@@ -116,9 +124,13 @@ void TForm::Hide() {
     Widget()->hide();
 }
 
-void TForm::Close() { Widget()->close(); }
+void TForm::Close() {
+    Widget()->close();
+}
 
-bool TForm::Showing() const { return Widget() && Widget()->isVisible(); }
+bool TForm::Showing() const {
+    return Widget() && Widget()->isVisible();
+}
 
 void TForm::DoShow() {
     TApplication::Dispatch([this] {
@@ -183,7 +195,9 @@ int TApplication::Run() {
     return QApplication::exec();
 }
 
-void TApplication::ShowException(const QString& message) { Dialogs::ShowErrorBox(message); }
+void TApplication::ShowException(const QString& message) {
+    Dialogs::ShowErrorBox(message);
+}
 
 void TApplication::Dispatch(const std::function<void()>& handler) {
     auto report = [](const QString& message) {
@@ -206,12 +220,10 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
 namespace Forms {
 void InstallQtMessagePresenter() {
     Dialogs::SetMessagePresenter([](const TMessageRequest& request) {
-        QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical
-                                                             : QMessageBox::NoIcon,
-                        request.Caption, request.Text, QMessageBox::Ok,
-                        Application && Application->MainForm()
-                            ? Application->MainForm()->Widget()
-                            : nullptr);
+        QMessageBox box(
+            request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::NoIcon,
+            request.Caption, request.Text, QMessageBox::Ok,
+            Application && Application->MainForm() ? Application->MainForm()->Widget() : nullptr);
         box.exec();
     });
 }

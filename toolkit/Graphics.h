@@ -2,7 +2,7 @@
 // Fonts and pictures: TFont over QFont; TGraphic, the common shape of images, with TBitmap over
 // QImage and TIcon over QIcon; TPicture holding one graphic of either kind.
 
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
 #include <QFont>
 #include <QIcon>

@@ -2,8 +2,8 @@
 // A row of column headings (THeaderControl over QHeaderView) made of sections kept in a
 // collection; a section's Left and Right follow from the widths of those before it.
 
+#include "rtl/Collection.h"
 #include "toolkit/Controls.h"
-#include "toolkit/rtl/Collection.h"
 
 #include <memory>
 

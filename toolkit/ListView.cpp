@@ -1,6 +1,6 @@
 #include "toolkit/ListView.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

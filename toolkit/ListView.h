@@ -2,8 +2,8 @@
 // A list of items with columns (TListView in report style over QTreeWidget). An item's caption is
 // its first column; its sub-items fill the columns after it.
 
+#include "rtl/StringList.h"
 #include "toolkit/Controls.h"
-#include "toolkit/rtl/StringList.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A multi-line edit box over QPlainTextEdit; its Lines are the document's lines.
 
+#include "rtl/StringList.h"
 #include "toolkit/Controls.h"
-#include "toolkit/rtl/StringList.h"
 
 #include <memory>
 

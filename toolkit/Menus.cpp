@@ -1,7 +1,7 @@
 #include "toolkit/Menus.h"
 
+#include "rtl/SysUtils.h"
 #include "toolkit/Forms.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <QAction>
 #include <QMenu>

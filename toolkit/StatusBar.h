@@ -1,8 +1,8 @@
 #pragma once
 // A status line (TStatusBar over QStatusBar) divided into panels kept in a collection.
 
+#include "rtl/Collection.h"
 #include "toolkit/Controls.h"
-#include "toolkit/rtl/Collection.h"
 
 #include <memory>
 

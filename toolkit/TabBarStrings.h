@@ -2,7 +2,7 @@
 // The captions of a QTabBar as a TStrings: adding, deleting and renaming a string changes the
 // bar's tabs.
 
-#include "toolkit/rtl/StringList.h"
+#include "rtl/StringList.h"
 
 #include <QPointer>
 #include <QTabBar>

@@ -1,6 +1,6 @@
 #include "toolkit/TabControls.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QTabWidget>
 

@@ -1,6 +1,6 @@
 #include "toolkit/TreeView.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -3,7 +3,7 @@
 // the title, the main form created hidden. Message boxes are recorded instead of shown.
 
 #include "app/TolveraUnit.h"
-#include "toolkit/rtl/Dialogs.h"
+#include "rtl/Dialogs.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 #include "browser/HostPage.h"
 #include "browser/ScriptRun.h"
 #include "browser/TolveraWebBrowser.h"
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

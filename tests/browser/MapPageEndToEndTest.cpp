@@ -4,12 +4,12 @@
 #include "app/TolveraUnit.h"
 #include "browser/AddressSearch.h"
 #include "browser/ChannelScript.h"
+#include "rtl/Dialogs.h"
+#include "rtl/SysUtils.h"
 #include "script_bridge/Automation.h"
 #include "tests/browser/BrowserHarness.h"
 #include "tests/browser/LoopbackServer.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/rtl/Dialogs.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QDesktopServices>

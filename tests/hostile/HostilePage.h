@@ -3,8 +3,8 @@
 // counts that show whether the program let go of everything the page made it hold.
 
 #include "app/TolveraUnit.h"
+#include "rtl/Dialogs.h"
 #include "tests/browser/BrowserHarness.h"
-#include "toolkit/rtl/Dialogs.h"
 
 #include <QString>
 #include <gtest/gtest.h>

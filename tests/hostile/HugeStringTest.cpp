@@ -3,9 +3,9 @@
 
 #include "tests/hostile/HostilePage.h"
 
+#include "rtl/StringList.h"
 #include "toolkit/Memo.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/rtl/StringList.h"
 
 using namespace Hostile;
 using BrowserHarness::Eval;

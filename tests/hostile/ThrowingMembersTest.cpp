@@ -3,9 +3,9 @@
 
 #include "tests/hostile/HostilePage.h"
 
+#include "rtl/StringList.h"
+#include "rtl/SysUtils.h"
 #include "toolkit/Memo.h"
-#include "toolkit/rtl/StringList.h"
-#include "toolkit/rtl/SysUtils.h"
 
 using namespace Hostile;
 using BrowserHarness::Eval;

@@ -3,7 +3,7 @@
 
 #include "tools/lookup/DecimalText.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QLocale>
 #include <cstring>

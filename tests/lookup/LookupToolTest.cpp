@@ -3,8 +3,8 @@
 
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
+#include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <QFile>
 #include <QLocale>

@@ -8,7 +8,7 @@
 
 #include "mesh/MeshCode.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QLocale>
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "mesh/MeshCode.h"
 
-#include "toolkit/rtl/Dialogs.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/Dialogs.h"
+#include "rtl/SysUtils.h"
 
 #include <QLocale>
 #include <cfloat>
@@ -25,12 +25,19 @@ public:
         Dialogs::SetApplicationTitle(QStringLiteral("地盤増幅率の検索"));
         FPrevious = Dialogs::SetMessagePresenter(
             [this](const TMessageRequest& request) { Shown.push_back(request); });
+        // As the window reports the mesh routines' faults.
+        FPreviousReporter =
+            SetFaultReporter([](const QString& message) { Dialogs::ShowMessage(message); });
     }
-    ~MessageRecorder() { Dialogs::SetMessagePresenter(FPrevious); }
+    ~MessageRecorder() {
+        SetFaultReporter(FPreviousReporter);
+        Dialogs::SetMessagePresenter(FPrevious);
+    }
     std::vector<TMessageRequest> Shown;
 
 private:
     TMessagePresenter FPrevious;
+    TFaultReporter FPreviousReporter;
 };
 
 const QString Overflow = QStringLiteral("浮動小数点数のオーバーフロー");

@@ -5,9 +5,9 @@
 
 #include "mesh/MeshCode.h"
 #include "mesh/TableFile.h"
+#include "rtl/Dialogs.h"
+#include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"
-#include "toolkit/rtl/Dialogs.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +43,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         previous = Dialogs::SetMessagePresenter(
             [this](const TMessageRequest& request) { shown.push_back(request.Text); });
+        // As the window reports the mesh routines' faults.
+        previousReporter =
+            SetFaultReporter([](const QString& message) { Dialogs::ShowMessage(message); });
         descriptors = TestTables::OpenDescriptorCount();
     }
     void TearDown() override {
         // Whatever path a lookup took, the table is closed again.
         EXPECT_EQ(TestTables::OpenDescriptorCount(), descriptors);
+        SetFaultReporter(previousReporter);
         Dialogs::SetMessagePresenter(previous);
         QLocale::setDefault(QLocale::c());
     }
@@ -75,6 +79,7 @@ protected:
     QTemporaryDir dir;
     std::vector<QString> shown;
     TMessagePresenter previous;
+    TFaultReporter previousReporter;
     int descriptors = 0;
 };
 

@@ -2,7 +2,7 @@
 // holder and the truncation toward zero. Both must give the x87 results whatever the rounding
 // direction in force, and raise where the hardware faults.
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <cfenv>
 #include <cfloat>

@@ -7,10 +7,10 @@
 #include "hazard/GetJshisArv.h"
 #include "hazard/TIdHTTP.h"
 #include "mesh/MeshTable.h"
+#include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/reliability/ProcessFigures.h"
 #include "tests/support/FakeHazardService.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // factor other than the one the table holds; and the file is closed again on every path.
 
 #include "mesh/MeshTable.h"
+#include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/reliability/ReadFaults.h"
-#include "toolkit/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

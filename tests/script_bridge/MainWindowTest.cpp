@@ -3,9 +3,9 @@
 
 #include "app/TolveraUnit.h"
 #include "browser/TolveraWebBrowser.h"
+#include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
 #include "tests/script_bridge/Support/Script.h"
-#include "toolkit/rtl/Dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "tools/lookup/LookupRow.h"
 
 #include "mesh/MeshTable.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "tools/lookup/DecimalText.h"
 #include "tools/lookup/RecordOrder.h"
 

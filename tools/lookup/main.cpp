@@ -3,7 +3,7 @@
 
 #include "hazard/ServiceSettings.h"
 #include "mesh/MeshTable.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "tools/lookup/CsvBatch.h"
 #include "tools/lookup/CsvText.h"
 #include "tools/lookup/LookupRow.h"

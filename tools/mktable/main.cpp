@@ -2,7 +2,7 @@
 // 250 m cell factors, and reports what a table holds.
 
 #include "mesh/MeshTable.h"
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "tools/mktable/Coverage.h"
 #include "tools/mktable/OpenData.h"
 #include "tools/mktable/TableWriter.h"

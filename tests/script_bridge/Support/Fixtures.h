@@ -1,8 +1,8 @@
 #pragma once
 // Small classes with known members, for exercising name resolution and calls.
 
+#include "rtl/SysUtils.h"
 #include "script_bridge/Automation.h"
-#include "toolkit/rtl/SysUtils.h"
 
 namespace BridgeTest {
 

@@ -1,6 +1,6 @@
-#include "toolkit/rtl/Collection.h"
+#include "rtl/Collection.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 TCollectionItem::TCollectionItem(TCollection* Collection) {
     if (Collection)

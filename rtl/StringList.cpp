@@ -1,6 +1,6 @@
-#include "toolkit/rtl/StringList.h"
+#include "rtl/StringList.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 void TStrings::CheckIndex(int Index) const {
     if (Index < 0 || Index >= Count())

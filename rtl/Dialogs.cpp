@@ -1,4 +1,4 @@
-#include "toolkit/rtl/Dialogs.h"
+#include "rtl/Dialogs.h"
 
 namespace Dialogs {
 
@@ -23,10 +23,16 @@ TMessagePresenter SetMessagePresenter(TMessagePresenter presenter) {
     return previous;
 }
 
-void SetApplicationTitle(const QString& title) { Title() = title; }
-QString ApplicationTitle() { return Title(); }
+void SetApplicationTitle(const QString& title) {
+    Title() = title;
+}
+QString ApplicationTitle() {
+    return Title();
+}
 
-void ShowMessage(const QString& text) { Present({Title(), text, TMsgDlgType::mtPlain}); }
+void ShowMessage(const QString& text) {
+    Present({Title(), text, TMsgDlgType::mtPlain});
+}
 
 void ShowErrorBox(const QString& message) {
     Present({Title(), ErrorBoxText(message), TMsgDlgType::mtError});

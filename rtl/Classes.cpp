@@ -1,6 +1,6 @@
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <atomic>
 
@@ -8,10 +8,16 @@ namespace {
 std::atomic<long long> liveObjects{0};
 }
 
-TObject::TObject(QObject* parent) : QObject(parent) { ++liveObjects; }
-TObject::~TObject() { --liveObjects; }
+TObject::TObject(QObject* parent) : QObject(parent) {
+    ++liveObjects;
+}
+TObject::~TObject() {
+    --liveObjects;
+}
 
-QString TObject::ClassName() const { return Rtti::ClassNameOf(metaObject()); }
+QString TObject::ClassName() const {
+    return Rtti::ClassNameOf(metaObject());
+}
 
 namespace Rtti {
 
@@ -36,7 +42,9 @@ bool InheritsFrom(const QMetaObject* cls, const QMetaObject* ancestor) {
     return false;
 }
 
-long long LiveObjectCount() { return liveObjects.load(); }
+long long LiveObjectCount() {
+    return liveObjects.load();
+}
 
 } // namespace Rtti
 
@@ -53,7 +61,9 @@ TComponent::~TComponent() {
         owner->FComponents.removeOne(this);
 }
 
-TComponent* TComponent::Owner() const { return qobject_cast<TComponent*>(parent()); }
+TComponent* TComponent::Owner() const {
+    return qobject_cast<TComponent*>(parent());
+}
 
 TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= FComponents.size())

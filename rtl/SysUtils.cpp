@@ -1,4 +1,4 @@
-#include "toolkit/rtl/SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QLocale>
 #include <cerrno>
@@ -10,7 +10,8 @@
 #include <limits>
 #include <locale.h>
 
-Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+Exception::Exception(QString message)
+    : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
 
 EOverflow::EOverflow() : EMathError(QStringLiteral("浮動小数点数のオーバーフロー")) {}
 EInvalidOp::EInvalidOp() : EMathError(QStringLiteral("不正な浮動小数点数演算命令")) {}
@@ -19,7 +20,8 @@ EZeroDivide::EZeroDivide() : EMathError(QStringLiteral("0 による浮動小数�
 EFOpenError::EFOpenError(const QString& path, const QString& systemDescription)
     : Exception(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, systemDescription)) {}
 
-EIntfCastError::EIntfCastError() : Exception(QStringLiteral("Interface はサポートされていません")) {}
+EIntfCastError::EIntfCastError()
+    : Exception(QStringLiteral("Interface はサポートされていません")) {}
 
 EListError::EListError(int index)
     : Exception(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(index)) {}
@@ -33,8 +35,12 @@ locale_t CLocale() {
     return c;
 }
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' '); }
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ');
+}
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Checks the typed-number grammar and, when it holds, writes the number in C-locale form.
 bool ToCanonical(const QString& text, QChar separator, std::string& out) {
@@ -107,8 +113,12 @@ long double StrToFloat(const QString& text) {
     return value;
 }
 
-void RaiseOverflow() { throw EOverflow(); }
-void RaiseInvalidOp() { throw EInvalidOp(); }
+void RaiseOverflow() {
+    throw EOverflow();
+}
+void RaiseInvalidOp() {
+    throw EInvalidOp();
+}
 
 bool TryTruncToInt64Wide(long double value, long long& result) noexcept {
     // The full range, read from the 80-bit format itself, so that the result cannot depend on the

@@ -1,11 +1,15 @@
 #pragma once
-// The platform web browser control: a Chromium view (Qt WebEngine) placed as a child control.
+// Unit SHDocVw: the platform web browser control, a Chromium view (Qt WebEngine) placed as a
+// child control. The main unit's TolveraUnit::TWebBrowser derives from it
+// (browser/TolveraWebBrowser.h).
 
 #include "toolkit/Controls.h"
 
 #include <QUrl>
 
 class QWebEngineView;
+
+namespace SHDocVw {
 
 class TWebBrowser : public TWinControl {
     Q_OBJECT
@@ -27,3 +31,5 @@ protected:
 private:
     QWebEngineView* FView;
 };
+
+} // namespace SHDocVw

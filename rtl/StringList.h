@@ -2,7 +2,7 @@
 // Lists of strings, each with an object beside it: TStrings is the shape every such list has
 // (a memo's lines, a list box's entries, tab captions); TStringList keeps its own.
 
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,7 +2,7 @@
 // An owned, ordered list of items. Each item knows its position (Index) and keeps an identifier
 // (ID) that the collection hands out once and never reuses.
 
-#include "toolkit/rtl/Classes.h"
+#include "rtl/Classes.h"
 
 class TCollection;
 

@@ -1,8 +1,10 @@
-#include "toolkit/WebBrowser.h"
+#include "browser/SHDocVw.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QWebEngineView>
+
+namespace SHDocVw {
 
 TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner), FView(new QWebEngineView) {
     FView->setFocusPolicy(Qt::StrongFocus);
@@ -33,3 +35,5 @@ void TWebBrowser::Navigate(const QString& URL) {
 QString TWebBrowser::LocationURL() const {
     return FView->url().toString();
 }
+
+} // namespace SHDocVw
