@@ -1,7 +1,11 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
+# The three builds are the configure presets of CMakePresets.json: default (build/), sanitize
+# (build-asan/) and fuzz (build-fuzz/); BUILD, ASAN_BUILD and FUZZ_BUILD put them elsewhere.
 BUILD ?= build
 JOBS ?= 2
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings are errors in CI.
+WERROR ?= $(if $(CI),ON,OFF)
+CMAKE_FLAGS ?=
 # The unit and widget tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= $(BUILD)-asan
 # The libFuzzer targets (clang), and how long `make fuzz` runs each of them.
@@ -16,7 +20,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --preset default -B $(BUILD) -DTOLVERA_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -38,7 +42,7 @@ test: build
 # $(ASAN_BUILD); any sanitizer report fails its test. The options each test runs with are set by
 # tests/CMakeLists.txt.
 check: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja $(CMAKE_FLAGS) -DTOLVERA_SANITIZE=ON -DTOLVERA_BROWSER_TESTS=OFF
+	cmake --preset sanitize -B $(ASAN_BUILD) -DTOLVERA_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) --target unit_and_widget_tests -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -49,7 +53,7 @@ bench: build
 # Each fuzz target for FUZZ_SECONDS from its committed seeds (fuzz/corpus/<name>); what it learns
 # stays in $(FUZZ_BUILD)/corpus, a finding in $(FUZZ_BUILD)/findings, and fails the run.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DTOLVERA_FUZZ=ON -DTOLVERA_BROWSER_TESTS=OFF
+	cmake --preset fuzz -B $(FUZZ_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
