@@ -160,6 +160,9 @@ void TForm1::Button1Click(TObject*) {
     float latitude = 0, longitude = 0;
     readPosition(latitude, longitude);
     LabeledEdit4->SetText(GetJshisArv(1, latitude, longitude));
+    // The boxes are read again for the second request, as the command is defined: nothing can
+    // change them in between (the request does not return to the event loop), so the values are
+    // the first reading's, and a change to that rule would show here.
     readPosition(latitude, longitude);
     LabeledEdit3->SetText(GetJshisArv(2, latitude, longitude));
     GetMeshArv();

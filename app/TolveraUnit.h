@@ -17,21 +17,23 @@ class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* AOwner);
 
-    TPanel* Panel1;
-    TLabeledEdit* LabeledEdit1;
-    TLabeledEdit* LabeledEdit2;
-    TButton* Button1;
-    TBevel* Bevel1;
-    TLabeledEdit* LabeledEdit3;
-    TLabeledEdit* LabeledEdit4;
-    TLabeledEdit* LabeledEdit5;
-    TLabeledEdit* LabeledEdit6;
-    TLabel* Label1;
-    TIdHTTP* IdHTTP1;
-    TLabeledEdit* LabeledEdit7;
-    TButton* Button2;
-    TPanel* Panel2;
-    TolveraUnit::TWebBrowser* WebBrowser1;
+    // The components keep the designer's default names, which page script reaches them by; in
+    // the designed declaration order.
+    TPanel* Panel1;                        // the input strip at the top
+    TLabeledEdit* LabeledEdit1;            // "緯度:" latitude (input)
+    TLabeledEdit* LabeledEdit2;            // "経度:" longitude (input)
+    TButton* Button1;                      // "取得": Button1Click
+    TBevel* Bevel1;                        // the line between the inputs and the results
+    TLabeledEdit* LabeledEdit3;            // "j-SHIS V2:" the service's factor, model version 2
+    TLabeledEdit* LabeledEdit4;            // "j-SHIS V1:" the service's factor, model version 1
+    TLabeledEdit* LabeledEdit5;            // "MeshCode:" the half-mesh code
+    TLabeledEdit* LabeledEdit6;            // "500m Mesh:" the local table's factor
+    TLabel* Label1;                        // "(世界測地系)" the datum of the typed position
+    TIdHTTP* IdHTTP1;                      // the HTTP client of the two service requests
+    TLabeledEdit* LabeledEdit7;            // "住所:" address (input, and the found address)
+    TButton* Button2;                      // "検索": Button2Click (the address search)
+    TPanel* Panel2;                        // the browser area below
+    TolveraUnit::TWebBrowser* WebBrowser1; // the map page
 
     // A page message: a position report fills latitude and longitude, an address report the
     // address box. The form's caption never changes.
