@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 
 export QTWEBENGINE_DISABLE_SANDBOX := $(if $(filter 0,$(shell id -u)),1,$(QTWEBENGINE_DISABLE_SANDBOX))
 
-.PHONY: deps configure build run test check bench fuzz clean format
+.PHONY: deps configure build run test check bench fuzz clean format translations
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,6 +52,10 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DTOLVERA_FUZZ=ON -DTOLVERA_BROWSER_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The command-line tools' texts extracted into tools/common/translations (see tools/common/README).
+translations: configure
+	cmake --build $(BUILD) --target translations
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
+#include <langinfo.h>
 #include <string_view>
 
 namespace ToolCommon {
@@ -65,11 +66,15 @@ TLanguage UseMessageLanguage() {
     const TLanguage language =
         MessageLanguage([](const char* name) -> const char* { return std::getenv(name); });
 
-    // Qt chose a UTF-8 character set for LC_CTYPE; keep it (the C library converts its messages
-    // to it) and put every other category back to "C".
+    // Every category back to "C" but the character set, which the C library converts its
+    // messages to: the tools write UTF-8, so it is UTF-8 (the environment's own when that is
+    // UTF-8; under LANG=C, C.UTF-8, else a Japanese message would come out as "?").
     const std::string characterSet = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_ALL, "C");
     std::setlocale(LC_CTYPE, characterSet.c_str());
+    const std::string_view codeset = nl_langinfo(CODESET);
+    if (codeset != "UTF-8" && codeset != "utf8")
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     QLocale::setDefault(QLocale::c());
 
     if (language == TLanguage::Japanese) {
