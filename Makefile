@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 
 export QTWEBENGINE_DISABLE_SANDBOX := $(if $(filter 0,$(shell id -u)),1,$(QTWEBENGINE_DISABLE_SANDBOX))
 
-.PHONY: deps configure build run test check bench fuzz clean format
+.PHONY: deps configure build run test check bench fuzz clean format translations
 
 deps:
 	bash scripts/install-deps.sh
@@ -56,6 +56,10 @@ fuzz: deps
 	cmake --preset fuzz -B $(FUZZ_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The command-line tools' texts extracted into tools/common/translations (see tools/common/README).
+translations: configure
+	cmake --build $(BUILD) --target translations
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

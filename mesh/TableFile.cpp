@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -39,11 +40,14 @@ TTableFile::TTableFile(const QString& path) : FFullPath(QFileInfo(path).absolute
         failure = EISDIR;
     } else if (!S_ISREG(info.st_mode)) {
         failure = EINVAL;
-        description = QStringLiteral("not a regular file");
+        // Context "TableFile": the tools print these in the user's language; the window installs no
+        // translator and shows them as they stand.
+        description = QCoreApplication::translate("TableFile", "not a regular file");
     } else if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
         failure = errno;
         if (failure == EWOULDBLOCK)
-            description = QStringLiteral("the file is in use by another process");
+            description =
+                QCoreApplication::translate("TableFile", "the file is in use by another process");
     }
     if (failure != 0) {
         ::close(FHandle);

@@ -1,5 +1,6 @@
 #include "rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cerrno>
 #include <cmath>
@@ -13,18 +14,28 @@
 Exception::Exception(QString message)
     : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
 
-EOverflow::EOverflow() : EMathError(QStringLiteral("浮動小数点数のオーバーフロー")) {}
-EInvalidOp::EInvalidOp() : EMathError(QStringLiteral("不正な浮動小数点数演算命令")) {}
-EZeroDivide::EZeroDivide() : EMathError(QStringLiteral("0 による浮動小数点数除算")) {}
+// The window shows these texts exactly as they stand here: it installs no translator, so
+// translate() hands back the source text. The command-line tools install one outside a Japanese
+// locale and print the same failures in English (context "SysUtils", source language Japanese).
+
+EOverflow::EOverflow()
+    : EMathError(QCoreApplication::translate("SysUtils", "浮動小数点数のオーバーフロー")) {}
+EInvalidOp::EInvalidOp()
+    : EMathError(QCoreApplication::translate("SysUtils", "不正な浮動小数点数演算命令")) {}
+EZeroDivide::EZeroDivide()
+    : EMathError(QCoreApplication::translate("SysUtils", "0 による浮動小数点数除算")) {}
 
 EFOpenError::EFOpenError(const QString& path, const QString& systemDescription)
-    : Exception(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, systemDescription)) {}
+    : Exception(QCoreApplication::translate("SysUtils", "ファイル %1 は開けません。 %2 ")
+                    .arg(path, systemDescription)) {}
 
 EIntfCastError::EIntfCastError()
-    : Exception(QStringLiteral("Interface はサポートされていません")) {}
+    : Exception(QCoreApplication::translate("SysUtils", "Interface はサポートされていません")) {}
 
 EListError::EListError(int index)
-    : Exception(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(index)) {}
+    : Exception(
+          QCoreApplication::translate("SysUtils", "リストのインデックスが範囲を超えています (%1)")
+              .arg(index)) {}
 
 namespace SysUtils {
 
@@ -109,7 +120,8 @@ bool TryStrToFloat(const QString& text, long double& value) {
 long double StrToFloat(const QString& text) {
     long double value = 0;
     if (!TryStrToFloat(text, value))
-        throw EConvertError(QStringLiteral("'%1' は浮動小数点数ではありません").arg(text));
+        throw EConvertError(
+            QCoreApplication::translate("SysUtils", "'%1' は浮動小数点数ではありません").arg(text));
     return value;
 }
 
@@ -155,7 +167,8 @@ int StrToInt(const QString& text) {
     const QString trimmed = text.trimmed();
     const int v = trimmed.toInt(&ok, 10);
     if (!ok || trimmed.isEmpty())
-        throw EConvertError(QStringLiteral("'%1' は有効な整数値ではありません").arg(text));
+        throw EConvertError(
+            QCoreApplication::translate("SysUtils", "'%1' は有効な整数値ではありません").arg(text));
     return v;
 }
 

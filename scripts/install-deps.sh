@@ -12,9 +12,13 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-noto-cjk fonts-liberation2
+  qt6-tools-dev qt6-l10n-tools locales libc-l10n
   clang libclang-rt-14-dev clang-format
   nodejs npm
 )
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,10 +34,29 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Locales the tools and tests use: Japanese (the tools speak it, the C library's error texts
+# included) and German (a comma decimal separator that must never reach a file or the wire).
+wanted_locales=("ja_JP.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8")
+generate=0
+for entry in "${wanted_locales[@]}"; do
+  name="${entry%% *}"
+  # locale -a spells the codeset in lower case without the hyphen (ja_JP.utf8).
+  if ! locale -a 2>/dev/null | grep -qx "${name%%.*}.utf8"; then
+    generate=1
+    if grep -qx "# *$entry" /etc/locale.gen 2>/dev/null; then
+      $sudo sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
+    elif ! grep -qx "$entry" /etc/locale.gen 2>/dev/null; then
+      echo "$entry" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+  fi
+done
+if [ "$generate" -eq 1 ]; then
+  echo "install-deps: generating the locales ${wanted_locales[*]%% *}"
+  $sudo locale-gen >/dev/null
 fi
 
 # The map page's Leaflet and the benchmark's peer come from npm, pinned in their package.json.

@@ -208,8 +208,9 @@ TEST(TIdHTTPTest, HoldsTheStoredSettingsAsProperties) {
     EXPECT_EQ(http->property("UserAgent").toString(), "Mozilla/3.0 (compatible; Indy Library)");
     EXPECT_TRUE(http->property("AllowCookies").toBool());
     EXPECT_FALSE(http->property("HandleRedirects").toBool());
-    EXPECT_GT(http->property("ConnectTimeout").toInt(), 0);
-    EXPECT_GT(http->property("ReadTimeout").toInt(), 0);
+    // The window's limits, as the README promises them: 5 s to connect, 10 s per request.
+    EXPECT_EQ(http->property("ConnectTimeout").toInt(), 5000);
+    EXPECT_EQ(http->property("ReadTimeout").toInt(), 10000);
     // Fetching is no business of page script.
     EXPECT_EQ(http->metaObject()->indexOfMethod("Get(QString)"), -1);
     EXPECT_EQ(http->metaObject()->indexOfMethod("Get(std::string)"), -1);

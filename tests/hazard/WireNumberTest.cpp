@@ -4,6 +4,7 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -70,16 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
         ExtendedCase{123456789012345678.0L, "123456789012346000"}, ExtendedCase{0.5L, "0.5"},
         ExtendedCase{-0.0L, "0"}));
 
-TEST(WireNumberTest, IgnoresTheLocaleSeparator) {
-    // A comma locale must not reach the wire, neither through Qt nor through the C library.
+// A comma locale must not reach the wire, neither through Qt nor through the C library.
+TEST(WireNumberTest, IgnoresQtsLocaleSeparator) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const char* cLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     EXPECT_EQ(Hazard::FloatToWireText(35.6f), "35.5999984741211");
     EXPECT_EQ(Hazard::FloatToWireText(-0.5f), "-0.5");
-    if (cLocale)
-        std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(previous);
+}
+
+TEST(WireNumberTest, IgnoresTheCLibrarysLocaleSeparator) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed here (scripts/install-deps.sh "
+                        "generates it), so the C library's comma separator cannot be tried";
+    EXPECT_EQ(Hazard::FloatToWireText(35.6f), "35.5999984741211");
+    EXPECT_EQ(Hazard::FloatToWireText(-0.5f), "-0.5");
+    EXPECT_EQ(Hazard::ExtendedToWireText(0.5L), "0.5");
+    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 } // namespace

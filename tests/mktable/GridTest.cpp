@@ -115,14 +115,14 @@ TEST(PrimaryRecords, OnlyTheRangesCodesAndOnlyCellsWithData) {
                     values.Set(TCell{primaryLat, primaryLon, row, col}, 1);
     std::vector<std::uint16_t> records(CodesPerPrimary, 7);
     TBuildTotals last;
-    PrimaryRecords(values, 69, 54, records.data(), last);
+    PrimaryRecords(values, TRule::Centre, 69, 54, records.data(), last);
     EXPECT_EQ(last.Squares, 1);
     EXPECT_EQ(last.Set, 1);
     for (int k = 0; k < CodesPerPrimary; ++k)
         ASSERT_EQ(records[k], k == 1 ? 1 : 0) << k;
 
     TBuildTotals inner;
-    PrimaryRecords(values, 69, 53, records.data(), inner);
+    PrimaryRecords(values, TRule::Centre, 69, 53, records.data(), inner);
     EXPECT_EQ(inner.Squares, 25600);
     EXPECT_EQ(inner.Set, 25600);
     EXPECT_EQ(records[77994], 1);
@@ -130,6 +130,6 @@ TEST(PrimaryRecords, OnlyTheRangesCodesAndOnlyCellsWithData) {
     EXPECT_EQ(records[0], 0);
 
     TBuildTotals empty;
-    PrimaryRecords(values, 40, 30, records.data(), empty);
+    PrimaryRecords(values, TRule::Centre, 40, 30, records.data(), empty);
     EXPECT_EQ(empty.Set, 0);
 }

@@ -4,14 +4,17 @@
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "tests/mesh/TestTables.h"
+#include "tests/mktable/SampledOverlap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,8 +28,17 @@ struct ToolRun {
     QString Err;
 };
 
-ToolRun MkTable(const QStringList& arguments) {
+// Runs the tool in the C locale (English messages), with extra environment variables.
+ToolRun MkTable(const QStringList& arguments, const QStringList& environment = {}) {
     QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        variables.remove(QString::fromLatin1(name));
+    variables.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    for (const QString& assignment : environment)
+        variables.insert(assignment.section(QLatin1Char('='), 0, 0),
+                         assignment.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(variables);
     process.start(QStringLiteral(TOLVERA_MKTABLE_PATH), arguments);
     if (!process.waitForStarted())
         return {};
@@ -38,35 +50,8 @@ ToolRun MkTable(const QStringList& arguments) {
     return run;
 }
 
-// The 250 m cell code holding a WGS 84 position, worked out in seconds of arc.
 QString CellCodeAt(long double lat, long double lon) {
-    long double s = lat * 3600;
-    const int pLat = int(std::floor(s / 2400));
-    s -= pLat * 2400.0L;
-    const int sLat = int(std::floor(s / 300));
-    s -= sLat * 300.0L;
-    const int tLat = int(std::floor(s / 30));
-    s -= tLat * 30.0L;
-    const int hLat = int(std::floor(s / 15));
-    const int qLat = int(std::floor((s - hLat * 15.0L) / 7.5L));
-    long double t = (lon - 100) * 3600;
-    const int pLon = int(std::floor(t / 3600));
-    t -= pLon * 3600.0L;
-    const int sLon = int(std::floor(t / 450));
-    t -= sLon * 450.0L;
-    const int tLon = int(std::floor(t / 45));
-    t -= tLon * 45.0L;
-    const int hLon = int(std::floor(t / 22.5L));
-    const int qLon = int(std::floor((t - hLon * 22.5L) / 11.25L));
-    return QStringLiteral("%1%2%3%4%5%6%7%8")
-        .arg(pLat, 2, 10, QLatin1Char('0'))
-        .arg(pLon, 2, 10, QLatin1Char('0'))
-        .arg(sLat)
-        .arg(sLon)
-        .arg(tLat)
-        .arg(tLon)
-        .arg(2 * hLat + hLon + 1)
-        .arg(2 * qLat + qLon + 1);
+    return QString::fromStdString(MkTableTest::CellCodeAt(lat, lon));
 }
 
 // For a position typed in the window: its half-mesh code, the 250 m cell that holds the code's
@@ -76,6 +61,7 @@ struct TSite {
     QString Code;
     QString Cell;
     QString NaiveCell;
+    long double Lat = 0, Lon = 0; // the centre in WGS 84
 };
 
 TSite SiteOf(float lat, float lon) {
@@ -90,12 +76,8 @@ TSite SiteOf(float lat, float lon) {
     const long double centreLon = 100 + site.Code.mid(2, 2).toInt() + digit(5) * 7.5L / 60 +
                                   digit(7) * 45 / 3600.0L +
                                   ((digit(8) - 1) % 2 + 0.5L) * 22.5L / 3600;
-    // The conversion is affine: solve it by Cramer's rule.
-    const long double a = 1 + 0.00010696L, b = -0.000017467L, c = 0.000046047L,
-                      d = 1 + 0.000083049L;
-    const long double u = centreLat + 0.004602L, v = centreLon + 0.010041L;
-    const long double det = a * d - b * c;
-    site.Cell = CellCodeAt((d * u - b * v) / det, (a * v - c * u) / det);
+    MkTableTest::TokyoToWgsDirect(centreLat, centreLon, site.Lat, site.Lon);
+    site.Cell = CellCodeAt(site.Lat, site.Lon);
     site.NaiveCell = CellCodeAt(centreLat, centreLon);
     return site;
 }
@@ -220,20 +202,129 @@ TEST_F(MkTableTool, CheckCountsTheRecordsSetPerPrimarySquare) {
     const ToolRun run = MkTable({"--check", Table()});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("size        786400002 bytes\n"
+                                      "rule        not recorded (built elsewhere, or copied "
+                                      "without its extended attributes)\n"
                                       "records set 3\n"
                                       "set at numbers that are no square's code 1\n"
                                       "primary  set\n"
                                       "5339     2\n"
                                       "6441     1\n"));
 
-    ASSERT_TRUE(TestTables::WriteTable(File("short.dat"), 1000, {{302200002, 9}}));
-    const ToolRun shortTable = MkTable({"--check", File("short.dat")});
-    EXPECT_EQ(shortTable.Exit, 1);
-    EXPECT_TRUE(shortTable.Out.contains(QStringLiteral("records set 1\n")));
-
     const ToolRun missing = MkTable({"--check", File("missing.dat")});
     EXPECT_EQ(missing.Exit, 3);
     EXPECT_TRUE(missing.Err.contains(File("missing.dat")));
+}
+
+TEST_F(MkTableTool, CheckRefusesWhatIsNotATable) {
+    ASSERT_TRUE(TestTables::WriteTable(File("short.dat"), 1000, {{302200002, 9}}));
+    ASSERT_TRUE(TestTables::WriteTable(File("long.dat"), FullTableSize + 2, {{302200002, 9}}));
+    Write("sites.csv", QStringLiteral("# CODE, JCODE, AVS, ARV\n5339452511,13101,300.5,1.2\n"));
+    Write("empty.dat", QString());
+    struct Case {
+        const char* Name;
+        QString Says;
+    };
+    const Case cases[] = {
+        {"short.dat", QStringLiteral("is not a table: it has 1000 bytes, a table has 786400002")},
+        {"long.dat", QStringLiteral("is not a table: it has 786400004 bytes")},
+        {"sites.csv", QStringLiteral("is not a table: it holds text")},
+        {"empty.dat", QStringLiteral("is not a table: it has 0 bytes")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = MkTable({"--check", File(c.Name)});
+        EXPECT_EQ(run.Exit, 3);
+        EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString(); // no counts of a non-table
+        EXPECT_TRUE(run.Err.contains(File(c.Name) + QLatin1Char(' ') + c.Says))
+            << run.Err.toStdString();
+    }
+}
+
+TEST_F(MkTableTool, ValuesTheTableCannotHoldAreReportedNotClamped) {
+    const TSite tokyo = SiteOf(35.6895f, 139.6917f);
+    const TSite sapporo = SiteOf(43.0621f, 141.3544f);
+    const TSite naha = SiteOf(26.2124f, 127.6809f);
+    Write("a.csv", QStringLiteral("# CODE, JCODE, AVS, ARV\n"
+                                  "%1, 13101, 310.20, 99999\n"
+                                  "%2, 01101, 250.00, -1.5\n"
+                                  "%3, 47201, 1, 56, 300\n") // a decimal comma
+                       .arg(tokyo.Cell, sapporo.Cell, naha.Cell));
+    const ToolRun run = MkTable({"-o", Table(), File("a.csv")});
+    EXPECT_EQ(run.Exit, 1);
+    for (const QString& says :
+         {QStringLiteral(":2: ARV '99999' is outside the table's range 0 to 6.5535"),
+          QStringLiteral(":3: ARV '-1.5' is outside the table's range 0 to 6.5535"),
+          QStringLiteral(":4: 5 fields where the column line names 4")})
+        EXPECT_TRUE(run.Err.contains(File("a.csv") + says)) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("(3 bad,"))) << run.Err.toStdString();
+    // No data, rather than 6.5535, 0 or 1 guessed from the bad rows.
+    EXPECT_EQ(Factor("35.6895", "139.6917"), QStringLiteral("0.0000"));
+    EXPECT_EQ(Factor("43.0621", "141.3544"), QStringLiteral("0.0000"));
+    EXPECT_EQ(Factor("26.2124", "127.6809"), QStringLiteral("0.0000"));
+}
+
+TEST_F(MkTableTool, EachRuleGivesTheWindowItsValue) {
+    // The Tokyo site's half square and the cells it overlaps (found by sampling the window's
+    // formula): the cell of its centre holds 1.2345, a smaller piece the largest value 2.5, the
+    // others 1.1 to 1.4; a cell just outside holds 4.0, which no rule may take.
+    const TSite tokyo = SiteOf(35.6895f, 139.6917f);
+    const std::map<std::string, double> shares = MkTableTest::SampledShares(533945252, 1200);
+    ASSERT_EQ(shares.count(tokyo.Cell.toStdString()), 1u);
+    QString largest;
+    double piece = 1;
+    for (const auto& [cell, share] : shares)
+        if (QString::fromStdString(cell) != tokyo.Cell && share > 0.05 && share < piece) {
+            largest = QString::fromStdString(cell);
+            piece = share;
+        }
+    ASSERT_FALSE(largest.isEmpty());
+    // Three rows of cells north of the centre: two beyond the half square's edge.
+    const QString outside = CellCodeAt(tokyo.Lat + 3 * 7.5L / 3600, tokyo.Lon);
+    ASSERT_EQ(shares.count(outside.toStdString()), 0u);
+
+    QString rows = QStringLiteral("# CODE, JCODE, AVS, ARV\n%1, 13101, 300, 4.0\n").arg(outside);
+    double mean = 0;
+    int k = 0;
+    for (const auto& [code, share] : shares) {
+        const QString cell = QString::fromStdString(code);
+        const double value = cell == tokyo.Cell ? 1.2345
+                             : cell == largest  ? 2.5
+                                                : 1.1 + 0.1 * (k++ % 4);
+        rows += QStringLiteral("%1, 13101, 300, %2\n").arg(cell).arg(value, 0, 'f', 4);
+        mean += share * value;
+    }
+    Write("a.csv", rows);
+
+    for (const char* rule : {"centre", "max", "mean"}) {
+        SCOPED_TRACE(rule);
+        const ToolRun run = MkTable({"--rule", rule, "-o", Table(), File("a.csv")});
+        ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("by the rule %1:").arg(rule)));
+        const QString factor = Factor("35.6895", "139.6917");
+        if (QLatin1String(rule) == QLatin1String("centre"))
+            EXPECT_EQ(factor, QStringLiteral("1.2345"));
+        else if (QLatin1String(rule) == QLatin1String("max"))
+            EXPECT_EQ(factor, QStringLiteral("2.5000"));
+        else // the sampled shares are good to about 1e-3
+            EXPECT_NEAR(factor.toDouble(), mean, 5e-4) << factor.toStdString();
+        const ToolRun check = MkTable({"--check", Table()});
+        EXPECT_TRUE(check.Out.contains(QStringLiteral("rule        %1: ").arg(rule)))
+            << check.Out.toStdString();
+    }
+}
+
+TEST_F(MkTableTool, WithoutOutputTheTableGoesToTheUsersDataFolder) {
+    Write("a.csv", QStringLiteral("# CODE, ARV\n%1, 1.5\n").arg(SiteOf(35.6895f, 139.6917f).Cell));
+    const QString data = File("data home");
+    const ToolRun run = MkTable({File("a.csv")}, {QStringLiteral("XDG_DATA_HOME=") + data});
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QString table = data + QStringLiteral("/Tolvera/500Mesh.dat");
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("the table goes to ") + table))
+        << run.Err.toStdString();
+    TMeshTable reader(table);
+    std::uint16_t record = 0;
+    ASSERT_TRUE(reader.Record(533945252, record));
+    EXPECT_EQ(record, 15000);
 }
 
 TEST_F(MkTableTool, ExitCodesScriptsCanTrust) {
@@ -249,6 +340,10 @@ TEST_F(MkTableTool, ExitCodesScriptsCanTrust) {
         {{"--check"}, 2},
         {{"--check", "t.dat", "a.csv"}, 2},
         {{"-o", "a.dat", "-o", "b.dat", "a.csv"}, 2},
+        {{"--rule", "median", "a.csv"}, 2},
+        {{"--rule"}, 2},
+        {{"--rule", "max", "--rule", "mean", "a.csv"}, 2},
+        {{"--check", "t.dat", "--rule", "max"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
@@ -259,6 +354,9 @@ TEST_F(MkTableTool, ExitCodesScriptsCanTrust) {
         }
     }
     EXPECT_TRUE(MkTable({"--help"}).Out.contains(QStringLiteral("Exit status")));
+    const ToolRun version = MkTable({"--version"});
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out, QStringLiteral("tolvera-mktable " TOLVERA_VERSION "\n"));
 }
 
 } // namespace

@@ -25,6 +25,12 @@ namespace {
 
 const std::string Good = TestSupport::MeshInfoBody("1.21");
 
+// The longest 取得 may keep the window under a service fault: two requests of at most 10 s each
+// (the window's own limit), and a margin for the table step and a loaded machine, but not for a
+// third request or a hang. Fixed here, not read from the setting under test, so that a longer
+// limit fails.
+constexpr double LongestClickSeconds = 2 * 10.0 + 5;
+
 struct Fault {
     const char* name;
     FakeReply reply;
@@ -84,10 +90,8 @@ TEST_P(WindowFaults, EndsInTheEmptyBoxInTimeAndTheWindowStaysUsable) {
     EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
     EXPECT_EQ(form->LabeledEdit6->Text(), QStringLiteral("1.2345"));
     EXPECT_TRUE(TestForm::Boxes().isEmpty()) << "a message for a service fault";
-    // Two requests, each ended by the window's own total time-out at the latest; the slack
-    // covers the table step and a loaded machine, not a third request or a hang.
-    const double bound = 2 * form->IdHTTP1->ReadTimeout() / 1000.0 + 5;
-    EXPECT_LT(took.count(), bound) << "取得 kept the window longer than the time-outs allow";
+    EXPECT_LT(took.count(), LongestClickSeconds)
+        << "取得 kept the window longer than the time-outs allow";
 
     // Healthy again: the very next 取得 shows both values.
     service.SetDefaultReply(FakeReply::Status(404, "Not Found"));
@@ -98,6 +102,12 @@ TEST_P(WindowFaults, EndsInTheEmptyBoxInTimeAndTheWindowStaysUsable) {
     EXPECT_EQ(form->LabeledEdit3->Text(), QStringLiteral("1.35"));
     EXPECT_EQ(form->LabeledEdit6->Text(), QStringLiteral("1.2345"));
     EXPECT_TRUE(TestForm::Boxes().isEmpty());
+}
+
+TEST(WindowLimits, FiveSecondsToConnectAndTenPerRequest) {
+    TForm1& form = TestForm::Start();
+    EXPECT_EQ(form.IdHTTP1->ConnectTimeout(), 5000);
+    EXPECT_EQ(form.IdHTTP1->ReadTimeout(), 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(

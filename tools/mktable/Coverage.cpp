@@ -1,11 +1,11 @@
 #include "tools/mktable/Coverage.h"
 
 #include "mesh/MeshTable.h"
-#include "mesh/TableFile.h"
+#include "tools/common/ToolText.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -19,8 +19,7 @@ bool IsHalfSquareCode(int code) {
     return code >= 0 && half >= 1 && half <= 4 && secondaryLon <= 7 && secondaryLat <= 7;
 }
 
-bool ReadCoverage(const QString& path, TCoverage& coverage, QString& error) {
-    const TolveraUnit::TTableFile file(path); // locked like the window's lookup
+bool ReadCoverage(const TolveraUnit::TTableFile& file, TCoverage& coverage, QString& error) {
     coverage = TCoverage{};
     coverage.Size = file.Size();
     const std::int64_t end = std::min(file.Size(), TolveraUnit::FullTableSize);
@@ -40,8 +39,8 @@ bool ReadCoverage(const QString& path, TCoverage& coverage, QString& error) {
             static_cast<std::int64_t>(buffer.size()), (end - from) & ~std::int64_t(1)));
         const int got = file.ReadAt(from, buffer.data(), count);
         if (got < 2) {
-            error = QStringLiteral("cannot read %1: %2")
-                        .arg(file.FullPath(), QString::fromLocal8Bit(std::strerror(errno)));
+            error = QCoreApplication::translate("tolvera-mktable", "cannot read %1: %2")
+                        .arg(file.FullPath(), ToolCommon::SystemText(errno));
             return false;
         }
         for (int i = 0; i + 1 < got; i += 2) {

@@ -1,6 +1,8 @@
 #pragma once
 // What a table holds: its non-zero records, in total and per primary square.
 
+#include "mesh/TableFile.h"
+
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -14,9 +16,9 @@ struct TCoverage {
     std::map<int, long long> PerPrimary; // primary square (4 digits) -> non-zero records
 };
 
-// Reads the table (its data regions only; holes are skipped unread). Raises EFOpenError as the
-// window does when the file cannot be opened; false with a message when it cannot be read.
-bool ReadCoverage(const QString& path, TCoverage& coverage, QString& error);
+// Reads an open table (its data regions only; holes are skipped unread). False with a message
+// when it cannot be read.
+bool ReadCoverage(const TolveraUnit::TTableFile& file, TCoverage& coverage, QString& error);
 
 // True for the number of a valid half-square code (digits in range; not checked against the
 // table's range).

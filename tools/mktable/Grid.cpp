@@ -38,12 +38,16 @@ bool CellAt(long double lat, long double lon, TCell& cell) {
     const long double col = std::floor((lon - 100.0L) * 320.0L);
     if (!(row >= 0 && row < 100.0L * CellsPerSide && col >= 0 && col < 100.0L * CellsPerSide))
         return false;
-    const int r = static_cast<int>(row);
-    const int c = static_cast<int>(col);
-    cell.PrimaryLat = r / CellsPerSide;
-    cell.PrimaryLon = c / CellsPerSide;
-    cell.Row = r % CellsPerSide;
-    cell.Col = c % CellsPerSide;
+    return CellAtIndex(static_cast<int>(row), static_cast<int>(col), cell);
+}
+
+bool CellAtIndex(long long row, long long col, TCell& cell) {
+    if (row < 0 || row >= 100LL * CellsPerSide || col < 0 || col >= 100LL * CellsPerSide)
+        return false;
+    cell.PrimaryLat = static_cast<int>(row / CellsPerSide);
+    cell.PrimaryLon = static_cast<int>(col / CellsPerSide);
+    cell.Row = static_cast<int>(row % CellsPerSide);
+    cell.Col = static_cast<int>(col % CellsPerSide);
     return true;
 }
 
@@ -62,6 +66,17 @@ void HalfSquareCentre(const THalfSquare& square, long double& lat, long double& 
     lon = 100.0L + (square.PrimaryLon * 160 + square.SecondaryLon * 20 + square.TertiaryLon * 2 +
                     lonHalf + 0.5L) /
                        160.0L;
+}
+
+TBounds HalfSquareBounds(const THalfSquare& square) {
+    const int latHalf = (square.Half - 1) / 2;
+    const int lonHalf = (square.Half - 1) % 2;
+    const int row = square.PrimaryLat * 160 + square.SecondaryLat * 20 + square.TertiaryLat * 2 +
+                    latHalf; // in half squares of 1/240 degree
+    const int col = square.PrimaryLon * 160 + square.SecondaryLon * 20 + square.TertiaryLon * 2 +
+                    lonHalf; // in half squares of 1/160 degree
+    return TBounds{row / 240.0L, 100.0L + col / 160.0L, (row + 1) / 240.0L,
+                   100.0L + (col + 1) / 160.0L};
 }
 
 void WgsToTokyoExtended(long double lat, long double lon, long double& tokyoLat,

@@ -31,12 +31,22 @@ bool ParseCellCode(std::string_view text, TCell& cell);
 // False outside the grid's 100 x 100 primary squares.
 bool CellAt(long double lat, long double lon, TCell& cell);
 
+// The cell at a row and column counted over the whole grid (0..31999 each, south to north and
+// west to east). False outside the grid.
+bool CellAtIndex(long long row, long long col, TCell& cell);
+
 // The Tokyo Datum centre of a 500 m half square given by its digits.
 struct THalfSquare {
     int PrimaryLat, PrimaryLon, SecondaryLat, SecondaryLon, TertiaryLat, TertiaryLon, Half;
     int Code() const;
 };
 void HalfSquareCentre(const THalfSquare& square, long double& lat, long double& lon);
+
+// The Tokyo Datum edges of a 500 m half square (15" of latitude by 22.5" of longitude).
+struct TBounds {
+    long double South, West, North, East;
+};
+TBounds HalfSquareBounds(const THalfSquare& square);
 
 // The WGS 84 position that the window's fixed conversion formula (evaluated in extended
 // precision, before its float32 rounding) takes to the given Tokyo Datum position, found by

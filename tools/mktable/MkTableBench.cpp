@@ -2,7 +2,8 @@
 // tolvera-mktable on it as a child process, and prints its time and peak memory (from wait4's
 // resource usage). It prints figures; it asserts nothing. Targets: under 60 s, within 2 GB.
 //
-//   tolvera-mktable-bench [WORK_FOLDER]   (default: $TMPDIR or /tmp; about 300 MB of disk)
+//   tolvera-mktable-bench [WORK_FOLDER [RULE]]   (default: $TMPDIR or /tmp, about 300 MB of disk;
+//                                                 the rule of --rule, centre by default)
 
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : (tmp && *tmp ? tmp : "/tmp");
     const std::string input = folder + "/tolvera-mktable-bench.csv";
     const std::string table = folder + "/tolvera-mktable-bench.dat";
+    const std::string rule = argc > 2 ? argv[2] : "centre";
     long long rows = 0;
     if (!WriteOpenData(input, rows)) {
         std::fprintf(stderr, "cannot write %s\n", input.c_str());
@@ -72,14 +74,14 @@ int main(int argc, char** argv) {
     }
     struct stat info {};
     ::stat(input.c_str(), &info);
-    std::printf("input: %lld rows, %.0f MB\n", rows, info.st_size / 1e6);
+    std::printf("input: %lld rows, %.0f MB; rule %s\n", rows, info.st_size / 1e6, rule.c_str());
 
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl(TOLVERA_MKTABLE_PATH, "tolvera-mktable", "-o", table.c_str(), input.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(TOLVERA_MKTABLE_PATH, "tolvera-mktable", "--rule", rule.c_str(), "-o",
+                table.c_str(), input.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;

@@ -1,5 +1,8 @@
 #include "tools/mktable/OpenData.h"
 
+#include "tools/common/ToolText.h"
+
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +28,11 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// The number of comma-separated fields of a line.
+int CountFields(std::string_view line) {
+    return 1 + static_cast<int>(std::count(line.begin(), line.end(), ','));
+}
+
 // Splits at commas into at most `limit` trimmed fields; returns the number of fields.
 int SplitFields(std::string_view line, std::string_view* fields, int limit) {
     int count = 0;
@@ -40,9 +48,22 @@ int SplitFields(std::string_view line, std::string_view* fields, int limit) {
 
 constexpr int MaxColumns = 64;
 
+// A field as it stands, quoted for a message: at most 40 characters, control characters shown
+// as U+FFFD so that a stray byte cannot move the terminal's cursor.
+QString Quoted(std::string_view field) {
+    QString text = QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
+    if (text.size() > 40)
+        text = text.left(40) + QStringLiteral("...");
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar::ReplacementCharacter;
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 struct TColumns {
     int Code = -1;
     int Arv = -1;
+    int Count = 0; // the names of the column line: every row has this many fields
     bool Known() const { return Code >= 0 && Arv >= 0; }
 };
 
@@ -51,6 +72,7 @@ void ReadColumnLine(std::string_view comment, TColumns& columns) {
     std::string_view names[MaxColumns];
     const int count = SplitFields(comment, names, MaxColumns);
     TColumns found;
+    found.Count = CountFields(comment);
     for (int i = 0; i < count; ++i) {
         if (SameName(names[i], "CODE"))
             found.Code = i;
@@ -68,7 +90,7 @@ public:
         : FPath(path), FValues(values), FTotals(totals), FOnBad(onBad) {}
 
     // False when the file has rows before any column line (error is set).
-    bool Line(std::string_view line, std::string& error) {
+    bool Line(std::string_view line, QString& error) {
         ++FLine;
         if (FLine == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
             line.remove_prefix(3); // a UTF-8 byte order mark
@@ -80,8 +102,12 @@ public:
             return true;
         }
         if (!FColumns.Known()) {
-            error = FPath + ":" + std::to_string(FLine) +
-                    ": a row before the column line (\"# CODE, ..., ARV, ...\")";
+            error = QStringLiteral("%1:%2: %3")
+                        .arg(ToolCommon::PathText(FPath))
+                        .arg(FLine)
+                        .arg(QCoreApplication::translate(
+                            "tolvera-mktable",
+                            "a row before the column line (\"# CODE, ..., ARV, ...\")"));
             return false;
         }
         Row(trimmed);
@@ -89,7 +115,7 @@ public:
     }
 
 private:
-    void Bad(const char* reason) {
+    void Bad(const QString& reason) {
         ++FTotals.Bad;
         if (FOnBad)
             FOnBad(TBadRow{FPath, FLine, reason});
@@ -97,18 +123,33 @@ private:
 
     void Row(std::string_view line) {
         ++FTotals.Rows;
+        // A field too many or too few means the columns cannot be trusted (a decimal comma, a
+        // lost separator): the row is refused rather than read from the wrong columns.
+        const int count = CountFields(line);
+        if (count != FColumns.Count)
+            return Bad(QCoreApplication::translate("tolvera-mktable",
+                                                   "%1 fields where the column line names %2")
+                           .arg(count)
+                           .arg(FColumns.Count));
         std::string_view fields[MaxColumns];
-        const int needed = std::max(FColumns.Code, FColumns.Arv) + 1;
-        if (SplitFields(line, fields, needed) < needed)
-            return Bad("too few fields");
+        SplitFields(line, fields, std::max(FColumns.Code, FColumns.Arv) + 1);
+        const std::string_view code = fields[FColumns.Code];
+        const std::string_view arv = fields[FColumns.Arv];
         TCell cell;
-        if (!ParseCellCode(fields[FColumns.Code], cell))
-            return Bad("CODE is not a 10-digit 250 m grid-square code");
+        if (!ParseCellCode(code, cell))
+            return Bad(QCoreApplication::translate(
+                           "tolvera-mktable", "CODE %1 is not a 10-digit 250 m grid-square code")
+                           .arg(Quoted(code)));
         std::uint16_t value = 0;
-        bool none = false;
-        if (!ParseFactor(fields[FColumns.Arv], value, none))
-            return Bad("ARV is not a number");
-        if (none) {
+        const TFactorRead read = ParseFactor(arv, value);
+        if (read == TFactorRead::NotANumber)
+            return Bad(QCoreApplication::translate("tolvera-mktable", "ARV %1 is not a number")
+                           .arg(Quoted(arv)));
+        if (read == TFactorRead::OutOfRange)
+            return Bad(QCoreApplication::translate(
+                           "tolvera-mktable", "ARV %1 is outside the table's range 0 to 6.5535")
+                           .arg(Quoted(arv)));
+        if (read == TFactorRead::NoValue) {
             ++FTotals.NoValue;
         } else if (!TCellValues::Useful(cell)) {
             ++FTotals.Outside;
@@ -128,12 +169,9 @@ private:
 
 } // namespace
 
-bool ParseFactor(std::string_view text, std::uint16_t& value, bool& none) {
-    none = false;
-    if (text == "-") {
-        none = true;
-        return true;
-    }
+TFactorRead ParseFactor(std::string_view text, std::uint16_t& value) {
+    if (text == "-")
+        return TFactorRead::NoValue;
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -156,48 +194,54 @@ bool ParseFactor(std::string_view text, std::uint16_t& value, bool& none) {
         }
     }
     if (!anyDigit)
-        return false;
+        return TFactorRead::NotANumber;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool negativeExponent = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             negativeExponent = text[i++] == '-';
-        if (i == text.size())
-            return false;
+        if (i == text.size() || text[i] < '0' || text[i] > '9')
+            return TFactorRead::NotANumber;
         long long e = 0;
         for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
             e = std::min(e * 10 + (text[i] - '0'), 1000000LL);
         exponent += negativeExponent ? -e : e;
     }
     if (i != text.size())
-        return false;
-    if (negative || digits.empty()) { // negative factors and zero store as 0
+        return TFactorRead::NotANumber;
+    if (digits.empty()) { // zero, with any sign
         value = 0;
-        return true;
+        return TFactorRead::Value;
     }
+    if (negative)
+        return TFactorRead::OutOfRange;
     // value x 10000 = digits x 10^(exponent + 4)
     const long long shift = exponent + 4;
     const long long integerDigits = static_cast<long long>(digits.size()) + shift;
-    if (integerDigits > 5) {
-        value = 65535;
-        return true;
-    }
+    if (integerDigits > 5)
+        return TFactorRead::OutOfRange;
     long long scaled = 0;
     for (long long k = 0; k < integerDigits; ++k)
         scaled = scaled * 10 + (k < static_cast<long long>(digits.size()) ? digits[k] - '0' : 0);
     if (integerDigits >= 0 && integerDigits < static_cast<long long>(digits.size()) &&
         digits[integerDigits] >= '5')
         ++scaled; // the first dropped digit decides: half or more rounds away from zero
-    value = static_cast<std::uint16_t>(std::min(scaled, 65535LL));
-    return true;
+    if (scaled > 65535)
+        return TFactorRead::OutOfRange;
+    value = static_cast<std::uint16_t>(scaled);
+    return TFactorRead::Value;
 }
 
 bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& totals,
                   const std::function<void(const TBadRow&)>& onBad,
-                  const std::function<void(long long bytesRead)>& onProgress, std::string& error) {
+                  const std::function<void(long long bytesRead)>& onProgress, QString& error) {
+    const auto cannotRead = [&] {
+        return QCoreApplication::translate("tolvera-mktable", "cannot read %1: %2")
+            .arg(ToolCommon::PathText(path), ToolCommon::SystemText(errno));
+    };
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        error = cannotRead();
         return false;
     }
     TFileReader reader(path, values, totals, onBad);
@@ -212,7 +256,7 @@ bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& tot
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+            error = cannotRead();
             ok = false;
             break;
         }

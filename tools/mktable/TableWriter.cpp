@@ -1,10 +1,13 @@
 #include "tools/mktable/TableWriter.h"
 
 #include "mesh/MeshTable.h"
+#include "tools/common/ToolText.h"
+#include "tools/mktable/TableStamp.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +23,14 @@ using TolveraUnit::LastTableCode;
 
 constexpr std::int64_t BlockSize = 4096;
 
-std::string SystemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
+const char* const CannotWrite = QT_TRANSLATE_NOOP("tolvera-mktable", "cannot write %1");
+
+QString SystemError(const QString& what) {
+    return QStringLiteral("%1: %2").arg(what, ToolCommon::SystemText(errno));
+}
+
+QString Text(const char* source, const std::string& path) {
+    return QCoreApplication::translate("tolvera-mktable", source).arg(ToolCommon::PathText(path));
 }
 
 bool WriteAll(int file, const unsigned char* data, std::size_t size, std::int64_t offset) {
@@ -99,7 +108,7 @@ bool WritePrimary(int file, int primary, const std::uint16_t* records,
 
 } // namespace
 
-void PrimaryRecords(const TCellValues& values, int primaryLat, int primaryLon,
+void PrimaryRecords(const TCellValues& values, TRule rule, int primaryLat, int primaryLon,
                     std::uint16_t records[CodesPerPrimary], TBuildTotals& totals) {
     std::fill(records, records + CodesPerPrimary, std::uint16_t(0));
     THalfSquare square{primaryLat, primaryLon, 0, 0, 0, 0, 1};
@@ -113,26 +122,21 @@ void PrimaryRecords(const TCellValues& values, int primaryLat, int primaryLon,
                         if (code < FirstTableCode || code > LastTableCode)
                             continue;
                         ++totals.Squares;
-                        long double tokyoLat, tokyoLon, lat, lon, residual;
-                        HalfSquareCentre(square, tokyoLat, tokyoLon);
-                        TokyoToWgs(tokyoLat, tokyoLon, lat, lon, &residual);
+                        long double residual = 0;
+                        const std::uint16_t value = HalfSquareValue(values, square, rule, residual);
                         totals.MaxResidual = std::max(totals.MaxResidual, residual);
-                        TCell cell;
-                        if (!CellAt(lat, lon, cell))
-                            continue;
-                        const std::uint16_t value = values.At(cell);
                         records[code - base] = value;
                         if (value != 0)
                             ++totals.Set;
                     }
 }
 
-bool WriteTable(const std::string& path, const TCellValues& values,
+bool WriteTable(const std::string& path, const TCellValues& values, TRule rule,
                 const std::function<void(int done)>& onProgress, TBuildTotals& totals,
-                std::string& error) {
+                QString& error) {
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-        error = path + " is a directory";
+        error = Text(QT_TRANSLATE_NOOP("tolvera-mktable", "%1 is a folder"), path);
         return false;
     }
     const std::size_t slash = path.rfind('/');
@@ -141,10 +145,11 @@ bool WriteTable(const std::string& path, const TCellValues& values,
                             ".tmp-XXXXXX";
     const int file = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (file < 0) {
-        error = SystemError("cannot create a file in " + Directory(path));
+        error = SystemError(Text(QT_TRANSLATE_NOOP("tolvera-mktable", "cannot create a file in %1"),
+                                 Directory(path)));
         return false;
     }
-    auto fail = [&](const std::string& what) {
+    auto fail = [&](const QString& what) {
         error = SystemError(what);
         ::close(file);
         ::unlink(temporary.c_str());
@@ -152,7 +157,7 @@ bool WriteTable(const std::string& path, const TCellValues& values,
     };
     // The size first: every record not written is a hole that reads as zero.
     if (::ftruncate(file, static_cast<off_t>(FullTableSize)) != 0)
-        return fail("cannot size " + temporary);
+        return fail(Text(QT_TRANSLATE_NOOP("tolvera-mktable", "cannot size %1"), temporary));
 
     std::vector<std::uint16_t> records(CodesPerPrimary);
     std::vector<unsigned char> window;
@@ -160,10 +165,10 @@ bool WriteTable(const std::string& path, const TCellValues& values,
     for (int primaryLat = FirstPrimaryLat; primaryLat <= LastPrimaryLat; ++primaryLat) {
         for (int primaryLon = FirstPrimaryLon; primaryLon <= LastPrimaryLon; ++primaryLon) {
             if (AnyDataNear(values, primaryLat, primaryLon)) {
-                PrimaryRecords(values, primaryLat, primaryLon, records.data(), totals);
+                PrimaryRecords(values, rule, primaryLat, primaryLon, records.data(), totals);
                 if (!WritePrimary(file, primaryLat * 100 + primaryLon, records.data(), window,
                                   totals.BytesWritten))
-                    return fail("cannot write " + temporary);
+                    return fail(Text(CannotWrite, temporary));
             } else {
                 // Nothing to look up: the squares are counted, not computed (the last primary
                 // square has one code in the range).
@@ -178,16 +183,20 @@ bool WriteTable(const std::string& path, const TCellValues& values,
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(file, 0666 & ~mask) != 0)
-        return fail("cannot set the permissions of " + temporary);
+        return fail(Text(QT_TRANSLATE_NOOP("tolvera-mktable", "cannot set the permissions of %1"),
+                         temporary));
+    // Where the file system keeps no extended attributes the table is written all the same;
+    // --check then says that the rule was not recorded.
+    StampRule(file, rule);
     if (::fsync(file) != 0)
-        return fail("cannot write " + temporary);
+        return fail(Text(CannotWrite, temporary));
     if (::close(file) != 0) {
-        error = SystemError("cannot write " + temporary);
+        error = SystemError(Text(CannotWrite, temporary));
         ::unlink(temporary.c_str());
         return false;
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = SystemError("cannot replace " + path);
+        error = SystemError(Text(QT_TRANSLATE_NOOP("tolvera-mktable", "cannot replace %1"), path));
         ::unlink(temporary.c_str());
         return false;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Building 500Mesh.dat from the 250 m cell factors.
 //
-// Each valid half-square code of the table's range gets the factor of the 250 m cell that holds
-// its centre: the centre is a Tokyo Datum position, taken back to WGS 84 through the inverse of
-// the window's conversion, and looked up among the WGS 84 cells of the open data.
+// Each valid half-square code of the table's range gets its value from the 250 m cells of the
+// open data by one of the rules of Rule.h: the half square is a Tokyo Datum rectangle, taken back
+// to WGS 84 through the inverse of the window's conversion, and met with the WGS 84 cells there.
 //
 // The table is written sparse, atomically and with bounded memory: one primary square at a time
 // (about 200 KB of records), only the 4 KB blocks that hold a non-zero record (the rest stay
@@ -11,6 +11,9 @@
 // synced and renamed over it only when complete.
 
 #include "tools/mktable/CellValues.h"
+#include "tools/mktable/Rule.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -32,16 +35,18 @@ struct TBuildTotals {
     long long BytesWritten = 0;
 };
 
-// The records of one primary square's codes (records[k] for code primary x 100000 + k, zero for
-// numbers that are no square's code or lie outside the table's range).
-void PrimaryRecords(const TCellValues& values, int primaryLat, int primaryLon,
+// The records of one primary square's codes under the rule (records[k] for code
+// primary x 100000 + k, zero for numbers that are no square's code or lie outside the table's
+// range).
+void PrimaryRecords(const TCellValues& values, TRule rule, int primaryLat, int primaryLon,
                     std::uint16_t records[CodesPerPrimary], TBuildTotals& totals);
 
-// Writes the whole table to path (replacing any file there only on success). onProgress gets
-// the number of primary squares done out of PrimaryCount. False with a message on failure; any
-// existing file at path is then untouched.
-bool WriteTable(const std::string& path, const TCellValues& values,
+// Writes the whole table to path (replacing any file there only on success), stamped with the
+// rule where the file system allows (TableStamp.h). onProgress gets the number of primary squares
+// done out of PrimaryCount. False with a message on failure; any existing file at path is then
+// untouched.
+bool WriteTable(const std::string& path, const TCellValues& values, TRule rule,
                 const std::function<void(int done)>& onProgress, TBuildTotals& totals,
-                std::string& error);
+                QString& error);
 
 } // namespace MkTable

@@ -2,20 +2,32 @@
 // 250 m cell factors, and reports what a table holds.
 
 #include "mesh/MeshTable.h"
+#include "mesh/TableFile.h"
+#include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
+#include "tools/common/ToolLanguage.h"
+#include "tools/common/ToolText.h"
 #include "tools/mktable/Coverage.h"
 #include "tools/mktable/OpenData.h"
+#include "tools/mktable/Rule.h"
+#include "tools/mktable/TableCheck.h"
+#include "tools/mktable/TableStamp.h"
 #include "tools/mktable/TableWriter.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using ToolCommon::PathText;
+using ToolCommon::Print;
 
 namespace {
 
@@ -27,72 +39,121 @@ enum TExit {
     ExitInput = 4,
 };
 
-const char HelpText[] = R"(Usage:
-  tolvera-mktable [-o TABLE] FILE...
-  tolvera-mktable --check TABLE
-  tolvera-mktable --help
-
-Builds the local table 500Mesh.dat that the Tolvera window reads, from the surface-ground
-amplification files for 250 m cells published as open data by the national seismic-hazard
-service (J-SHIS), named like Z-V3-JAPAN-AMP-VS400_M250.csv: one file for the country or one per
-primary square; give them all at once.
-
-Input:
-  Comment lines begin with "#"; one of them names the columns, e.g. "# CODE, JCODE, AVS, ARV"
-  (more columns may follow). Rows are comma-separated; values may be padded with blanks; "-" is
-  no value; lines end in LF or CR LF. CODE is the 10-digit 250 m grid-square code (JIS X 0410,
-  WGS 84) and ARV the amplification factor. A bad row is reported on standard error as
-  FILE:LINE: reason (at most 20 per file are shown) and skipped; the build goes on. A later row
-  for the same cell replaces an earlier one.
-
-Table:
-  For each 500 m half-square code from 302200001 to 695400001 whose digits are valid, the centre
-  of the half square (a Tokyo Datum position, as the window computes codes in the Tokyo Datum) is
-  taken back to WGS 84 by inverting the window's own conversion formula with Newton steps in
-  extended precision (the formula at the result differs from the centre by less than 1e-15
-  degrees, about 1e-10 m), and the record gets round(ARV x 10000), clamped to 0..65535, of the
-  250 m cell that holds that position; no data gives 0. The file has the window's layout: 393,200,001
-  little-endian unsigned 16-bit records, the record of code N at byte 2 x (N - 302200001).
-  It is written sparse (only blocks with a non-zero record take disk space) into a temporary
-  file beside TABLE, synced, and renamed over TABLE only when complete: a failed or interrupted
-  build leaves any existing table as it was.
-
-  -o TABLE       the table to write (default: 500Mesh.dat in the current folder). The window
-                 reads 500Mesh.dat beside its own program.
-  --check TABLE  reads a table and prints how many records are set (non-zero), in total and per
-                 primary square (4 digits: latitude x 1.5, longitude - 100).
-
-A progress line is shown on standard error when it is a terminal.
-
-Exit status:
-  0  done (the table was written; or --check read a full-size table)
-  1  the table was written, but some rows were bad and skipped; or --check read a table that is
-     not full size
-  2  usage error (unknown option, missing or extra argument)
-  3  the table cannot be written (or, with --check, opened or read); nothing was replaced
-  4  an input file cannot be read or names no CODE and ARV columns; nothing was written
-)";
+QString HelpText() {
+    return QCoreApplication::translate(
+               "tolvera-mktable",
+               "Usage:\n"
+               "  tolvera-mktable [--rule centre|max|mean] [-o TABLE] FILE...\n"
+               "  tolvera-mktable --check TABLE\n"
+               "  tolvera-mktable --help | --version\n"
+               "\n"
+               "Builds the local table 500Mesh.dat that the Tolvera window reads, from the\n"
+               "surface-ground amplification files for 250 m cells published as open data by the\n"
+               "national seismic-hazard service (J-SHIS), named like\n"
+               "Z-V3-JAPAN-AMP-VS400_M250.csv: one file for the country or one per primary\n"
+               "square; give them all at once.\n") +
+           QCoreApplication::translate(
+               "tolvera-mktable",
+               "\n"
+               "Input:\n"
+               "  Comment lines begin with \"#\"; one of them names the columns, e.g.\n"
+               "  \"# CODE, JCODE, AVS, ARV\" (more columns may follow). Rows are "
+               "comma-separated,\n"
+               "  with exactly as many fields as the column line names; values may be padded\n"
+               "  with blanks; \"-\" is no value; lines end in LF or CR LF. CODE is the 10-digit\n"
+               "  250 m grid-square code (JIS X 0410, WGS 84) and ARV the amplification factor,\n"
+               "  0 to 6.5535. A bad row (a field too many or too few, a CODE that is no 250 m\n"
+               "  code, an ARV that is no number or out of range) is reported on standard error\n"
+               "  as FILE:LINE: reason (at most 20 per file are shown) and skipped: nothing is\n"
+               "  clamped or guessed, and the build goes on. A later row for the same cell\n"
+               "  replaces an earlier one.\n") +
+           QCoreApplication::translate(
+               "tolvera-mktable",
+               "\n"
+               "Table:\n"
+               "  Every 500 m half-square code from 302200001 to 695400001 whose digits are\n"
+               "  valid names a half square in the Tokyo Datum, as the window computes its codes.\n"
+               "  The half square is taken back to WGS 84 by inverting the window's own\n"
+               "  conversion formula with Newton steps in extended precision (the formula at the\n"
+               "  result misses the target by less than 1e-15 degrees), and its record gets\n"
+               "  round(ARV x 10000) by the rule:\n"
+               "    centre  the 250 m cell that holds the half square's centre (the default)\n"
+               "    max     the largest ARV among the 250 m cells that the half square\n"
+               "            overlaps: the conservative choice for design\n"
+               "    mean    the mean ARV of the cells it overlaps, each weighted by the ground\n"
+               "            area of the half square within it\n"
+               "  Cells without data take no part: max and mean are those of the cells with\n"
+               "  data (at the coast, of the part on land); a half square without any gives 0,\n"
+               "  the table's \"no data\". The file has the window's layout: 393,200,001\n"
+               "  little-endian unsigned 16-bit records, the record of code N at byte\n"
+               "  2 x (N - 302200001). It is written sparse (only blocks with a non-zero record\n"
+               "  take disk space) into a temporary file beside TABLE, synced, and renamed over\n"
+               "  TABLE only when complete: a failed or interrupted build leaves any existing\n"
+               "  table as it was. The rule is recorded with the file (an extended attribute)\n"
+               "  for --check.\n") +
+           QCoreApplication::translate(
+               "tolvera-mktable",
+               "\n"
+               "  -o TABLE       the table to write. Without it: 500Mesh.dat in the user's data\n"
+               "                 folder (~/.local/share/Tolvera, or under $XDG_DATA_HOME), where\n"
+               "                 the window and tolvera-lookup look when there is none beside\n"
+               "                 their program.\n"
+               "  --rule RULE    centre, max or mean (above); centre by default.\n"
+               "  --check TABLE  refuses a file that is not a table (not 786,400,002 bytes);\n"
+               "                 else prints the rule it was built by (where recorded) and how\n"
+               "                 many records are set (non-zero), in total and per primary square\n"
+               "                 (4 digits: latitude x 1.5, longitude - 100).\n"
+               "  --version      prints the version.\n"
+               "\n"
+               "A progress line is shown on standard error when it is a terminal. Messages are\n"
+               "in Japanese under a Japanese locale (LANG=ja_JP.UTF-8), in English otherwise.\n") +
+           QCoreApplication::translate(
+               "tolvera-mktable",
+               "\n"
+               "Exit status:\n"
+               "  0  done (the table was written; or --check read a table)\n"
+               "  1  the table was written, but some rows were bad and skipped\n"
+               "  2  usage error (unknown option, missing or extra argument)\n"
+               "  3  the table cannot be written (or, with --check, opened or read, or the file\n"
+               "     is not a table); nothing was replaced\n"
+               "  4  an input file cannot be read or names no CODE and ARV columns; nothing was\n"
+               "     written\n");
+}
 
 constexpr int ShownBadRowsPerFile = 20;
 
 struct TOptions {
     bool Help = false;
+    bool Version = false;
     std::optional<std::string> Check;
     std::optional<std::string> Output;
+    std::optional<MkTable::TRule> Rule;
     std::vector<std::string> Inputs;
 };
 
-[[noreturn]] void UsageError(const std::string& message) {
-    std::fprintf(stderr, "tolvera-mktable: %s\nTry 'tolvera-mktable --help'.\n", message.c_str());
+// Every message starts with the tool's name, as error messages of command-line tools do.
+void Report(const QString& message) {
+    Print(stderr, QStringLiteral("tolvera-mktable: %1\n").arg(message));
+}
+
+[[noreturn]] void UsageError(const QString& message) {
+    Report(message);
+    Print(stderr,
+          QCoreApplication::translate("tolvera-mktable", "Try 'tolvera-mktable --help'.\n"));
     std::exit(ExitUsage);
 }
 
 TOptions ParseArguments(int argc, char** argv) {
     TOptions options;
-    auto value = [&](int& i, const char* name) -> std::string {
+    auto value = [&](int& i, const std::string& name) -> std::string {
         if (i + 1 >= argc)
-            UsageError(std::string(name) + " needs a value");
+            UsageError(QCoreApplication::translate("tolvera-mktable", "%1 needs a value")
+                           .arg(PathText(name)));
         return argv[++i];
+    };
+    auto twice = [](const std::string& name) {
+        UsageError(
+            QCoreApplication::translate("tolvera-mktable", "%1 given twice").arg(PathText(name)));
     };
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
@@ -103,25 +164,39 @@ TOptions ParseArguments(int argc, char** argv) {
             onlyFiles = true;
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else if (arg == "--check") {
             if (options.Check)
-                UsageError("--check given twice");
-            options.Check = value(i, "--check");
+                twice(arg);
+            options.Check = value(i, arg);
         } else if (arg == "-o" || arg == "--output") {
             if (options.Output)
-                UsageError("-o given twice");
-            options.Output = value(i, "-o");
+                twice(arg);
+            options.Output = value(i, arg);
+        } else if (arg == "--rule") {
+            if (options.Rule)
+                twice(arg);
+            const std::string name = value(i, arg);
+            MkTable::TRule rule;
+            if (!MkTable::ParseRule(name, rule))
+                UsageError(QCoreApplication::translate("tolvera-mktable",
+                                                       "unknown rule %1: give centre, max or mean")
+                               .arg(PathText(name)));
+            options.Rule = rule;
         } else {
-            UsageError("unknown option " + arg);
+            UsageError(QCoreApplication::translate("tolvera-mktable", "unknown option %1")
+                           .arg(PathText(arg)));
         }
     }
-    if (options.Help)
+    if (options.Help || options.Version)
         return options;
     if (options.Check) {
-        if (options.Output || !options.Inputs.empty())
-            UsageError("--check takes no other arguments");
+        if (options.Output || options.Rule || !options.Inputs.empty())
+            UsageError(
+                QCoreApplication::translate("tolvera-mktable", "--check takes no other arguments"));
     } else if (options.Inputs.empty()) {
-        UsageError("no open-data file given");
+        UsageError(QCoreApplication::translate("tolvera-mktable", "no open-data file given"));
     }
     return options;
 }
@@ -131,7 +206,7 @@ class TProgress {
 public:
     TProgress() : FShown(::isatty(STDERR_FILENO) == 1) {}
 
-    void Show(const std::string& text) {
+    void Show(const QString& text) {
         if (!FShown)
             return;
         const auto now = std::chrono::steady_clock::now();
@@ -139,7 +214,7 @@ public:
             return;
         FLast = now;
         FActive = true;
-        std::fprintf(stderr, "\r\033[K%s", text.c_str());
+        Print(stderr, QStringLiteral("\r\033[K") + text);
         std::fflush(stderr);
     }
     // Clears the line so that a message can be printed.
@@ -160,8 +235,31 @@ long long FileSize(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
 }
 
+// The table's place without -o: the user's data folder, made when missing. Empty (with the
+// reason reported) when there is none.
+std::string DefaultOutput() {
+    const QString path = TolveraUnit::UserTablePath();
+    if (path.isEmpty()) {
+        Report(QCoreApplication::translate(
+            "tolvera-mktable",
+            "there is no user's data folder to put the table in: give -o TABLE"));
+        return {};
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        Report(QCoreApplication::translate("tolvera-mktable", "cannot make the folder %1")
+                   .arg(folder));
+        return {};
+    }
+    Report(QCoreApplication::translate("tolvera-mktable",
+                                       "no -o given: the table goes to %1, where the window and "
+                                       "tolvera-lookup find it")
+               .arg(path));
+    return path.toStdString();
+}
+
 int Build(const TOptions& options) {
-    const std::string output = options.Output.value_or(TolveraUnit::TableFileName);
+    const MkTable::TRule rule = options.Rule.value_or(MkTable::TRule::Centre);
     TProgress progress;
     MkTable::TCellValues values;
     MkTable::TReadTotals totals;
@@ -171,78 +269,118 @@ int Build(const TOptions& options) {
             if (++shown > ShownBadRowsPerFile)
                 return;
             progress.Clear();
-            std::fprintf(stderr, "%s:%lld: %s\n", row.File.c_str(), row.Line, row.Reason.c_str());
+            Print(stderr, QStringLiteral("%1:%2: %3\n")
+                              .arg(PathText(row.File))
+                              .arg(row.Line)
+                              .arg(row.Reason));
         };
         const long long size = FileSize(input);
         auto onProgress = [&](long long bytes) {
-            progress.Show("reading " + input + ": " +
-                          std::to_string(size > 0 ? bytes * 100 / size : 100) + "%");
+            progress.Show(QCoreApplication::translate("tolvera-mktable", "reading %1: %2%")
+                              .arg(PathText(input))
+                              .arg(size > 0 ? bytes * 100 / size : 100));
         };
-        std::string error;
+        QString error;
         const bool read = MkTable::ReadOpenData(input, values, totals, onBad, onProgress, error);
         progress.Clear();
         if (shown > ShownBadRowsPerFile)
-            std::fprintf(stderr, "%s: %lld more bad rows not shown\n", input.c_str(),
-                         shown - ShownBadRowsPerFile);
+            Print(stderr,
+                  QCoreApplication::translate("tolvera-mktable", "%1: %2 more bad rows not shown\n")
+                      .arg(PathText(input))
+                      .arg(shown - ShownBadRowsPerFile));
         if (!read) {
-            std::fprintf(stderr, "tolvera-mktable: %s\ntolvera-mktable: no table written\n",
-                         error.c_str());
+            Report(error);
+            Report(QCoreApplication::translate("tolvera-mktable", "no table written"));
             return ExitInput;
         }
     }
 
+    const std::string output = options.Output ? *options.Output : DefaultOutput();
+    if (output.empty())
+        return ExitTable;
     MkTable::TBuildTotals built;
-    std::string error;
+    QString error;
     auto onProgress = [&](int done) {
-        progress.Show("writing " + output + ": " + std::to_string(done) + "/" +
-                      std::to_string(MkTable::PrimaryCount) + " primary squares");
+        progress.Show(
+            QCoreApplication::translate("tolvera-mktable", "writing %1: %2/%3 primary squares")
+                .arg(PathText(output))
+                .arg(done)
+                .arg(MkTable::PrimaryCount));
     };
-    const bool written = MkTable::WriteTable(output, values, onProgress, built, error);
+    const bool written = MkTable::WriteTable(output, values, rule, onProgress, built, error);
     progress.Clear();
     if (!written) {
-        std::fprintf(stderr, "tolvera-mktable: %s\n", error.c_str());
+        Report(error);
         return ExitTable;
     }
-    std::fprintf(
-        stderr,
-        "tolvera-mktable: wrote %s: %lld of %lld half squares set, from %lld rows "
-        "(%lld bad, %lld without a value, %lld outside the table's area); largest residual "
-        "of the inverse conversion %.1Le degrees\n",
-        output.c_str(), built.Set, built.Squares, totals.Rows, totals.Bad, totals.NoValue,
-        totals.Outside, built.MaxResidual);
+    Report(QCoreApplication::translate(
+               "tolvera-mktable",
+               "wrote %1 by the rule %2: %3 of %4 half squares set, from %5 rows (%6 bad, %7 "
+               "without a value, %8 outside the table's area); largest residual of the inverse "
+               "conversion %9 degrees")
+               .arg(PathText(output), QString::fromLatin1(MkTable::RuleName(rule)),
+                    QString::number(built.Set), QString::number(built.Squares),
+                    QString::number(totals.Rows), QString::number(totals.Bad),
+                    QString::number(totals.NoValue), QString::number(totals.Outside),
+                    QString::number(static_cast<double>(built.MaxResidual), 'e', 1)));
     return totals.Bad > 0 ? ExitBadRows : ExitOk;
 }
 
 int Check(const std::string& path) {
     MkTable::TCoverage coverage;
     QString error;
+    std::optional<MkTable::TRule> rule;
     try {
-        if (!MkTable::ReadCoverage(QString::fromLocal8Bit(path.c_str()), coverage, error)) {
-            std::fprintf(stderr, "tolvera-mktable: %s\n", error.toUtf8().constData());
+        const TolveraUnit::TTableFile file(PathText(path)); // locked like the window's lookup
+        if (const std::optional<QString> refusal = MkTable::NotATable(file)) {
+            Report(*refusal);
+            return ExitTable;
+        }
+        rule = MkTable::StampedRule(file.Handle());
+        if (!MkTable::ReadCoverage(file, coverage, error)) {
+            Report(error);
             return ExitTable;
         }
     } catch (const Exception& fault) {
-        std::fprintf(stderr, "tolvera-mktable: %s\n", fault.Message().toUtf8().constData());
+        Report(fault.Message());
         return ExitTable;
     }
-    const bool full = coverage.Size == TolveraUnit::FullTableSize;
-    std::printf("size        %lld bytes%s\n", static_cast<long long>(coverage.Size),
-                full ? "" : " (not the full 786400002)");
-    std::printf("records set %lld\n", coverage.Set);
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("tolvera-mktable", source);
+    };
+    Print(stdout,
+          text(QT_TRANSLATE_NOOP("tolvera-mktable", "size        %1 bytes\n")).arg(coverage.Size));
+    Print(stdout,
+          rule ? text(QT_TRANSLATE_NOOP("tolvera-mktable", "rule        %1: %2\n"))
+                     .arg(QString::fromLatin1(MkTable::RuleName(*rule)),
+                          MkTable::RuleDescription(*rule))
+               : text(QT_TRANSLATE_NOOP("tolvera-mktable",
+                                        "rule        not recorded (built elsewhere, or copied "
+                                        "without its extended attributes)\n")));
+    Print(stdout, text(QT_TRANSLATE_NOOP("tolvera-mktable", "records set %1\n")).arg(coverage.Set));
     if (coverage.SetElsewhere > 0)
-        std::printf("set at numbers that are no square's code %lld\n", coverage.SetElsewhere);
-    std::printf("primary  set\n");
+        Print(stdout, text(QT_TRANSLATE_NOOP("tolvera-mktable",
+                                             "set at numbers that are no square's code %1\n"))
+                          .arg(coverage.SetElsewhere));
+    Print(stdout, text(QT_TRANSLATE_NOOP("tolvera-mktable", "primary  set\n")));
     for (const auto& [primary, set] : coverage.PerPrimary)
         std::printf("%04d     %lld\n", primary, set);
-    return full ? ExitOk : ExitBadRows;
+    return ExitOk;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // For the translators and the C library's messages; no event loop.
+    QCoreApplication application(argc, argv);
+    ToolCommon::UseMessageLanguage();
     const TOptions options = ParseArguments(argc, argv);
     if (options.Help) {
-        std::fputs(HelpText, stdout);
+        Print(stdout, HelpText());
+        return ExitOk;
+    }
+    if (options.Version) {
+        Print(stdout, QStringLiteral("tolvera-mktable %1\n").arg(QStringLiteral(TOLVERA_VERSION)));
         return ExitOk;
     }
     return options.Check ? Check(*options.Check) : Build(options);
