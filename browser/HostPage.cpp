@@ -1,13 +1,18 @@
 #include "browser/HostPage.h"
 
 #include "browser/ChannelScript.h"
+#include "browser/PageRequestInterceptor.h"
+#include "browser/UserGesture.h"
+#include "rtl/SysUtils.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace TolveraUnit {
 
@@ -18,16 +23,13 @@ const QString& ScriptName() {
     return name;
 }
 
-bool IsWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 } // namespace
 
 THostPage::THostPage(TPageChannel::ExternalFactory makeExternal, TPageChannel::MethodTest isMethod,
-                     QObject* parent)
-    : QWebEnginePage(parent), FChannel(std::move(makeExternal), std::move(isMethod)) {
+                     QWebEngineView* view)
+    : QWebEnginePage(view), FChannel(std::move(makeExternal), std::move(isMethod)),
+      FInterceptor(new TPageRequestInterceptor(FRules, this)),
+      FGesture(new TUserGesture(view, this)) {
     QWebEngineSettings* s = settings();
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -35,40 +37,47 @@ THostPage::THostPage(TPageChannel::ExternalFactory makeExternal, TPageChannel::M
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A file dropped on the page would replace the map page with that file.
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    setUrlRequestInterceptor(FInterceptor);
     connect(this, &QWebEnginePage::loadingChanged, this, &THostPage::OnLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &THostPage::OnNewWindowRequested);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this] { FChannel.CloseDocument(); });
 }
 
-THostPage::~THostPage() = default;
+THostPage::~THostPage() {
+    // The interceptor reads the rules, which go before the engine's page does.
+    setUrlRequestInterceptor(nullptr);
+}
 
 void THostPage::ProgramNavigates(const QUrl& url) {
-    FChannel.CloseDocument();
-    FProgramLoad = true;
-    FMapPage = url.isLocalFile() ? url.adjusted(QUrl::RemoveFragment) : QUrl();
-    QWebEngineScriptCollection& collection = scripts();
-    for (const QWebEngineScript& old : collection.find(ScriptName()))
-        collection.remove(old);
-    if (FMapPage.isEmpty())
+    if (FRules.HasHome()) {
+        if (!FRules.IsHome(url))
+            throw Exception(
+                QStringLiteral("地図ページのほかには移動できません: %1").arg(url.toString()));
+        FChannel.CloseDocument();
+        return;
+    }
+    FRules.SetHome(url);
+    if (FRules.MapPage().isEmpty())
         return;
     QWebEngineScript script;
     script.setName(ScriptName());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(ExternalObjectScript(FChannel.Token(), FMapPage));
-    collection.insert(script);
+    script.setSourceCode(ExternalObjectScript(FChannel.Token(), FRules.MapPage()));
+    scripts().insert(script);
 }
 
 bool THostPage::IsMapPage(const QUrl& url) const {
-    return !FMapPage.isEmpty() && url.adjusted(QUrl::RemoveFragment) == FMapPage;
+    return !FRules.MapPage().isEmpty() && FRules.IsHome(url);
 }
 
 bool THostPage::FromMapPage(const QUrl& securityOrigin) const {
     // A local file's origin is "file:///": the address of the top document tells which file.
-    return !FMapPage.isEmpty() && securityOrigin.scheme() == FMapPage.scheme() &&
-           securityOrigin.host() == FMapPage.host() && securityOrigin.port() == FMapPage.port() &&
+    const QUrl& page = FRules.MapPage();
+    return !page.isEmpty() && securityOrigin.scheme() == page.scheme() &&
+           securityOrigin.host() == page.host() && securityOrigin.port() == page.port() &&
            IsMapPage(url());
 }
 
@@ -79,32 +88,46 @@ bool THostPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
         return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
     if (!FromMapPage(securityOrigin))
         return false;
-    struct Answering {
-        int& depth;
-        explicit Answering(int& d) : depth(d) { ++depth; }
-        ~Answering() { --depth; }
-    } answering(FAnswering);
-    const std::optional<QString> reply = FChannel.Handle(msg.mid(marker.size()));
+    const std::optional<QString> reply = Answer(msg.mid(marker.size()));
     if (!reply)
         return false;
+    // The injected script announces the map page as soon as it is created: from then on there is
+    // a document to search in, long before the page's load event.
+    FHasDocument = true;
     if (result)
         *result = *reply;
     return true;
 }
 
+std::optional<QString> THostPage::Answer(const QString& request) {
+    struct Answering {
+        int& depth;
+        explicit Answering(int& d) : depth(d) { ++depth; }
+        ~Answering() { --depth; }
+    } answering(FAnswering);
+    // The engine called; nothing may be thrown back into it. What the channel cannot answer is
+    // refused, and the page's call throws.
+    try {
+        return FChannel.Handle(request);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 bool THostPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    // Frames below the top one may show anything: they never get the external object.
     if (!isMainFrame)
+        return FRules.MayLoad(url);
+    if (FRules.MayShowInMainFrame(url))
         return true;
-    if (FProgramLoad && (type == NavigationTypeTyped || type == NavigationTypeRedirect))
-        return true;
-    // Reloading the page, or moving within it.
-    if (IsMapPage(url) ||
-        url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
-        return type != NavigationTypeTyped || FProgramLoad;
-    if (type == NavigationTypeLinkClicked && IsWebAddress(url))
-        QDesktopServices::openUrl(url);
+    if (type == NavigationTypeLinkClicked && TMapPageRules::IsWebAddress(url))
+        OpenOutside(url);
     return false;
+}
+
+void THostPage::OpenOutside(const QUrl& url) {
+    // Script follows links just as the user does; only the user's own click or key lets one out.
+    if (FGesture->Take())
+        QDesktopServices::openUrl(url);
 }
 
 QWebEnginePage* THostPage::createWindow(WebWindowType) {
@@ -113,20 +136,23 @@ QWebEnginePage* THostPage::createWindow(WebWindowType) {
 
 void THostPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     // A link meant for a new window goes to the user's browser; script cannot open one.
-    if (request.isUserInitiated() && IsWebAddress(request.requestedUrl()))
-        QDesktopServices::openUrl(request.requestedUrl());
+    if (request.isUserInitiated() && TMapPageRules::IsWebAddress(request.requestedUrl()))
+        OpenOutside(request.requestedUrl());
 }
 
 void THostPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    FProgramLoad = false;
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-        info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+    const bool ended = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                       info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+    if (ended)
         FHasDocument = true;
     // The view now shows some other document: the map page's objects go with it.
     if (!IsMapPage(url()))
         FChannel.CloseDocument();
+    // The engine moves to about:blank without asking; the home document comes back.
+    if (ended && FRules.HasHome() && !FRules.IsHome(info.url()))
+        QTimer::singleShot(0, this, [this] { load(FRules.Home()); });
 }
 
 } // namespace TolveraUnit

@@ -2,34 +2,46 @@
 // The page object behind the program's browser: it hands the map page its external object and
 // keeps every other document away from it.
 //
-// Only the map page (the local file the program navigated to) gets window.external, and only
-// requests from its top document are answered; a request from any other document is refused
-// without effect. The main frame never leaves the map page on its own: a link to the web opens
-// in the user's browser, any other navigation is refused, and no new window is created.
+// The program's first navigation decides the view's home document (TMapPageRules); only the map
+// page gets window.external, and only requests from its top document are answered; a request
+// from any other document is refused without effect. The main frame never leaves the home
+// document: a later navigation the program is asked for elsewhere raises an error, one the page
+// starts is refused (a web link the user clicked opens in the user's browser, one per click), and
+// a document the engine shows without asking (about:blank) is replaced by the home document
+// again. No new window is created. Every request of the view is held to the same rules.
 
 #include "browser/PageChannel.h"
+#include "browser/PageRules.h"
 
 #include <QUrl>
 #include <QWebEnginePage>
 
+class QWebEngineView;
+
 namespace TolveraUnit {
+
+class TPageRequestInterceptor;
+class TUserGesture;
 
 class THostPage : public QWebEnginePage {
     Q_OBJECT
 public:
     THostPage(TPageChannel::ExternalFactory makeExternal, TPageChannel::MethodTest isMethod,
-              QObject* parent);
+              QWebEngineView* view);
     ~THostPage() override;
 
-    // The program is about to load `url`: a local file becomes the map page (the only document
-    // with an external object); any other address leaves the program with no map page.
+    // The program is about to load `url`. The first address becomes the home document; a later
+    // one must be the home document again (a reload), else this raises Exception and nothing is
+    // loaded.
     void ProgramNavigates(const QUrl& url);
-    QUrl MapPage() const { return FMapPage; }
+    QUrl MapPage() const { return FRules.MapPage(); }
+    const TMapPageRules& Rules() const { return FRules; }
 
     // True while a request of the page is being answered: the page's script is then waiting for
     // the program, so the program cannot run script in it.
     bool AnsweringPage() const { return FAnswering > 0; }
-    // Whether a load has committed a document to the view (none before the first).
+    // Whether a document exists in the view: from the map page's creation on (before its load
+    // event), or once any load has ended.
     bool HasDocument() const { return FHasDocument; }
 
     TPageChannel& Channel() { return FChannel; }
@@ -43,14 +55,17 @@ protected:
 private:
     bool IsMapPage(const QUrl& url) const;
     bool FromMapPage(const QUrl& securityOrigin) const;
+    std::optional<QString> Answer(const QString& request);
+    void OpenOutside(const QUrl& url);
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
 
     TPageChannel FChannel;
-    QUrl FMapPage;
+    TMapPageRules FRules;
+    TPageRequestInterceptor* FInterceptor;
+    TUserGesture* FGesture;
     int FAnswering = 0;
     bool FHasDocument = false;
-    bool FProgramLoad = false;
 };
 
 } // namespace TolveraUnit

@@ -22,7 +22,10 @@ struct TScriptError {
 QString FailureText(HRESULT status, const ExcepInfo& info, const QString& name) {
     switch (status) {
     case DISP_E_EXCEPTION:
-        return info.Description;
+        // A failure without a message of its own still tells the page what failed.
+        if (!info.Description.isEmpty())
+            return info.Description;
+        return QStringLiteral("'%1' failed").arg(name);
     case DISP_E_UNKNOWNNAME:
         return QStringLiteral("Object doesn't support property or method '%1'").arg(name);
     case DISP_E_MEMBERNOTFOUND:
@@ -60,6 +63,13 @@ QString NewToken() {
     for (int i = 0; i < 4; ++i)
         token += QString::number(QRandomGenerator::system()->generate64(), 36);
     return token;
+}
+
+// What the page's call throws: an Error with this message, never an empty one.
+QJsonObject ErrorReply(const QString& message) {
+    return QJsonObject{
+        {QStringLiteral("error"),
+         message.isEmpty() ? QStringLiteral("The program could not answer the request") : message}};
 }
 
 QJsonObject Empty() {
@@ -109,11 +119,13 @@ std::optional<QString> TPageChannel::Handle(const QString& request) {
         }
         reply = Dispatch(message);
     } catch (const TScriptError& e) {
-        reply = QJsonObject{{QStringLiteral("error"), e.Message}};
+        reply = ErrorReply(e.Message);
     } catch (const Exception& e) {
-        reply = QJsonObject{{QStringLiteral("error"), e.Message()}};
+        reply = ErrorReply(e.Message());
     } catch (const std::exception& e) {
-        reply = QJsonObject{{QStringLiteral("error"), QString::fromUtf8(e.what())}};
+        reply = ErrorReply(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reply = ErrorReply(QString());
     }
     return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
 }

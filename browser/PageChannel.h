@@ -37,6 +37,8 @@ public:
 
     // Answers one request (the JSON text after the channel marker). No value means the request is
     // refused and has had no effect: a wrong token, malformed text, or a document that has gone.
+    // Every failure of the call itself is an answer: {"error": message}, never an empty message.
+    // Only running out of memory while writing the answer can throw.
     std::optional<QString> Handle(const QString& request);
 
     // The document went away: all its objects are released, and it can no longer talk.

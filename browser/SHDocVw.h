@@ -18,14 +18,15 @@ public:
     explicit TWebBrowser(TComponent* AOwner);
     QWebEngineView* View() const { return FView; }
 
-    // Starts loading a URL or a local file path; returns at once.
+    // Starts loading a URL or a local file path; returns at once. Page script can call it too.
     Q_INVOKABLE void Navigate(const QString& URL);
     QString LocationURL() const;
 
 protected:
     // A subclass may put its own view in place before the first navigation.
     void ReplaceView(QWebEngineView* view);
-    // Called with the address Navigate is about to load, before the load starts.
+    // Called with the address Navigate is about to load, before the load starts; raising an
+    // exception refuses the navigation (nothing is loaded).
     virtual void BeforeNavigate(const QUrl& url) { Q_UNUSED(url); }
 
 private:

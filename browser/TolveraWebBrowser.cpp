@@ -5,8 +5,6 @@
 #include "browser/ScriptRun.h"
 #include "rtl/SysUtils.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -14,18 +12,16 @@ namespace TolveraUnit {
 
 namespace {
 
-QString JsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-// Runs the text through indirect eval, so it runs in the global scope as a script of its own,
-// and turns a thrown error into its message. Success yields true, failure the message text.
+// The script itself inside a try statement of the program's own at the top level, so that it runs
+// in the global scope (declarations with let, const or class stay inside the run) and a thrown
+// error comes back as its message: the statement's value is true when the script ends, else the
+// message. No eval: a page's Content Security Policy may forbid it, and the program builds every
+// script it runs itself, so the text is well-formed.
 QString GuardedScript(const QString& script) {
-    return QStringLiteral("(function (s) { try { (0, eval)(s); return true; } catch (e) { "
-                          "return String(e !== null && typeof e === \"object\" && \"message\" in "
-                          "e ? e.message : e); } })(") +
-           JsonString(script) + QStringLiteral(")");
+    return QStringLiteral("try {\n") + script +
+           QStringLiteral("\n;true} catch (e) { let m = \"\"; try { m = String(e !== null && "
+                          "typeof e === \"object\" && \"message\" in e ? e.message : e) || "
+                          "String(e); } catch (e2) {} m }");
 }
 
 } // namespace
@@ -84,7 +80,7 @@ void TWebBrowser::ExecJScript(const QString& Script) {
         RunScriptAndWait(*FPage, GuardedScript(Script), QWebEngineScript::MainWorld);
     if (outcome.metaType().id() == QMetaType::Bool && outcome.toBool())
         return;
-    if (outcome.metaType().id() == QMetaType::QString)
+    if (outcome.metaType().id() == QMetaType::QString && !outcome.toString().isEmpty())
         throw Exception(outcome.toString());
     throw Exception(QStringLiteral("ページでスクリプトを実行できませんでした"));
 }

@@ -16,7 +16,8 @@ public:
     explicit TWebBrowser(TComponent* AOwner);
     ~TWebBrowser() override;
 
-    // Whether the view holds a document at all (none before the first load has committed one).
+    // Whether the view holds a document at all: the map page from its creation on (before its
+    // load event), any other document once its load has ended.
     bool HasDocument() const;
     // Document2: whether the view's document is an HTML document. False, without running any
     // of the page's script, when there is no document.
@@ -32,6 +33,8 @@ public:
     void SetExternalFactoryForTesting(TPageChannel::ExternalFactory factory);
 
 protected:
+    // The first address decides the home document for the life of the control (THostPage); later
+    // ones other than it raise Exception, so that page script calling Navigate gets an error.
     void BeforeNavigate(const QUrl& url) override;
 
 private:

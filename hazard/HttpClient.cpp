@@ -1,11 +1,15 @@
 #include "hazard/HttpClient.h"
 
+#include "hazard/CookieScope.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
+#include <vector>
 
 namespace Hazard {
 
@@ -67,6 +71,14 @@ size_t AuthorityEnd(const std::string& url, size_t& authorityStart) {
     authorityStart = scheme + 3;
     const size_t end = url.find_first_of("/?#", authorityStart);
     return end == std::string::npos ? url.size() : end;
+}
+
+// The host of "scheme://host[:port]", without the brackets of an IPv6 address.
+std::string_view HostOf(std::string_view url, size_t authorityStart, size_t authorityEnd) {
+    std::string_view authority = url.substr(authorityStart, authorityEnd - authorityStart);
+    if (authority.starts_with('['))
+        return authority.substr(1, authority.find(']') - 1);
+    return authority.substr(0, authority.find(':'));
 }
 
 QString CurlMessage(CURLcode code, const char* detail) {
@@ -161,6 +173,9 @@ std::string HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    std::vector<std::string> setCookies;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectSetCookie);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &setCookies);
 
     const CURLcode code = curl_easy_perform(curl);
 
@@ -168,6 +183,10 @@ std::string HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    if (FSettings.allowCookies)
+        WidenCookiesWithoutPath(curl, setCookies, HostOf(url, authorityStart, authorityEnd),
+                                target);
 
     if (transfer.outOfMemory)
         throw std::bad_alloc();

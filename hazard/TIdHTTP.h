@@ -4,7 +4,9 @@
 // of a click go over one connection and share the cookies.
 //
 // The settings are properties, as a designer-built form stores them. Get is deliberately not
-// invokable from page script: the page must not make the program fetch addresses.
+// invokable from page script: the page must not make the program fetch addresses. Page script
+// can write the properties, so the writes are checked: a header value with a control character,
+// or a time-out outside 1 ms to 60 s, raises an Exception and leaves the setting as it was.
 
 #include "hazard/HttpClient.h"
 #include "rtl/Classes.h"
@@ -29,6 +31,10 @@ class TIdHTTP : public TComponent {
     Q_PROPERTY(int ReadTimeout READ ReadTimeout WRITE SetReadTimeout)
 
 public:
+    // The range of both time-outs, in milliseconds.
+    static constexpr int kMinTimeoutMs = 1;
+    static constexpr int kMaxTimeoutMs = 60000;
+
     explicit TIdHTTP(TComponent* AOwner = nullptr);
     ~TIdHTTP() override;
 

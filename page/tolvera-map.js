@@ -14,16 +14,30 @@ const JAPAN_ZOOM = 5;
 const FOUND_ZOOM = 15;
 const ADDRESS_PREFIX = "a:";
 const NOTICE_MS = 6000;
+const SEARCH_TIMEOUT_MS = 15000;
 
 let tolveraMap = null;
 let marker = null;
 let tileNoticeShown = false;
 let noticeTimer = 0;
 
-// The address search answering codeAddress; a test may point it elsewhere before calling.
+// The address search answering codeAddress, and how long it may take; a test may change both
+// before calling.
 function geocoderAddress() {
   return typeof window.TOLVERA_GEOCODER_URL === "string" ? window.TOLVERA_GEOCODER_URL
                                                          : GSI_ADDRESS_SEARCH;
+}
+
+function searchTimeout() {
+  const ms = window.TOLVERA_GEOCODER_TIMEOUT_MS;
+  return typeof ms === "number" && ms > 0 ? ms : SEARCH_TIMEOUT_MS;
+}
+
+// A text with a lone surrogate cannot be sent (encodeURIComponent throws): each one is searched
+// as U+FFFD, the replacement character.
+function wellFormed(text) {
+  return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
+                      "\uFFFD");
 }
 
 function showNotice(text, lasting) {
@@ -78,12 +92,20 @@ function codeAddress(address) {
     showNotice("地図を表示できないため住所を検索できません");
     return Promise.resolve();
   }
-  return fetch(geocoderAddress() + encodeURIComponent(text))
+  // A service that never answers ends in a notice, not in a search that waits for ever.
+  const abort = new AbortController();
+  let timedOut = false;
+  const timer = window.setTimeout(function () {
+    timedOut = true;
+    abort.abort();
+  }, searchTimeout());
+  return fetch(geocoderAddress() + encodeURIComponent(wellFormed(text)), {signal: abort.signal})
     .then(function (response) {
       if (!response.ok) throw new Error("HTTP " + response.status);
       return response.json();
     })
     .then(function (features) {
+      window.clearTimeout(timer);
       const hit = firstHit(features);
       if (!hit) {
         showNotice("「" + text + "」は見つかりませんでした");
@@ -94,7 +116,9 @@ function codeAddress(address) {
       report(positionReport(hit.latlng));
       if (hit.title) report(ADDRESS_PREFIX + hit.title);
     }, function () {
-      showNotice("住所検索サービスに接続できません（ネットワークを確認してください）");
+      window.clearTimeout(timer);
+      showNotice(timedOut ? "住所検索サービスが応答しません（しばらくしてからやり直してください）"
+                          : "住所検索サービスに接続できません（ネットワークを確認してください）");
     });
 }
 

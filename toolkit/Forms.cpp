@@ -224,6 +224,8 @@ void InstallQtMessagePresenter() {
             request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::NoIcon,
             request.Caption, request.Text, QMessageBox::Ok,
             Application && Application->MainForm() ? Application->MainForm()->Widget() : nullptr);
+        // Messages quote what the user typed or a page sent: shown as written, never as markup.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     });
 }

@@ -15,6 +15,8 @@ public:
         QByteArray ContentType;
         QByteArray Body;
         int Status = 200;
+        // Never answered: the request waits until the server goes away.
+        bool Held = false;
     };
 
     TLoopbackServer() {
@@ -47,12 +49,14 @@ private:
                 const QByteArray path =
                     target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
                 const TReply reply = FReplies.value(path, TReply{"text/plain", "not found", 404});
+                buffer->clear();
+                if (reply.Held)
+                    return;
                 QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.Status) + " X\r\n";
                 answer += "Content-Type: " + reply.ContentType + "\r\n";
                 answer += "Access-Control-Allow-Origin: *\r\n";
                 answer += "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n";
                 answer += "Connection: close\r\n\r\n" + reply.Body;
-                buffer->clear();
                 socket->write(answer);
                 socket->disconnectFromHost();
             });

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 using namespace BrowserHarness;
@@ -71,12 +72,22 @@ void ClickSearch() {
     QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
 }
 
+// The map page file is the only document the form's browser shows: a test that needs another
+// page writes it there and loads it again.
+bool gPageReplaced = false;
+bool ShowMapPage(const QByteArray& html) {
+    gPageReplaced = true;
+    WriteFile(PagePath("Tolvera.html"), html);
+    return Load(Browser(), PagePath("Tolvera.html"));
+}
+
 class MapPage : public testing::Test {
 protected:
     void SetUp() override {
         gBoxes.clear();
-        if (Browser().HostPage().url() != QUrl::fromLocalFile(PagePath("Tolvera.html"))) {
-            ASSERT_TRUE(Load(Browser(), PagePath("Tolvera.html")));
+        if (gPageReplaced) {
+            ASSERT_TRUE(ShowMapPage(kMapPage));
+            gPageReplaced = false;
         }
         Eval(Browser(), "window.calls = []; window.reportDuringCall = ''; "
                         "window.failDuringCall = ''; true");
@@ -199,8 +210,7 @@ TEST_F(MapPage, AScriptErrorGivesTheErrorBoxAndLeavesTheFieldsAsTheyAre) {
 }
 
 TEST_F(MapPage, APageWithoutCodeAddressGivesTheEnginesMessage) {
-    WriteFile(PagePath("nocode.html"), "<!DOCTYPE html><html><body>no function</body></html>");
-    ASSERT_TRUE(Load(Browser(), PagePath("nocode.html")));
+    ASSERT_TRUE(ShowMapPage("<!DOCTYPE html><html><body>no function</body></html>"));
     SetFields("1", "2", QStringLiteral("東京"));
     ClickSearch();
     ASSERT_EQ(gBoxes.size(), 1);
@@ -210,15 +220,64 @@ TEST_F(MapPage, APageWithoutCodeAddressGivesTheEnginesMessage) {
     EXPECT_EQ(Form1->LabeledEdit7->Text(), QStringLiteral("東京"));
 }
 
+// 検索 as Button2Click runs it, on a browser of the test's own whose first document is `path`.
 TEST_F(MapPage, ADocumentThatIsNotHtmlFailsTheInterfaceCast) {
     WriteFile(PagePath("plain.txt"), "codeAddress = function () { document.title = 'ran'; }");
-    ASSERT_TRUE(Load(Browser(), PagePath("plain.txt")));
-    EXPECT_FALSE(Browser().HasHtmlDocument());
-    SetFields("1", "2", QStringLiteral("東京"));
-    ClickSearch();
+    TolveraUnit::TWebBrowser browser(nullptr);
+    ASSERT_TRUE(Load(browser, PagePath("plain.txt")));
+    EXPECT_FALSE(browser.HasHtmlDocument());
+    TLabeledEdit box(nullptr);
+    box.SetText(QStringLiteral("東京"));
+    TApplication::Dispatch([&] { TolveraUnit::RunAddressSearch(browser, box); });
     ASSERT_EQ(gBoxes.size(), 1);
     EXPECT_EQ(gBoxes[0].Text, QStringLiteral("Interface はサポートされていません."));
-    EXPECT_EQ(Form1->LabeledEdit7->Text(), QStringLiteral("東京"));
+    EXPECT_EQ(box.Text(), QStringLiteral("東京"));
+}
+
+// The page's load event waits for an image that never comes; its document and codeAddress exist.
+TEST_F(MapPage, TheSearchRunsBeforeThePagesLoadEvent) {
+    TLoopbackServer server;
+    ASSERT_TRUE(server.Listening());
+    TLoopbackServer::TReply held;
+    held.Held = true;
+    server.Serve("/slow.png", held);
+    WriteFile(PagePath("slow.html"),
+              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>window.calls = [];"
+              "function codeAddress(a) { window.calls.push(a); }</script></head><body><img src=\"" +
+                  server.Url("/slow.png").toUtf8() + "\"></body></html>");
+    TolveraUnit::TWebBrowser browser(nullptr);
+    QSignalSpy finished(&browser.HostPage(), &QWebEnginePage::loadFinished);
+    browser.Navigate(PagePath("slow.html"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Eval(browser, "typeof codeAddress").toString() == "function" &&
+               server.Requests().contains("/slow.png");
+    }));
+    TLabeledEdit box(nullptr);
+    box.SetText(QStringLiteral("東京都千代田区"));
+    TApplication::Dispatch([&] { TolveraUnit::RunAddressSearch(browser, box); });
+    EXPECT_TRUE(gBoxes.isEmpty()) << Box().toStdString();
+    EXPECT_EQ(Eval(browser, "window.calls.join('|')").toString(), QStringLiteral("東京都千代田区"));
+    EXPECT_EQ(Eval(browser, "document.readyState").toString(), "interactive");
+    EXPECT_TRUE(finished.isEmpty());
+}
+
+TEST_F(MapPage, TheSearchRunsOnAPageWhosePolicyForbidsEval) {
+    ASSERT_TRUE(ShowMapPage(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self' "
+        "'unsafe-inline'\">"
+        "<script>window.calls = []; function codeAddress(a) { window.calls.push(a); "
+        "window.external.Caption = 'p:135.5,34.7'; }</script></head><body>csp</body></html>"));
+    EXPECT_EQ(Eval(Browser(), "(() => { try { eval('1'); return 'eval ran'; } catch (e) { "
+                              "return e.name; } })()")
+                  .toString(),
+              "EvalError");
+    SetFields("", "", QStringLiteral("大阪市北区"));
+    ClickSearch();
+    EXPECT_TRUE(gBoxes.isEmpty()) << Box().toStdString();
+    EXPECT_EQ(Eval(Browser(), "window.calls.join('|')").toString(), QStringLiteral("大阪市北区"));
+    EXPECT_EQ(Form1->LabeledEdit1->Text(), "34.7");
+    EXPECT_EQ(Form1->LabeledEdit7->Text(), QStringLiteral("大阪市北区"));
 }
 
 TEST(NoDocument, TheSearchDoesNothingAndRunsNoScript) {
@@ -312,12 +371,31 @@ public slots:
     void Open(const QUrl& url) { Opened << url; }
 };
 
+// The user's click on a link, at the link's place in the view.
+void ClickOn(const char* id) {
+    const QVariantList box =
+        Eval(Browser(), QStringLiteral("(() => { const r = document."
+                                       "getElementById('%1').getBoundingClient"
+                                       "Rect(); return [r.x + r.width / 2, r.y "
+                                       "+ r.height / 2]; })()")
+                            .arg(QLatin1String(id)))
+            .toList();
+    const QPoint at(qRound(box.value(0).toDouble()), qRound(box.value(1).toDouble()));
+    QWidget* surface = Browser().View()->focusProxy();
+    QTest::mouseMove(surface, at);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+}
+
 TEST_F(MapPage, TheViewNeverLeavesTheMapPageOnItsOwn) {
     TUrlRecorder recorder;
     QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    // Script follows links, but only the user's click opens the user's browser.
     Eval(Browser(), "document.getElementById('web').click(); true");
+    QTest::qWait(1000);
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    ClickOn("web");
     EXPECT_TRUE(WaitUntil([&] { return !recorder.Opened.isEmpty(); }));
-    EXPECT_EQ(recorder.Opened.value(0), QUrl("https://example.com/elsewhere"));
+    EXPECT_EQ(recorder.Opened, QList<QUrl>{QUrl("https://example.com/elsewhere")});
 
     WriteFile(PagePath("other.html"), "<html><body>other</body></html>");
     Eval(Browser(), "document.getElementById('local').click(); true");
@@ -349,17 +427,21 @@ QByteArray IntruderPage(TolveraUnit::TWebBrowser& browser, const char* deliver) 
 TEST_F(MapPage, APageOfAnotherOriginGetsNoExternalObject) {
     TLoopbackServer server;
     ASSERT_TRUE(server.Listening());
-    server.Serve("/Tolvera.html",
-                 {"text/html; charset=utf-8",
-                  IntruderPage(Browser(), "window.probe = JSON.stringify(probe);")});
+    TolveraUnit::TWebBrowser browser(nullptr);
+    server.Serve("/Tolvera.html", {"text/html; charset=utf-8",
+                                   IntruderPage(browser, "window.probe = JSON.stringify(probe);")});
     SetFields("LAT", "LON", "ADDR");
-    ASSERT_TRUE(Load(Browser(), server.Url("/Tolvera.html")));
-    EXPECT_EQ(Eval(Browser(), "window.probe").toString(), "[false,\"undefined\",null]");
+    ASSERT_TRUE(Load(browser, server.Url("/Tolvera.html")));
+    EXPECT_EQ(Eval(browser, "window.probe").toString(), "[false,\"undefined\",null]");
     EXPECT_EQ(Form1->LabeledEdit1->Text(), "LAT");
     EXPECT_EQ(Form1->LabeledEdit2->Text(), "LON");
     EXPECT_TRUE(gBoxes.isEmpty());
-    // Leaving the map page let go of everything it held.
-    EXPECT_EQ(Browser().HostPage().Channel().HeldObjectCount(), 0);
+    EXPECT_EQ(browser.HostPage().Channel().HeldObjectCount(), 0);
+
+    // The form's browser goes nowhere but its map page, whoever asks.
+    EXPECT_THROW(Browser().Navigate(server.Url("/Tolvera.html")), Exception);
+    EXPECT_EQ(Browser().HostPage().url(), QUrl::fromLocalFile(PagePath("Tolvera.html")));
+    EXPECT_EQ(server.Requests().size(), 1);
 }
 
 TEST_F(MapPage, AFrameOfAnotherOriginInTheMapPageGetsNothing) {
@@ -368,13 +450,11 @@ TEST_F(MapPage, AFrameOfAnotherOriginInTheMapPageGetsNothing) {
     server.Serve("/frame.html",
                  {"text/html; charset=utf-8",
                   IntruderPage(Browser(), "parent.postMessage(JSON.stringify(probe), '*');")});
-    WriteFile(PagePath("framed.html"),
-              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>"
-              "window.addEventListener('message', e => { window.probe = e.data; });"
-              "</script></head><body><iframe src=\"" +
-                  server.Url("/frame.html").toUtf8() + "\"></iframe></body></html>");
     SetFields("LAT", "LON", "ADDR");
-    ASSERT_TRUE(Load(Browser(), PagePath("framed.html")));
+    ASSERT_TRUE(ShowMapPage("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>"
+                            "window.addEventListener('message', e => { window.probe = e.data; });"
+                            "</script></head><body><iframe src=\"" +
+                            server.Url("/frame.html").toUtf8() + "\"></iframe></body></html>"));
     ASSERT_TRUE(
         WaitUntil([] { return Eval(Browser(), "typeof window.probe").toString() == "string"; }));
     EXPECT_EQ(Eval(Browser(), "window.probe").toString(), "[false,\"undefined\",null]");

@@ -16,7 +16,7 @@ namespace {
 
 // A scriptable object: properties "Name" and "Count", methods "Make" (a new object), "Echo"
 // (its arguments back as text), "Fail" (an exception with a description), "Same" (its first
-// argument back).
+// argument back); "Silent" fails without a description, "Alien" throws an int.
 class TFakeObject : public IDispatch {
 public:
     static inline int Live = 0;
@@ -81,13 +81,19 @@ public:
         case 7: // Empty: nothing, and the empty object
             *result = flags & DISPATCH_METHOD ? QVariant() : QVariant::fromValue(DispatchRef());
             return S_OK;
+        case 8: // Silent: fails without a description
+            info->Scode = E_FAIL;
+            return DISP_E_EXCEPTION;
+        case 9: // Alien: throws what is no exception class of the program's
+            throw 42;
         }
         return DISP_E_MEMBERNOTFOUND;
     }
     static bool IsMethod(IDispatch&, const QString& name) {
         const QString n = name.toLower();
         return n == QLatin1String("make") || n == QLatin1String("echo") ||
-               n == QLatin1String("fail") || n == QLatin1String("same");
+               n == QLatin1String("fail") || n == QLatin1String("same") ||
+               n == QLatin1String("silent") || n == QLatin1String("alien");
     }
     const QString& Name() const { return FName; }
 
@@ -97,9 +103,11 @@ protected:
 private:
     static const std::map<QString, DISPID>& Ids() {
         static const std::map<QString, DISPID> ids{
-            {QStringLiteral("name"), 1}, {QStringLiteral("count"), 2}, {QStringLiteral("make"), 3},
-            {QStringLiteral("echo"), 4}, {QStringLiteral("fail"), 5},  {QStringLiteral("same"), 6},
-            {QStringLiteral("empty"), 7}};
+            {QStringLiteral("name"), 1},  {QStringLiteral("count"), 2},
+            {QStringLiteral("make"), 3},  {QStringLiteral("echo"), 4},
+            {QStringLiteral("fail"), 5},  {QStringLiteral("same"), 6},
+            {QStringLiteral("empty"), 7}, {QStringLiteral("silent"), 8},
+            {QStringLiteral("alien"), 9}};
         return ids;
     }
     QString FName;
@@ -197,6 +205,32 @@ TEST_F(PageChannelTest, FailuresComeBackAsErrorTexts) {
     EXPECT_EQ(Send(Op("get", 42, "Name"))[QStringLiteral("error")].toString(),
               QStringLiteral("The object is no longer available"));
     // The channel still answers afterwards.
+    EXPECT_EQ(Send(Op("get", 0, "Count"))[QStringLiteral("value")]
+                  .toObject()[QStringLiteral("n")]
+                  .toInt(),
+              7);
+}
+
+// Nothing is thrown back into the engine, and the page's Error always says something.
+TEST_F(PageChannelTest, EveryFailureIsAnAnswerWithAMessage) {
+    const char* const names[] = {"Silent", "Alien"};
+    for (const char* name : names) {
+        QJsonObject reply;
+        EXPECT_NO_THROW(reply = Send(Op("call", 0, name))) << name;
+        EXPECT_FALSE(reply[QStringLiteral("error")].toString().isEmpty())
+            << name << ": " << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+    }
+    TPageChannel failing([]() -> DispatchRef { throw 7; }, &TFakeObject::IsMethod);
+    std::optional<QString> answer;
+    EXPECT_NO_THROW(
+        answer = failing.Handle(
+            QStringLiteral(R"({"op":"get","id":0,"name":"Name","doc":"d","token":"%1"})")
+                .arg(failing.Token())));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(QJsonDocument::fromJson(answer->toUtf8())
+                     .object()[QStringLiteral("error")]
+                     .toString()
+                     .isEmpty());
     EXPECT_EQ(Send(Op("get", 0, "Count"))[QStringLiteral("value")]
                   .toObject()[QStringLiteral("n")]
                   .toInt(),

@@ -216,6 +216,53 @@ TEST(TIdHTTPTest, HoldsTheStoredSettingsAsProperties) {
     EXPECT_EQ(http->metaObject()->indexOfMethod("Get(std::string)"), -1);
 }
 
+// Page script can write these properties: what would put another header line on the request, or
+// keep the window waiting past a minute, is refused and changes nothing.
+TEST(TIdHTTPTest, RefusesControlCharactersInHeadersAndTimeOutsBeyondAMinute) {
+    struct Case {
+        const char* property;
+        QVariant value;
+    };
+    const Case refused[] = {
+        {"UserAgent", QStringLiteral("Probe\r\nX-Injected: 1")},
+        {"UserAgent", QStringLiteral("Probe\nX-Injected: 1")},
+        {"Accept", QStringLiteral("text/html\r")},
+        {"Accept", QString::fromUtf16(u"a\0b", 3)},
+        {"UserAgent", QStringLiteral("tab\there")},
+        {"Accept", QStringLiteral("\x7f")},
+        {"UserAgent", QString(QChar(0x85))},
+        {"ConnectTimeout", 0},
+        {"ConnectTimeout", -1},
+        {"ConnectTimeout", 60001},
+        {"ReadTimeout", 3600000},
+        {"ReadTimeout", std::numeric_limits<int>::min()},
+    };
+    TIdHTTP http(nullptr);
+    for (const Case& c : refused) {
+        const QVariant before = http.property(c.property);
+        EXPECT_THROW(http.setProperty(c.property, c.value), Exception) << c.property;
+        EXPECT_EQ(http.property(c.property), before) << c.property;
+    }
+    const Case accepted[] = {
+        {"ConnectTimeout", 1},
+        {"ReadTimeout", 60000},
+        {"UserAgent", QStringLiteral("Probe/1.0 (地盤)")},
+    };
+    for (const Case& c : accepted) {
+        EXPECT_NO_THROW(http.setProperty(c.property, c.value)) << c.property;
+        EXPECT_EQ(http.property(c.property), c.value) << c.property;
+    }
+
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok(Good));
+    http.SetConnectTimeout(5000);
+    http.SetReadTimeout(5000);
+    EXPECT_EQ(Hazard::GetJshisArv(http, Base(service), 1, 35.6f, 139.7f), "1.21");
+    ASSERT_EQ(service.RequestCount(), 1u);
+    EXPECT_FALSE(service.Requests()[0].Header("X-Injected"));
+    EXPECT_EQ(service.Requests()[0].Header("Accept"), "text/html, */*");
+}
+
 TEST(TIdHTTPTest, SendsWhatItsPropertiesSay) {
     FakeHazardService service;
     service.SetDefaultReply(FakeReply::Ok(Good));

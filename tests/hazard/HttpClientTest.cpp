@@ -2,6 +2,7 @@
 #include "tests/support/FakeHazardService.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdlib.h>
 
 namespace {
@@ -64,6 +65,52 @@ TEST(HttpClientTest, SendsBackTheCookieOverTheSameConnection) {
     EXPECT_EQ(reqs[1].connection, reqs[0].connection);
     EXPECT_EQ(reqs[1].indexOnConnection, 2);
     EXPECT_EQ(service.ConnectionCount(), 1);
+}
+
+// A lookup asks V1 and then V2: a cookie set without a Path belongs to the whole host, one with a
+// Path keeps it.
+TEST(HttpClientTest, TheSecondVersionCarriesTheCookiesOfTheFirstReply) {
+    struct Case {
+        std::vector<std::string> setCookies;
+        std::optional<std::string> sent;
+    };
+    const Case cases[] = {
+        {{"sid=abc"}, "sid=abc"},
+        {{"sid=abc; HttpOnly; Max-Age=600"}, "sid=abc"},
+        {{"sid=abc ;secure-ish=1"}, "sid=abc"},
+        {{"sid=abc; Path=/"}, "sid=abc"},
+        {{"sid=abc; path=/map/api"}, "sid=abc"},
+        {{"sid=abc; Path=/map/api/sstrct/V1"}, std::nullopt},
+        {{"a=1", "b=2; Path=/map/api/sstrct/V1/"}, "a=1"},
+    };
+    for (const Case& c : cases) {
+        FakeHazardService service;
+        FakeReply first = FakeReply::Ok("one");
+        for (const std::string& value : c.setCookies)
+            first.WithHeader("Set-Cookie", value);
+        service.QueueReply(first);
+        service.QueueReply(FakeReply::Ok("two"));
+        HttpClient client;
+        client.Get(service.BaseUrl() + Target);
+        client.Get(service.BaseUrl() + "/map/api/sstrct/V2/meshinfo.gml?position=1,2&epsg=4326");
+        ASSERT_EQ(service.RequestCount(), 2u);
+        EXPECT_EQ(service.Requests()[1].Header("Cookie"), c.sent) << c.setCookies[0];
+    }
+}
+
+TEST(HttpClientTest, ACookieDeletedWithoutAPathIsGoneEverywhere) {
+    FakeHazardService service;
+    service.QueueReply(FakeReply::Ok("one").WithHeader("Set-Cookie", "sid=abc"));
+    service.QueueReply(FakeReply::Ok("two").WithHeader("Set-Cookie", "sid=; Max-Age=0"));
+    service.QueueReply(FakeReply::Ok("three"));
+    HttpClient client;
+    client.Get(service.BaseUrl() + Target);
+    client.Get(service.BaseUrl() + "/map/api/sstrct/V2/meshinfo.gml");
+    client.Get(service.BaseUrl() + Target);
+    const auto reqs = service.Requests();
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[1].Header("Cookie"), "sid=abc");
+    EXPECT_FALSE(reqs[2].Header("Cookie"));
 }
 
 TEST(HttpClientTest, KeepsNoCookiesWhenNotAllowed) {

@@ -38,6 +38,11 @@ void Report(const char* scenario, const TCounts& before, const TCounts& after);
 QVariant EvalLong(const QString& script);
 // Presses "検索" as the user does.
 void ClickSearch();
+// The map page file is the only document the form's browser shows: a test that needs a page of
+// its own writes it there and loads it again (the next test gets the usual page back).
+bool ShowMapPage(const QByteArray& html);
+// The user's click at a point of the browser view.
+void ClickView(const QPoint& at);
 
 // Every test starts on a new map page document with its external object opened.
 class HostilePage : public testing::Test {

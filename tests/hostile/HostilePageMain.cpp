@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <cstdio>
 
 using TolveraUnit::Form1;
@@ -99,9 +100,20 @@ void ClickSearch() {
     QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
 }
 
+bool ShowMapPage(const QByteArray& html) {
+    BrowserHarness::WriteFile(PagePath("Tolvera.html"), html);
+    return BrowserHarness::Load(Browser(), PagePath("Tolvera.html"));
+}
+
+void ClickView(const QPoint& at) {
+    QWidget* surface = Browser().View()->focusProxy();
+    QTest::mouseMove(surface, at);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+}
+
 void HostilePage::SetUp() {
     gBoxes.clear();
-    ASSERT_TRUE(BrowserHarness::Load(Browser(), PagePath("Tolvera.html")));
+    ASSERT_TRUE(ShowMapPage(kMapPage));
     ASSERT_EQ(BrowserHarness::Eval(Browser(), "window.external.Caption").toString(),
               QStringLiteral("地盤増幅率の検索"));
 }

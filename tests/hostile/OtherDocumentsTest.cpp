@@ -81,12 +81,10 @@ TEST_F(HostilePage, NoFrameBelowTheMapPageReachesTheProgram) {
         {"sandboxed srcdoc", "frame.sandbox = 'allow-scripts'; frame.srcdoc = intruder;"},
     };
     for (const TFrameCase& c : cases) {
-        const QString name = QStringLiteral("framed-%1.html").arg(&c - cases);
-        BrowserHarness::WriteFile(PagePath(name),
-                                  FramingPage(c.embed, c.knowsSecret ? Secret() : "guessed"));
         Form1->LabeledEdit1->SetText("LAT");
         Form1->LabeledEdit2->SetText("LON");
-        ASSERT_TRUE(BrowserHarness::Load(Browser(), PagePath(name))) << c.kind;
+        ASSERT_TRUE(ShowMapPage(FramingPage(c.embed, c.knowsSecret ? Secret() : "guessed")))
+            << c.kind;
         ASSERT_TRUE(WaitUntil([] {
             return Eval(Browser(), "typeof window.probe").toString() == "string";
         })) << c.kind;
@@ -120,12 +118,18 @@ TEST_F(HostilePage, ThePageOpensNoWindowAndCannotBecomeAnotherDocument) {
     EXPECT_EQ(Eval(Browser(), "window.external.Application.MainForm.ClassName").toString(),
               "TForm1");
 
-    // The engine moves to about:blank without asking; the blank document gets nothing, and the
-    // map page's objects are let go.
+    // The engine moves to about:blank without asking; the map page comes straight back, a new
+    // document with an external object of its own.
+    Eval(Browser(), "window.held = window.external.Application; true");
+    QSignalSpy restored(&Browser().HostPage(), &QWebEnginePage::loadFinished);
     Eval(Browser(), "location.href = 'about:blank'; true");
-    ASSERT_TRUE(WaitUntil([] { return Browser().HostPage().url() == QUrl("about:blank"); }));
-    EXPECT_EQ(Eval(Browser(), "typeof window.external.Caption").toString(), "undefined");
-    EXPECT_EQ(Browser().HostPage().Channel().HeldObjectCount(), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return restored.size() >= 2 &&
+               Browser().HostPage().url() == QUrl::fromLocalFile(PagePath("Tolvera.html"));
+    }));
+    EXPECT_EQ(Eval(Browser(), "typeof window.held").toString(), "undefined");
+    EXPECT_EQ(Eval(Browser(), "window.external.Application.MainForm.ClassName").toString(),
+              "TForm1");
 }
 
 TEST_F(HostilePage, ThePageCannotLearnTheChannelsSecret) {

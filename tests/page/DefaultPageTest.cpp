@@ -197,6 +197,60 @@ TEST_F(DefaultPage, NoHitOrNoServiceShowsAMessageAndReportsNothing) {
     EXPECT_TRUE(gForm->Messages.isEmpty()) << gForm->Messages.join(" ").toStdString();
 }
 
+TEST_F(DefaultPage, AnAddressWithALoneSurrogateIsSearchedWithTheReplacementCharacter) {
+    TLoopbackServer geocoder;
+    ASSERT_TRUE(geocoder.Listening());
+    geocoder.Serve("/search", {"application/json; charset=utf-8", kFirstHits});
+    Eval(Browser(), "window.TOLVERA_GEOCODER_URL = " +
+                        QStringLiteral("\"%1\"").arg(geocoder.Url("/search?q=")) + "; true");
+    const QString address = QStringLiteral("新宿") + QChar(0xD800) + QStringLiteral("1") +
+                            QChar(0xDC00) + QStringLiteral("😀");
+    EXPECT_NO_THROW(Browser().ExecJScript(TolveraUnit::AddressSearchScript(address)));
+    ASSERT_TRUE(WaitUntil([] { return gForm->Messages.size() >= 2; }));
+    ASSERT_EQ(geocoder.Requests().size(), 1);
+    EXPECT_EQ(geocoder.Requests()[0],
+              "/search?q=%E6%96%B0%E5%AE%BF%EF%BF%BD1%EF%BF%BD%F0%9F%98%80");
+}
+
+TEST_F(DefaultPage, ASearchServiceThatNeverAnswersEndsInANotice) {
+    TLoopbackServer geocoder;
+    ASSERT_TRUE(geocoder.Listening());
+    TLoopbackServer::TReply held;
+    held.Held = true;
+    geocoder.Serve("/search", held);
+    Eval(Browser(), QStringLiteral("window.TOLVERA_GEOCODER_URL = \"%1\"; "
+                                   "window.TOLVERA_GEOCODER_TIMEOUT_MS = 300; true")
+                        .arg(geocoder.Url("/search?q=")));
+    Browser().ExecJScript(TolveraUnit::AddressSearchScript(QStringLiteral("東京")));
+    ASSERT_TRUE(WaitUntil([] {
+        return Eval(Browser(), "document.getElementById('notice').textContent")
+            .toString()
+            .contains(QStringLiteral("応答しません"));
+    }));
+    EXPECT_EQ(geocoder.Requests().size(), 1);
+    EXPECT_TRUE(gForm->Messages.isEmpty());
+}
+
+// The page reads its own folder (Leaflet came from there) and no other local file.
+TEST_F(DefaultPage, ReadsItsOwnFolderAndNoOtherLocalFile) {
+    const auto read = [](const char* url) {
+        return Eval(Browser(), QStringLiteral(R"((() => {
+          try {
+            const x = new XMLHttpRequest();
+            x.open("GET", "%1", false);
+            x.send();
+            return x.responseText.length > 0 ? "read" : "empty";
+          } catch (e) { return "threw"; }
+        })())")
+                                   .arg(QLatin1String(url)))
+            .toString();
+    };
+    EXPECT_EQ(Eval(Browser(), "typeof L.map").toString(), "function");
+    EXPECT_EQ(read("leaflet.css"), "read");
+    EXPECT_EQ(read("file:///etc/hostname"), "threw");
+    EXPECT_EQ(read("file:///etc/passwd"), "threw");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
