@@ -2,6 +2,7 @@
 // menus, and pictures with their graphics.
 
 #include "script_bridge/Catalogue.h"
+#include "tests/script_bridge/Support/Fixtures.h"
 #include "tests/script_bridge/Support/Script.h"
 #include "toolkit/CheckLst.h"
 #include "toolkit/ComCtrls.h"
@@ -9,6 +10,7 @@
 
 #include <QListWidget>
 #include <QTreeWidget>
+#include <limits>
 
 using namespace Automation;
 using namespace BridgeTest;
@@ -53,6 +55,60 @@ TEST(StringsWrapper, AddIndexOfAndDeleteAsTheListDoes) {
     EXPECT_EQ(list.ToStringList(), (QStringList{"alpha", "beta", "gamma"}));
     Check(script, {{"Delete", {0}, {}}, {"GetStrings", {0}, QStringLiteral("beta")}});
     Check(script, {{"Clear", {}, {}}, {"Count", {}, 0}});
+}
+
+// Numbers that are no 32-bit integer never become an index: a C++ caller or the page passes them
+// as doubles, 64-bit integers or texts, and each fails the call with nothing changed.
+TEST(IntegerArguments, OutsideTheDeclaredRangeFailTheCallAndChangeNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* Name;
+        QVariant Value;
+    } outside[] = {
+        {"2^31", 2147483648.0},
+        {"2^32", 4294967296.0},
+        {"2^32 + 1", 4294967297.0},
+        {"-2^31 - 1", -2147483649.0},
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        {"+Infinity", inf},
+        {"-Infinity", -inf},
+        {"text 4294967296", QStringLiteral("4294967296")},
+        {"2^32 + 1 as a 64-bit integer", QVariant(qint64(4294967297))},
+        {"2^31 as an unsigned integer", QVariant(2147483648u)},
+    };
+
+    TStringList list;
+    list.Assign({QStringLiteral("alpha"), QStringLiteral("beta")});
+    TForm form(nullptr);
+    auto* box = new TCheckListBox(&form);
+    box->Items()->Assign({QStringLiteral("a"), QStringLiteral("b")});
+    box->SetChecked(0, true);
+    auto* probe = new TProbe(&form);
+    probe->SetCount(7);
+    probe->SetShade(TShade::shMedium);
+    const DispatchRef strings = Wrap(&list), owner = Wrap(&form), checks = Wrap(box),
+                      props = Wrap(probe);
+
+    for (const auto& row : outside) {
+        SCOPED_TRACE(row.Name);
+        const TCallResult calls[] = {
+            Call(strings, QStringLiteral("Delete"), {row.Value}),
+            Call(owner, QStringLiteral("GetComponent"), {row.Value}),
+            Call(checks, QStringLiteral("SetChecked"), {row.Value, true}),
+            Call(checks, QStringLiteral("SetState"), {1, row.Value}),
+            Put(props, QStringLiteral("Count"), row.Value),
+            Put(props, QStringLiteral("Shade"), row.Value),
+        };
+        for (const TCallResult& r : calls) {
+            EXPECT_EQ(r.Status, DISP_E_EXCEPTION);
+            EXPECT_FALSE(r.Error.Description.isEmpty());
+        }
+        EXPECT_EQ(list.ToStringList(), (QStringList{"alpha", "beta"}));
+        EXPECT_EQ(box->State(0), cbChecked);
+        EXPECT_EQ(box->State(1), cbUnchecked);
+        EXPECT_EQ(probe->Count(), 7);
+        EXPECT_EQ(probe->Shade(), TShade::shMedium);
+    }
 }
 
 TEST(CollectionWrappers, HeaderSectionsAndStatusPanels) {
