@@ -128,6 +128,38 @@ TEST_F(ComponentWrappers, ControlPropertiesWriteThrough) {
     EXPECT_EQ(Memo->Text(), QStringLiteral("一\n二\n三"));
 }
 
+// A memo's lines are those of the classic memo: a line break at the end of the text ends the
+// last line and starts none.
+TEST_F(ComponentWrappers, MemoLinesDoNotCountATrailingLineBreak) {
+    const DispatchRef lines =
+        Get(Get(Script, QStringLiteral("Memo1")).Object(), QStringLiteral("Lines")).Object();
+    const struct {
+        const char* Text;
+        int Count;
+        const char* Member;
+        QVariant Arg;
+        const char* After;
+    } cases[] = {
+        {"a\n", 1, "Add", QStringLiteral("b"), "a\nb"},
+        {"a", 1, "Add", QStringLiteral("b"), "a\nb"},
+        {"", 0, "Add", QStringLiteral("b"), "b"},
+        {"\n", 1, "Add", QStringLiteral("b"), "\nb"},
+        {"a\n\n", 2, "Add", QStringLiteral("b"), "a\n\nb"},
+        {"a\nb\n", 2, "Delete", 1, "a\n"},
+        {"a\nb", 2, "Delete", 1, "a"},
+        {"a\nb\n", 2, "Delete", 0, "b\n"},
+        {"a\n", 1, "Delete", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Member << " on " << c.Text);
+        Memo->SetText(QString::fromLatin1(c.Text));
+        EXPECT_EQ(Get(lines, QStringLiteral("Count")).Value, c.Count);
+        EXPECT_EQ(Call(lines, QStringLiteral("GetStrings"), {c.Count}).Status, DISP_E_EXCEPTION);
+        ASSERT_EQ(Call(lines, QString::fromLatin1(c.Member), {c.Arg}).Status, S_OK);
+        EXPECT_EQ(Memo->Text(), QString::fromLatin1(c.After));
+    }
+}
+
 TEST_F(ComponentWrappers, ComponentsAreReachedByPositionAndByName) {
     EXPECT_EQ(WrappedOf(Call(Script, QStringLiteral("GetComponent"), {2}).Object()), Label);
     EXPECT_EQ(
