@@ -65,7 +65,8 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool v);
     bool Visible() const { return FVisible; }
-    void SetVisible(bool v);
+    // A top-level control (a form) shows or hides its window.
+    virtual void SetVisible(bool v);
     QString Hint() const { return FHint; }
     void SetHint(const QString& v);
     bool ShowHint() const { return FShowHint; }

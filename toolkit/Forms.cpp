@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -16,12 +17,21 @@ TScreen* Screen = nullptr;
 class TFormWidget : public QWidget {
 public:
     explicit TFormWidget(TForm* form) : FForm(form) {}
+    // The form is going: the window, destroyed after it, reports to nobody.
+    void Detach() { FForm = nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         if (!event->spontaneous() && FForm)
             FForm->DoShow();
+    }
+    // A spontaneous hide (the window minimised) leaves the form visible, as in the classic
+    // toolkit; hiding or closing it does not.
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        if (!event->spontaneous() && FForm)
+            FForm->WindowHidden();
     }
 
 private:
@@ -37,12 +47,15 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     w->setPalette(palette);
     SetWidget(w);
-    SetVisible(false);
+    // Created hidden.
+    TControl::SetVisible(false);
     if (Screen)
         Screen->FForms.append(this);
 }
 
 TForm::~TForm() {
+    if (auto* window = static_cast<TFormWidget*>(Widget()))
+        window->Detach();
     if (Screen)
         Screen->FForms.removeOne(this);
 }
@@ -126,6 +139,17 @@ void TForm::Hide() {
 
 void TForm::Close() {
     Widget()->close();
+}
+
+void TForm::SetVisible(bool v) {
+    if (v)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::WindowHidden() {
+    TControl::SetVisible(false);
 }
 
 bool TForm::Showing() const {

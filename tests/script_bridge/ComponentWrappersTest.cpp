@@ -160,6 +160,26 @@ TEST_F(ComponentWrappers, MemoLinesDoNotCountATrailingLineBreak) {
     }
 }
 
+// The form's own Visible shows and hides its window; closing it leaves it reading false.
+TEST_F(ComponentWrappers, VisibleOfATopLevelFormShowsAndHidesIt) {
+    QWidget* window = Form->Widget();
+    ASSERT_EQ(Put(Script, QStringLiteral("Visible"), true).Status, S_OK);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, true);
+    ASSERT_EQ(Put(Script, QStringLiteral("Visible"), false).Status, S_OK);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+
+    Form->Show();
+    Form->Close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+    Form->Show();
+    ASSERT_EQ(Call(Script, QStringLiteral("Close")).Status, S_OK);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+}
+
 TEST_F(ComponentWrappers, ComponentsAreReachedByPositionAndByName) {
     EXPECT_EQ(WrappedOf(Call(Script, QStringLiteral("GetComponent"), {2}).Object()), Label);
     EXPECT_EQ(
