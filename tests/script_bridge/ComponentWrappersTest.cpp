@@ -5,6 +5,7 @@
 #include "tests/script_bridge/Support/Script.h"
 #include "toolkit/Memo.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/TreeView.h"
 
 #include <QWidget>
 
@@ -178,6 +179,43 @@ TEST_F(ComponentWrappers, VisibleOfATopLevelFormShowsAndHidesIt) {
     ASSERT_EQ(Call(Script, QStringLiteral("Close")).Status, S_OK);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+}
+
+// A created control that has been shown has its window, whatever Qt keeps natively; reading
+// another control's Handle changes no answer.
+TEST_F(ComponentWrappers, AShownControlHasItsWindow) {
+    auto* tree = Named(new TTreeView(Form), "Tree1");
+    tree->SetParent(Form);
+    tree->SetBounds(200, 0, 150, 100);
+    tree->Items()->AddChild(nullptr, QStringLiteral("one"));
+    tree->Items()->AddChild(nullptr, QStringLiteral("two"));
+    auto* hidden = Named(new TButton(Form), "Hidden1");
+    hidden->SetParent(Panel);
+    hidden->SetVisible(false);
+    const DispatchRef treeScript = Wrap(tree);
+    const DispatchRef nodes = Get(treeScript, QStringLiteral("Items")).Object();
+    const DispatchRef first = Call(nodes, QStringLiteral("GetItem"), {0}).Object();
+
+    auto answers = [&] {
+        QVariantList out;
+        out << Get(nodes, QStringLiteral("Count")).Value
+            << Get(first, QStringLiteral("IsVisible")).Value;
+        const QList<TWinControl*> controls{Form.data(), Panel, Button, Memo, tree, hidden};
+        for (TWinControl* control : controls)
+            out << Call(Wrap(control), QStringLiteral("HandleAllocated")).Value;
+        return out;
+    };
+    EXPECT_EQ(answers(), (QVariantList{0, false, false, false, false, false, false, false}));
+    Form->Show();
+    const QVariantList shown{2, true, true, true, true, true, true, false};
+    EXPECT_EQ(answers(), shown);
+    ASSERT_NE(Get(Get(Script, QStringLiteral("Button1")).Object(), QStringLiteral("Handle"))
+                  .Value.toInt(),
+              0);
+    EXPECT_EQ(answers(), shown);
+    // Hidden again, a control keeps the window it has.
+    Form->Hide();
+    EXPECT_EQ(answers(), shown);
 }
 
 TEST_F(ComponentWrappers, ComponentsAreReachedByPositionAndByName) {
