@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMessageBox>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -25,6 +27,16 @@ protected:
         QWidget::showEvent(event);
         if (!event->spontaneous() && FForm)
             FForm->DoShow();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        if (FForm)
+            FForm->FrameMayHaveChanged();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (FForm)
+            FForm->FrameMayHaveChanged();
     }
     // A spontaneous hide (the window minimised) leaves the form visible, as in the classic
     // toolkit; hiding or closing it does not.
@@ -106,6 +118,9 @@ QString TForm::GetText() const {
     return Widget()->windowTitle();
 }
 
+// Centres the window's frame (title bar and borders included) in the screen's available area.
+// Before the window manager has framed the window its frame is not known and the client area
+// stands in for it; FrameMayHaveChanged centres again once the frame is there.
 void TForm::PlaceOnScreen() {
     QWidget* w = Widget();
     if (FPosition != TPosition::poScreenCenter)
@@ -116,8 +131,18 @@ void TForm::PlaceOnScreen() {
         return;
     const QRect area = screen->availableGeometry();
     const QSize frame = w->frameGeometry().size().expandedTo(QSize(Width(), Height()));
+    FAwaitingFrame = frame == QSize(Width(), Height());
+    // A top-level widget's position is its frame's.
     w->move(area.x() + (area.width() - frame.width()) / 2,
             area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TForm::FrameMayHaveChanged() {
+    QWidget* w = Widget();
+    if (!FAwaitingFrame || !w->isVisible() || w->frameGeometry().size() == w->size())
+        return;
+    FAwaitingFrame = false;
+    PlaceOnScreen();
 }
 
 void TForm::Show() {

@@ -55,10 +55,15 @@ private:
     // The window went away (hidden or closed): the form reads as not visible.
     void WindowHidden();
     void PlaceOnScreen();
+    // The window moved or changed size: when that is the window manager framing it, the frame
+    // is centred now that its size is known.
+    void FrameMayHaveChanged();
 
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;
     bool FPlaced = false;
+    // Centred before the window manager gave the window its frame: centre again once it has.
+    bool FAwaitingFrame = false;
 };
 
 class TScreen : public TComponent {
