@@ -9,6 +9,7 @@
 #include "toolkit/Menus.h"
 
 #include <QListWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <limits>
 
@@ -256,6 +257,40 @@ TEST(ListViewWrappers, ItemsAndTheirMembers) {
     EXPECT_EQ(item->TreeItem()->text(0), QStringLiteral("二番"));
     EXPECT_EQ(item->Indent(), 2);
     EXPECT_EQ(Call(items, QStringLiteral("GetItem"), {2}).Status, DISP_E_EXCEPTION);
+}
+
+// Indent moves the item's caption right by whole small-image widths, as the list draws it.
+TEST(ListViewWrappers, IndentShiftsTheCaptionByImageWidths) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* view = new TListView(&form);
+    view->SetParent(&form);
+    view->SetBounds(0, 0, 300, 200);
+    view->AddColumn(QStringLiteral("名前"), 250);
+    TListItem* item = view->Items()->Add();
+    item->SetCaption(QStringLiteral("■■■"));
+    form.Show();
+    const DispatchRef script = Wrap(item);
+    QTreeWidget* tree = view->Tree();
+    // The left edge of the caption's ink in the item's row.
+    auto captionLeft = [&] {
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect row = tree->visualItemRect(item->TreeItem());
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 96)
+                    return x;
+        return -1;
+    };
+    const int imageWidth = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    const int flush = captionLeft();
+    ASSERT_GE(flush, 0);
+    for (int indent : {2, 1, 0}) {
+        SCOPED_TRACE(indent);
+        ASSERT_EQ(Put(script, QStringLiteral("Indent"), indent).Status, S_OK);
+        EXPECT_EQ(Get(script, QStringLiteral("Indent")).Value, indent);
+        EXPECT_EQ(captionLeft(), flush + indent * imageWidth);
+    }
 }
 
 TEST(CheckListBoxWrapper, StatesHeadersAndEnabledEntries) {
