@@ -13,7 +13,8 @@
 namespace Automation {
 
 // Whether values of the type are integers: the integer types and enumerations (which go by the
-// range of the integer that holds them).
+// range of the integer that holds them, so an enumeration that script may pass needs a fixed
+// underlying type: `enum E : int`).
 bool IsIntegerType(QMetaType type);
 
 // The value as the declared integer or enumeration type. An empty value is 0. Raises

@@ -56,7 +56,7 @@ private:
 
 // How a bitmap's pixels are held: device-independent (the default) or in the device's format.
 // Qt holds a bitmap's pixels one way whatever this says; it is remembered and reported only.
-enum TBitmapHandleType { bmDIB, bmDDB };
+enum TBitmapHandleType : int { bmDIB, bmDDB };
 
 class TBitmap : public TGraphic {
     Q_OBJECT
