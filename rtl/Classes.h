@@ -40,6 +40,8 @@ public:
     void SetName(const QString& name) { setObjectName(name); }
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
+    // Where a form designer placed a non-visual component (left in the low 16 bits, top in the
+    // high 16). This program's forms are built in code, so no component has a place: always 0.
     int DesignInfo() const { return FDesignInfo; }
 
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }

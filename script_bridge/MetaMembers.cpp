@@ -2,6 +2,7 @@
 
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
+#include "script_bridge/IntegerValues.h"
 #include "script_bridge/ObjectDispatch.h"
 #include "script_bridge/ObjectWrapper.h"
 
@@ -17,56 +18,9 @@ bool SameName(const char* declared, const QString& name) {
     return QString::fromLatin1(declared).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-bool IsEnumLike(QMetaType type) {
-    return type.flags().testFlag(QMetaType::IsEnumeration);
-}
-
-// The integral value of an enumeration or set stored in `data` (the type's own size).
-qint64 OrdinalOf(QMetaType type, const void* data) {
-    const bool isUnsigned = type.flags().testFlag(QMetaType::IsUnsignedEnumeration);
-    switch (type.sizeOf()) {
-    case 1: {
-        quint8 v;
-        std::memcpy(&v, data, 1);
-        return isUnsigned ? qint64(v) : qint64(qint8(v));
-    }
-    case 2: {
-        quint16 v;
-        std::memcpy(&v, data, 2);
-        return isUnsigned ? qint64(v) : qint64(qint16(v));
-    }
-    case 4: {
-        quint32 v;
-        std::memcpy(&v, data, 4);
-        return isUnsigned ? qint64(v) : qint64(qint32(v));
-    }
-    default: {
-        qint64 v;
-        std::memcpy(&v, data, sizeof v);
-        return v;
-    }
-    }
-}
-
-QVariant FromOrdinal(QMetaType type, qint64 ordinal) {
-    QVariant result(type);
-    const auto size = static_cast<std::size_t>(type.sizeOf());
-    // Little-endian: the low bytes of the ordinal are the value of the narrower type.
-    std::memcpy(result.data(), &ordinal, std::min(size, sizeof ordinal));
-    return result;
-}
-
-QString TypeText(const QVariant& value) {
-    if (!value.isValid())
-        return QStringLiteral("Empty");
-    if (value.metaType() == QMetaType::fromType<DispatchRef>())
-        return QStringLiteral("Dispatch");
-    return QString::fromLatin1(value.metaType().name());
-}
-
 [[noreturn]] void CannotConvert(const QVariant& value, QMetaType type) {
     throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                            .arg(TypeText(value), QString::fromLatin1(type.name())));
+                            .arg(VariantTypeText(value), QString::fromLatin1(type.name())));
 }
 
 // The object an argument stands for: the wrapped object behind one of our dispatch objects.
@@ -150,13 +104,8 @@ QVariant ToDeclaredType(const QVariant& value, QMetaType type) {
         CannotConvert(value, type);
     if (type == QMetaType::fromType<QVariant>())
         return QVariant::fromValue(value);
-    if (IsEnumLike(type)) {
-        bool ok = false;
-        const qint64 ordinal = value.toLongLong(&ok);
-        if (!ok)
-            CannotConvert(value, type);
-        return FromOrdinal(type, ordinal);
-    }
+    if (IsIntegerType(type))
+        return ToIntegerType(value, type);
     if (!value.isValid())
         return QVariant(type);
     QVariant converted = value;
@@ -169,8 +118,13 @@ QVariant ToAutomationValue(const QVariant& value) {
     if (!value.isValid())
         return {};
     const QMetaType type = value.metaType();
-    if (IsEnumLike(type))
-        return static_cast<int>(OrdinalOf(type, value.constData()));
+    if (type.flags().testFlag(QMetaType::IsEnumeration)) {
+        const long double ordinal = OrdinalOf(type, value.constData());
+        if (ordinal >= std::numeric_limits<int>::min() &&
+            ordinal <= std::numeric_limits<int>::max())
+            return static_cast<int>(ordinal);
+        return static_cast<double>(ordinal);
+    }
     switch (type.id()) {
     case QMetaType::Bool:
     case QMetaType::Int:

@@ -11,7 +11,9 @@
 class QListWidget;
 class QListWidgetItem;
 
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+// A fixed underlying type, as for every enumeration script can pass: any int is then a value of
+// the type, which SetState checks, rather than undefined behaviour outside the enumerators.
+enum TCheckBoxState : int { cbUnchecked, cbChecked, cbGrayed };
 
 class TCustomListBox : public TWinControl {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 
+#include <QEvent>
 #include <QVariant>
 #include <algorithm>
 
@@ -17,6 +18,7 @@ TControl::~TControl() {
     // The widget's children that belong to other controls are destroyed by their own owners;
     // the parent widget must not outlive the child's knowledge of it.
     if (FWidget) {
+        FWidget->removeEventFilter(this);
         FWidget->setProperty(kControlProperty, QVariant());
         delete FWidget.data();
     }
@@ -32,6 +34,13 @@ void TControl::SetWidget(QWidget* widget) {
     FWidget = widget;
     widget->setProperty(kControlProperty, QVariant::fromValue<QObject*>(this));
     widget->setEnabled(FEnabled);
+    widget->installEventFilter(this);
+}
+
+bool TControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FWidget && event->type() == QEvent::Show)
+        WidgetShown();
+    return TComponent::eventFilter(watched, event);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -88,6 +97,8 @@ void TControl::SetParent(TWinControl* AParent) {
         return;
     if (FParent)
         FParent->FControls.removeOne(this);
+    if (auto* self = qobject_cast<TWinControl*>(this))
+        self->WindowDestroyed();
     FParent = AParent;
     if (FWidget) {
         FWidget->setParent(AParent ? AParent->ClientWidget() : nullptr);
@@ -120,12 +131,17 @@ TControl* TWinControl::Controls(int index) const {
 
 qulonglong TWinControl::Handle() {
     QWidget* w = Widget();
-    return w ? static_cast<qulonglong>(w->winId()) : 0;
+    if (!w)
+        return 0;
+    FHandleAllocated = true;
+    return static_cast<qulonglong>(w->winId());
 }
 
-bool TWinControl::HandleAllocated() const {
-    const QWidget* w = Widget();
-    return w && w->internalWinId() != 0;
+void TWinControl::WindowDestroyed() {
+    FHandleAllocated = false;
+    for (TControl* child : std::as_const(FControls))
+        if (auto* windowed = qobject_cast<TWinControl*>(child))
+            windowed->WindowDestroyed();
 }
 
 TControl* TWinControl::ControlAtPos(const QPoint& pos, bool AllowDisabled, bool AllowWinControls,

@@ -65,7 +65,8 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool v);
     bool Visible() const { return FVisible; }
-    void SetVisible(bool v);
+    // A top-level control (a form) shows or hides its window.
+    virtual void SetVisible(bool v);
     QString Hint() const { return FHint; }
     void SetHint(const QString& v);
     bool ShowHint() const { return FShowHint; }
@@ -81,6 +82,10 @@ public:
 protected:
     // Subclasses create their widget in their constructor and hand it over here.
     void SetWidget(QWidget* widget);
+    // Watches the widget for being shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The widget has just been shown on screen (with its window, or inside one).
+    virtual void WidgetShown() {}
     virtual QString GetText() const { return FText; }
     virtual void SetTextValue(const QString& v) { FText = v; }
     // Applies bounds to the widget, in the parent widget's coordinates.
@@ -116,7 +121,10 @@ public:
 
     // The window handle; created on demand.
     qulonglong Handle();
-    bool HandleAllocated() const;
+    // Whether the control's window exists: it has been shown (with a shown parent) or its
+    // handle has been asked for, and it has not left its parent since. Qt creates native
+    // windows lazily and for siblings at once, so this is the control's own record, not Qt's.
+    bool HandleAllocated() const { return FHandleAllocated; }
     void HandleNeeded() { Handle(); }
 
     // A direct child control whose bounds contain the point (client coordinates), searching the
@@ -136,7 +144,13 @@ public:
     // The widget that takes the key focus for this control (the edit of a labelled edit...).
     virtual QWidget* FocusWidget() const { return Widget(); }
 
+protected:
+    void WidgetShown() override { FHandleAllocated = true; }
+
 private:
     friend class TControl;
+    // Taken out of its parent: the window goes, with those of the windowed controls inside.
+    void WindowDestroyed();
     QList<TControl*> FControls;
+    bool FHandleAllocated = false;
 };

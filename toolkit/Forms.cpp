@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QMessageBox>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -16,12 +19,31 @@ TScreen* Screen = nullptr;
 class TFormWidget : public QWidget {
 public:
     explicit TFormWidget(TForm* form) : FForm(form) {}
+    // The form is going: the window, destroyed after it, reports to nobody.
+    void Detach() { FForm = nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         if (!event->spontaneous() && FForm)
             FForm->DoShow();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        if (FForm)
+            FForm->FrameMayHaveChanged();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (FForm)
+            FForm->FrameMayHaveChanged();
+    }
+    // A spontaneous hide (the window minimised) leaves the form visible, as in the classic
+    // toolkit; hiding or closing it does not.
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        if (!event->spontaneous() && FForm)
+            FForm->WindowHidden();
     }
 
 private:
@@ -37,12 +59,15 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     w->setPalette(palette);
     SetWidget(w);
-    SetVisible(false);
+    // Created hidden.
+    TControl::SetVisible(false);
     if (Screen)
         Screen->FForms.append(this);
 }
 
 TForm::~TForm() {
+    if (auto* window = static_cast<TFormWidget*>(Widget()))
+        window->Detach();
     if (Screen)
         Screen->FForms.removeOne(this);
 }
@@ -93,6 +118,9 @@ QString TForm::GetText() const {
     return Widget()->windowTitle();
 }
 
+// Centres the window's frame (title bar and borders included) in the screen's available area.
+// Before the window manager has framed the window its frame is not known and the client area
+// stands in for it; FrameMayHaveChanged centres again once the frame is there.
 void TForm::PlaceOnScreen() {
     QWidget* w = Widget();
     if (FPosition != TPosition::poScreenCenter)
@@ -103,8 +131,18 @@ void TForm::PlaceOnScreen() {
         return;
     const QRect area = screen->availableGeometry();
     const QSize frame = w->frameGeometry().size().expandedTo(QSize(Width(), Height()));
+    FAwaitingFrame = frame == QSize(Width(), Height());
+    // A top-level widget's position is its frame's.
     w->move(area.x() + (area.width() - frame.width()) / 2,
             area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TForm::FrameMayHaveChanged() {
+    QWidget* w = Widget();
+    if (!FAwaitingFrame || !w->isVisible() || w->frameGeometry().size() == w->size())
+        return;
+    FAwaitingFrame = false;
+    PlaceOnScreen();
 }
 
 void TForm::Show() {
@@ -126,6 +164,17 @@ void TForm::Hide() {
 
 void TForm::Close() {
     Widget()->close();
+}
+
+void TForm::SetVisible(bool v) {
+    if (v)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::WindowHidden() {
+    TControl::SetVisible(false);
 }
 
 bool TForm::Showing() const {

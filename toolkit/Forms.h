@@ -33,7 +33,10 @@ public:
 
     Q_INVOKABLE void Show();
     Q_INVOKABLE void Hide();
+    // Hides the window; closing the main form ends the program's event loop.
     Q_INVOKABLE void Close();
+    // Visible true shows the window, false hides it.
+    void SetVisible(bool v) override;
     bool Showing() const;
 
     // Fires OnCreate; CreateForm calls it once the form is built.
@@ -49,11 +52,18 @@ protected:
 private:
     friend class TFormWidget;
     void DoShow();
+    // The window went away (hidden or closed): the form reads as not visible.
+    void WindowHidden();
     void PlaceOnScreen();
+    // The window moved or changed size: when that is the window manager framing it, the frame
+    // is centred now that its size is known.
+    void FrameMayHaveChanged();
 
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;
     bool FPlaced = false;
+    // Centred before the window manager gave the window its frame: centre again once it has.
+    bool FAwaitingFrame = false;
 };
 
 class TScreen : public TComponent {

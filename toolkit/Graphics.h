@@ -55,7 +55,8 @@ private:
 };
 
 // How a bitmap's pixels are held: device-independent (the default) or in the device's format.
-enum TBitmapHandleType { bmDIB, bmDDB };
+// Qt holds a bitmap's pixels one way whatever this says; it is remembered and reported only.
+enum TBitmapHandleType : int { bmDIB, bmDDB };
 
 class TBitmap : public TGraphic {
     Q_OBJECT

@@ -2,8 +2,43 @@
 
 #include "rtl/SysUtils.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+// Where an item keeps its indentation: beside its caption, where the view's delegate reads it.
+constexpr int kIndentRole = Qt::UserRole + 1;
+
+// Draws a caption indented by its item's Indent, in widths of a small image.
+class TIndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() + IndentOf(option, index));
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(IndentOf(option, index), 0);
+    }
+
+private:
+    static int IndentOf(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        if (index.column() != 0)
+            return 0;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const int imageWidth = style->pixelMetric(QStyle::PM_SmallIconSize, &option, option.widget);
+        return std::max(0, index.data(kIndentRole).toInt()) * imageWidth;
+    }
+};
+
+} // namespace
 
 TListItem::TListItem(TListItems* owner, QTreeWidgetItem* item)
     : FOwner(owner), FItem(item), FSubItems(std::make_unique<TStringList>()) {
@@ -35,6 +70,14 @@ void TListItem::SetFocused(bool v) {
         Tree()->setCurrentItem(FItem, 0, QItemSelectionModel::NoUpdate);
     else if (Focused())
         Tree()->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+}
+
+int TListItem::Indent() const {
+    return FItem->data(0, kIndentRole).toInt();
+}
+
+void TListItem::SetIndent(int v) {
+    FItem->setData(0, kIndentRole, v);
 }
 
 int TListItem::Index() const {
@@ -96,6 +139,7 @@ TCustomListView::TCustomListView(TComponent* AOwner)
     FTree->setRootIsDecorated(false);
     FTree->setColumnCount(1);
     FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FTree->setItemDelegate(new TIndentDelegate(FTree));
     SetWidget(FTree);
 }
 

@@ -27,9 +27,10 @@ public:
     TStrings* SubItems() const { return FSubItems.get(); }
     bool Focused() const;
     void SetFocused(bool v);
-    // Indentation in image widths.
-    int Indent() const { return FIndent; }
-    void SetIndent(int v) { FIndent = v; }
+    // Indentation in image widths: the item's caption column is drawn that many small-image
+    // widths to the right.
+    int Indent() const;
+    void SetIndent(int v);
     int Index() const;
     bool Selected() const;
     void SetSelected(bool v);
@@ -46,7 +47,6 @@ private:
     TListItems* FOwner;
     QTreeWidgetItem* FItem;
     std::unique_ptr<TStringList> FSubItems;
-    int FIndent = 0;
 };
 
 class TListItems : public TObject {

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +57,26 @@ TBevel::TBevel(TComponent* AOwner) : TControl(AOwner) {
     SetWidget(frame);
 }
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner), FButton(new QPushButton) {
+namespace {
+
+// A push button that Enter presses while it has the focus, as Space does. (Qt leaves Enter to a
+// dialog's default button; the classic toolkit presses the focused button.)
+class TPushButtonWidget : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers chord = event->modifiers() & ~Qt::KeypadModifier;
+        if (enter && chord == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner), FButton(new TPushButtonWidget) {
     FButton->setAutoDefault(false);
     FButton->setFocusPolicy(Qt::StrongFocus);
     SetWidget(FButton);

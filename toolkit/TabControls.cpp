@@ -4,13 +4,48 @@
 
 #include <QTabWidget>
 
+namespace {
+
+// A page control's tabs: one per page whose tab is shown, its caption the page's, its object the
+// page. A tab comes and goes with its page, so the list takes no tab of its own and gives none
+// away.
+class TPageTabStrings : public TStrings {
+public:
+    explicit TPageTabStrings(const TPageControl* control) : FControl(control) {}
+
+    int Count() const override {
+        int shown = 0;
+        for (int i = 0; i < FControl->PageCount(); ++i)
+            shown += FControl->Pages(i)->TabVisible() ? 1 : 0;
+        return shown;
+    }
+    void Clear() override { RaiseFixed(); }
+
+protected:
+    QString Get(int Index) const override { return FControl->ShownPage(Index)->Caption(); }
+    void Put(int Index, const QString& S) override { FControl->ShownPage(Index)->SetCaption(S); }
+    TObject* GetObject(int Index) const override { return FControl->ShownPage(Index); }
+    void PutObject(int, TObject*) override { RaiseFixed(); }
+    void InsertItem(int, const QString&) override { RaiseFixed(); }
+    void DeleteItem(int) override { RaiseFixed(); }
+
+private:
+    [[noreturn]] static void RaiseFixed() {
+        throw Exception(QStringLiteral(
+            "The tabs of a page control follow its pages: add, remove or hide a tab sheet"));
+    }
+    const TPageControl* FControl;
+};
+
+} // namespace
+
 TCustomTabControl::TCustomTabControl(TComponent* AOwner) : TWinControl(AOwner) {}
 TCustomTabControl::~TCustomTabControl() = default;
 
-void TCustomTabControl::SetTabBar(QTabBar* bar, QWidget* control) {
+void TCustomTabControl::SetTabBar(QTabBar* bar, QWidget* control, std::unique_ptr<TStrings> tabs) {
     FBar = bar;
     FControl = control;
-    FTabs = std::make_unique<TTabBarStrings>(bar);
+    FTabs = std::move(tabs);
 }
 
 int TCustomTabControl::BarIndex(int Index) const {
@@ -44,7 +79,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TCustomTabControl(AOwner) {
     auto* bar = new QTabBar;
     bar->setExpanding(false);
     SetWidget(bar);
-    SetTabBar(bar, bar);
+    SetTabBar(bar, bar, std::make_unique<TTabBarStrings>(bar));
 }
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
@@ -100,7 +135,7 @@ QString TTabSheet::GetText() const {
 TPageControl::TPageControl(TComponent* AOwner)
     : TCustomTabControl(AOwner), FTabWidget(new QTabWidget) {
     SetWidget(FTabWidget);
-    SetTabBar(FTabWidget->tabBar(), FTabWidget);
+    SetTabBar(FTabWidget->tabBar(), FTabWidget, std::make_unique<TPageTabStrings>(this));
 }
 
 TPageControl::~TPageControl() {
@@ -112,6 +147,13 @@ TTabSheet* TPageControl::Pages(int Index) const {
     if (Index < 0 || Index >= FPages.size())
         throw EListError(Index);
     return FPages.at(Index);
+}
+
+TTabSheet* TPageControl::ShownPage(int Index) const {
+    for (int i = 0, shown = 0; i < FPages.size(); ++i)
+        if (FPages[i]->FTabVisible && shown++ == Index)
+            return FPages[i];
+    return nullptr;
 }
 
 TTabSheet* TPageControl::ActivePage() const {

@@ -15,7 +15,7 @@ class TCustomTabControl : public TWinControl {
 public:
     ~TCustomTabControl() override;
 
-    // The captions of the shown tabs.
+    // The captions of the shown tabs, in the order shown.
     TStrings* Tabs() const { return FTabs.get(); }
     // The rectangle of shown tab Index in the control's client coordinates; empty for none.
     QRect TabRect(int Index) const;
@@ -23,8 +23,8 @@ public:
 
 protected:
     explicit TCustomTabControl(TComponent* AOwner);
-    // The bar holding the tabs, and the widget it sits in.
-    void SetTabBar(QTabBar* bar, QWidget* control);
+    // The bar holding the tabs, the widget it sits in, and the list that shows its tabs.
+    void SetTabBar(QTabBar* bar, QWidget* control, std::unique_ptr<TStrings> tabs);
     // The bar's position of the Index-th shown tab, or -1.
     int BarIndex(int Index) const;
     QTabBar* TabBar() const { return FBar; }
@@ -32,7 +32,7 @@ protected:
 private:
     QTabBar* FBar = nullptr;
     QWidget* FControl = nullptr;
-    std::unique_ptr<TTabBarStrings> FTabs;
+    std::unique_ptr<TStrings> FTabs;
 };
 
 class TTabControl : public TCustomTabControl {
@@ -84,6 +84,9 @@ public:
     Q_INVOKABLE TTabSheet* GetPage(int Index) const { return Pages(Index); }
     TTabSheet* ActivePage() const;
     void SetActivePage(TTabSheet* page);
+
+    // The page of the Index-th shown tab, or nullptr.
+    TTabSheet* ShownPage(int Index) const;
 
 private:
     friend class TTabSheet;

@@ -15,7 +15,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using TolveraUnit::TForm1;
@@ -181,6 +183,45 @@ TEST(MainWindow, TheWindowIsCentredOnTheScreen) {
     const QRect frame = f.Widget()->frameGeometry();
     EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
     EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
+}
+
+// Enter on a focused button presses it, as Space does: the key goes to the window as a key
+// from the keyboard would, and reaches the button through the window's focus.
+TEST(MainWindow, EnterOrSpaceOnAFocusedButtonPressesIt) {
+    TForm1& f = TestForm::Start();
+    f.Show();
+    QWindow* window = f.Widget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                {Qt::Key_Enter, Qt::KeypadModifier},
+                {Qt::Key_Space, Qt::NoModifier}};
+    for (TButton* button : {f.Button1, f.Button2}) {
+        const TNotifyEvent handler = button->OnClick;
+        int clicks = 0;
+        button->OnClick = [&](TObject* sender) { clicks += sender == button ? 1 : 100; };
+        for (const auto& k : keys) {
+            SCOPED_TRACE(testing::Message() << button->Caption().toStdString() << " key " << k.Key);
+            button->Widget()->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(window->focusObject(), button->Widget());
+            clicks = 0;
+            QTest::keyClick(window, k.Key, k.Modifiers);
+            EXPECT_EQ(clicks, 1);
+        }
+        button->OnClick = handler;
+    }
+    // Enter on a box presses nothing.
+    TestForm::Reset();
+    f.LabeledEdit1->Widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(TestForm::Boxes().isEmpty());
+    // The real 取得 behind Enter: an empty latitude ends in the error box.
+    f.Button1->Widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_EQ(TestForm::Boxes().size(), 1);
+    EXPECT_EQ(TestForm::Boxes().first().Text, QStringLiteral("'' は浮動小数点数ではありません."));
 }
 
 struct BadPosition {

@@ -5,6 +5,7 @@
 #include "tests/script_bridge/Support/Script.h"
 #include "toolkit/Memo.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/TreeView.h"
 
 #include <QWidget>
 
@@ -126,6 +127,95 @@ TEST_F(ComponentWrappers, ControlPropertiesWriteThrough) {
     EXPECT_EQ(Call(lines, QStringLiteral("GetStrings"), {1}).Value, QStringLiteral("二"));
     EXPECT_EQ(Call(lines, QStringLiteral("Add"), {QStringLiteral("三")}).Value, 2);
     EXPECT_EQ(Memo->Text(), QStringLiteral("一\n二\n三"));
+}
+
+// A memo's lines are those of the classic memo: a line break at the end of the text ends the
+// last line and starts none.
+TEST_F(ComponentWrappers, MemoLinesDoNotCountATrailingLineBreak) {
+    const DispatchRef lines =
+        Get(Get(Script, QStringLiteral("Memo1")).Object(), QStringLiteral("Lines")).Object();
+    const struct {
+        const char* Text;
+        int Count;
+        const char* Member;
+        QVariant Arg;
+        const char* After;
+    } cases[] = {
+        {"a\n", 1, "Add", QStringLiteral("b"), "a\nb"},
+        {"a", 1, "Add", QStringLiteral("b"), "a\nb"},
+        {"", 0, "Add", QStringLiteral("b"), "b"},
+        {"\n", 1, "Add", QStringLiteral("b"), "\nb"},
+        {"a\n\n", 2, "Add", QStringLiteral("b"), "a\n\nb"},
+        {"a\nb\n", 2, "Delete", 1, "a\n"},
+        {"a\nb", 2, "Delete", 1, "a"},
+        {"a\nb\n", 2, "Delete", 0, "b\n"},
+        {"a\n", 1, "Delete", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Member << " on " << c.Text);
+        Memo->SetText(QString::fromLatin1(c.Text));
+        EXPECT_EQ(Get(lines, QStringLiteral("Count")).Value, c.Count);
+        EXPECT_EQ(Call(lines, QStringLiteral("GetStrings"), {c.Count}).Status, DISP_E_EXCEPTION);
+        ASSERT_EQ(Call(lines, QString::fromLatin1(c.Member), {c.Arg}).Status, S_OK);
+        EXPECT_EQ(Memo->Text(), QString::fromLatin1(c.After));
+    }
+}
+
+// The form's own Visible shows and hides its window; closing it leaves it reading false.
+TEST_F(ComponentWrappers, VisibleOfATopLevelFormShowsAndHidesIt) {
+    QWidget* window = Form->Widget();
+    ASSERT_EQ(Put(Script, QStringLiteral("Visible"), true).Status, S_OK);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, true);
+    ASSERT_EQ(Put(Script, QStringLiteral("Visible"), false).Status, S_OK);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+
+    Form->Show();
+    Form->Close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+    Form->Show();
+    ASSERT_EQ(Call(Script, QStringLiteral("Close")).Status, S_OK);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Get(Script, QStringLiteral("Visible")).Value, false);
+}
+
+// A created control that has been shown has its window, whatever Qt keeps natively; reading
+// another control's Handle changes no answer.
+TEST_F(ComponentWrappers, AShownControlHasItsWindow) {
+    auto* tree = Named(new TTreeView(Form), "Tree1");
+    tree->SetParent(Form);
+    tree->SetBounds(200, 0, 150, 100);
+    tree->Items()->AddChild(nullptr, QStringLiteral("one"));
+    tree->Items()->AddChild(nullptr, QStringLiteral("two"));
+    auto* hidden = Named(new TButton(Form), "Hidden1");
+    hidden->SetParent(Panel);
+    hidden->SetVisible(false);
+    const DispatchRef treeScript = Wrap(tree);
+    const DispatchRef nodes = Get(treeScript, QStringLiteral("Items")).Object();
+    const DispatchRef first = Call(nodes, QStringLiteral("GetItem"), {0}).Object();
+
+    auto answers = [&] {
+        QVariantList out;
+        out << Get(nodes, QStringLiteral("Count")).Value
+            << Get(first, QStringLiteral("IsVisible")).Value;
+        const QList<TWinControl*> controls{Form.data(), Panel, Button, Memo, tree, hidden};
+        for (TWinControl* control : controls)
+            out << Call(Wrap(control), QStringLiteral("HandleAllocated")).Value;
+        return out;
+    };
+    EXPECT_EQ(answers(), (QVariantList{0, false, false, false, false, false, false, false}));
+    Form->Show();
+    const QVariantList shown{2, true, true, true, true, true, true, false};
+    EXPECT_EQ(answers(), shown);
+    ASSERT_NE(Get(Get(Script, QStringLiteral("Button1")).Object(), QStringLiteral("Handle"))
+                  .Value.toInt(),
+              0);
+    EXPECT_EQ(answers(), shown);
+    // Hidden again, a control keeps the window it has.
+    Form->Hide();
+    EXPECT_EQ(answers(), shown);
 }
 
 TEST_F(ComponentWrappers, ComponentsAreReachedByPositionAndByName) {

@@ -210,6 +210,31 @@ TEST_F(DispatchTest, ValuesConvertToAndFromTheDeclaredTypes) {
     EXPECT_EQ(Call(Script, QStringLiteral("NextShade"), {1}).Value, 2);
     EXPECT_EQ(Call(Script, QStringLiteral("Join"), {QStringLiteral("新しい"), 5}).Value,
               QStringLiteral("新しい|5"));
+
+    // Any form of a number in the integer range; a fraction rounds to the nearest, ties to even.
+    const struct {
+        QVariant In;
+        int Out;
+    } integers[] = {
+        {2147483647.0, 2147483647},
+        {-2147483648.0, -2147483647 - 1},
+        {qint64(-5), -5},
+        {QStringLiteral(" -2147483648 "), -2147483647 - 1},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {2.4999, 2},
+        {2147483647.4, 2147483647},
+        {true, 1},
+    };
+    for (const auto& c : integers) {
+        SCOPED_TRACE(c.In.toString().toStdString());
+        ASSERT_EQ(Put(Script, QStringLiteral("Count"), c.In).Status, S_OK);
+        EXPECT_EQ(Probe.Count(), c.Out);
+    }
+    // Rounding that leaves the range fails like any number outside it.
+    EXPECT_EQ(Put(Script, QStringLiteral("Count"), 2147483647.5).Status, DISP_E_EXCEPTION);
+    EXPECT_EQ(Probe.Count(), 1);
 }
 
 TEST_F(DispatchTest, ObjectValuesGoOutWrappedAndComeBackUnwrapped) {

@@ -2,13 +2,16 @@
 // menus, and pictures with their graphics.
 
 #include "script_bridge/Catalogue.h"
+#include "tests/script_bridge/Support/Fixtures.h"
 #include "tests/script_bridge/Support/Script.h"
 #include "toolkit/CheckLst.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Menus.h"
 
 #include <QListWidget>
+#include <QStyle>
 #include <QTreeWidget>
+#include <limits>
 
 using namespace Automation;
 using namespace BridgeTest;
@@ -53,6 +56,60 @@ TEST(StringsWrapper, AddIndexOfAndDeleteAsTheListDoes) {
     EXPECT_EQ(list.ToStringList(), (QStringList{"alpha", "beta", "gamma"}));
     Check(script, {{"Delete", {0}, {}}, {"GetStrings", {0}, QStringLiteral("beta")}});
     Check(script, {{"Clear", {}, {}}, {"Count", {}, 0}});
+}
+
+// Numbers that are no 32-bit integer never become an index: a C++ caller or the page passes them
+// as doubles, 64-bit integers or texts, and each fails the call with nothing changed.
+TEST(IntegerArguments, OutsideTheDeclaredRangeFailTheCallAndChangeNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* Name;
+        QVariant Value;
+    } outside[] = {
+        {"2^31", 2147483648.0},
+        {"2^32", 4294967296.0},
+        {"2^32 + 1", 4294967297.0},
+        {"-2^31 - 1", -2147483649.0},
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        {"+Infinity", inf},
+        {"-Infinity", -inf},
+        {"text 4294967296", QStringLiteral("4294967296")},
+        {"2^32 + 1 as a 64-bit integer", QVariant(qint64(4294967297))},
+        {"2^31 as an unsigned integer", QVariant(2147483648u)},
+    };
+
+    TStringList list;
+    list.Assign({QStringLiteral("alpha"), QStringLiteral("beta")});
+    TForm form(nullptr);
+    auto* box = new TCheckListBox(&form);
+    box->Items()->Assign({QStringLiteral("a"), QStringLiteral("b")});
+    box->SetChecked(0, true);
+    auto* probe = new TProbe(&form);
+    probe->SetCount(7);
+    probe->SetShade(TShade::shMedium);
+    const DispatchRef strings = Wrap(&list), owner = Wrap(&form), checks = Wrap(box),
+                      props = Wrap(probe);
+
+    for (const auto& row : outside) {
+        SCOPED_TRACE(row.Name);
+        const TCallResult calls[] = {
+            Call(strings, QStringLiteral("Delete"), {row.Value}),
+            Call(owner, QStringLiteral("GetComponent"), {row.Value}),
+            Call(checks, QStringLiteral("SetChecked"), {row.Value, true}),
+            Call(checks, QStringLiteral("SetState"), {1, row.Value}),
+            Put(props, QStringLiteral("Count"), row.Value),
+            Put(props, QStringLiteral("Shade"), row.Value),
+        };
+        for (const TCallResult& r : calls) {
+            EXPECT_EQ(r.Status, DISP_E_EXCEPTION);
+            EXPECT_FALSE(r.Error.Description.isEmpty());
+        }
+        EXPECT_EQ(list.ToStringList(), (QStringList{"alpha", "beta"}));
+        EXPECT_EQ(box->State(0), cbChecked);
+        EXPECT_EQ(box->State(1), cbUnchecked);
+        EXPECT_EQ(probe->Count(), 7);
+        EXPECT_EQ(probe->Shade(), TShade::shMedium);
+    }
 }
 
 TEST(CollectionWrappers, HeaderSectionsAndStatusPanels) {
@@ -200,6 +257,40 @@ TEST(ListViewWrappers, ItemsAndTheirMembers) {
     EXPECT_EQ(item->TreeItem()->text(0), QStringLiteral("二番"));
     EXPECT_EQ(item->Indent(), 2);
     EXPECT_EQ(Call(items, QStringLiteral("GetItem"), {2}).Status, DISP_E_EXCEPTION);
+}
+
+// Indent moves the item's caption right by whole small-image widths, as the list draws it.
+TEST(ListViewWrappers, IndentShiftsTheCaptionByImageWidths) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* view = new TListView(&form);
+    view->SetParent(&form);
+    view->SetBounds(0, 0, 300, 200);
+    view->AddColumn(QStringLiteral("名前"), 250);
+    TListItem* item = view->Items()->Add();
+    item->SetCaption(QStringLiteral("■■■"));
+    form.Show();
+    const DispatchRef script = Wrap(item);
+    QTreeWidget* tree = view->Tree();
+    // The left edge of the caption's ink in the item's row.
+    auto captionLeft = [&] {
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect row = tree->visualItemRect(item->TreeItem());
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 96)
+                    return x;
+        return -1;
+    };
+    const int imageWidth = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    const int flush = captionLeft();
+    ASSERT_GE(flush, 0);
+    for (int indent : {2, 1, 0}) {
+        SCOPED_TRACE(indent);
+        ASSERT_EQ(Put(script, QStringLiteral("Indent"), indent).Status, S_OK);
+        EXPECT_EQ(Get(script, QStringLiteral("Indent")).Value, indent);
+        EXPECT_EQ(captionLeft(), flush + indent * imageWidth);
+    }
 }
 
 TEST(CheckListBoxWrapper, StatesHeadersAndEnabledEntries) {

@@ -7,6 +7,9 @@
 #include "toolkit/TabControls.h"
 #include "toolkit/Tabs.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 using namespace Automation;
 using namespace BridgeTest;
 
@@ -160,28 +163,57 @@ TEST_F(GridAndTabs, CellTextsAndTabCaptions) {
     EXPECT_EQ(Call(tabs, QStringLiteral("IndexOf"), {QStringLiteral("二")}).Value, 1);
 }
 
-TEST(PageControl, ASheetsTabIndexCountsShownTabsOnly) {
+// A page control's tabs are its shown sheets: Tabs[i], GetTabRect(i) and a sheet's TabIndex all
+// count the same tabs.
+TEST(PageControl, TabsTabRectanglesAndTabIndexesDescribeTheShownTabs) {
     TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
     auto* pages = new TPageControl(&form);
     pages->SetParent(&form);
     pages->SetBounds(0, 0, 300, 200);
     QList<TTabSheet*> sheets;
-    for (const char* caption : {"一", "二", "三"}) {
+    for (const char* caption : {"一", "二", "三", "四"}) {
         auto* sheet = new TTabSheet(&form);
         sheet->SetPageControl(pages);
         sheet->SetCaption(QString::fromUtf8(caption));
         sheets << sheet;
     }
     sheets[1]->SetTabVisible(false);
-    const int expected[] = {0, -1, 1};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Get(Wrap(sheets[i]), QStringLiteral("TabIndex")).Value, expected[i]) << i;
+    form.Show();
+    const QTabBar* bar = static_cast<QTabWidget*>(pages->Widget())->tabBar();
     const DispatchRef control = Wrap(pages);
     const DispatchRef tabs = Get(control, QStringLiteral("Tabs")).Object();
-    EXPECT_EQ(Call(tabs, QStringLiteral("GetStrings"), {2}).Value, QStringLiteral("三"));
-    // Tab rectangles are those of the shown tabs.
-    EXPECT_EQ(RectOf(Call(control, QStringLiteral("GetTabRect"), {1}).Object()), pages->TabRect(1));
-    EXPECT_EQ(RectOf(Call(control, QStringLiteral("GetTabRect"), {2}).Object()), QRect());
+    EXPECT_EQ(Get(tabs, QStringLiteral("Count")).Value, 3);
+
+    const int tabIndexes[] = {0, -1, 1, 2};
+    for (int page = 0; page < sheets.size(); ++page) {
+        SCOPED_TRACE(page);
+        const int tab = tabIndexes[page];
+        EXPECT_EQ(Get(Wrap(sheets[page]), QStringLiteral("TabIndex")).Value, tab);
+        if (tab < 0)
+            continue;
+        EXPECT_EQ(Call(tabs, QStringLiteral("GetStrings"), {tab}).Value, sheets[page]->Caption());
+        EXPECT_EQ(WrappedOf(Call(tabs, QStringLiteral("GetObjects"), {tab}).Object()),
+                  sheets[page]);
+        const QRect barRect =
+            bar->tabRect(page).translated(bar->mapTo(pages->Widget(), QPoint(0, 0)));
+        EXPECT_TRUE(barRect.isValid());
+        EXPECT_EQ(RectOf(Call(control, QStringLiteral("GetTabRect"), {tab}).Object()), barRect);
+    }
+    EXPECT_EQ(Call(tabs, QStringLiteral("GetStrings"), {3}).Status, DISP_E_EXCEPTION);
+    EXPECT_EQ(RectOf(Call(control, QStringLiteral("GetTabRect"), {3}).Object()), QRect());
+
+    // Tabs follow the pages: a tab without a page cannot be made or taken away through them.
+    const TCallResult changes[] = {Call(tabs, QStringLiteral("Add"), {QStringLiteral("五")}),
+                                   Call(tabs, QStringLiteral("Delete"), {0}),
+                                   Call(tabs, QStringLiteral("Clear"))};
+    for (const TCallResult& r : changes) {
+        EXPECT_EQ(r.Status, DISP_E_EXCEPTION);
+        EXPECT_FALSE(r.Error.Description.isEmpty());
+    }
+    EXPECT_EQ(bar->count(), 4);
+    EXPECT_EQ(pages->PageCount(), 4);
+    EXPECT_EQ(Get(tabs, QStringLiteral("Count")).Value, 3);
 }
 
 } // namespace
