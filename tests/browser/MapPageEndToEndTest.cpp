@@ -441,7 +441,9 @@ TEST_F(MapPage, APageOfAnotherOriginGetsNoExternalObject) {
     // The form's browser goes nowhere but its map page, whoever asks.
     EXPECT_THROW(Browser().Navigate(server.Url("/Tolvera.html")), Exception);
     EXPECT_EQ(Browser().HostPage().url(), QUrl::fromLocalFile(PagePath("Tolvera.html")));
-    EXPECT_EQ(server.Requests().size(), 1);
+    // The intruder's own browser asked for the page once (and may ask for its icon); the form's
+    // browser asked for nothing.
+    EXPECT_EQ(server.Requests().count(QStringLiteral("/Tolvera.html")), 1);
 }
 
 TEST_F(MapPage, AFrameOfAnotherOriginInTheMapPageGetsNothing) {
