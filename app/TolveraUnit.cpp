@@ -9,10 +9,12 @@
 #include "hazard/TIdHTTP.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
+#include "mesh/TableLocation.h"
 #include "rtl/Dialogs.h"
 #include "rtl/SysUtils.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace TolveraUnit {
 
@@ -44,6 +46,19 @@ TButton* MakeButton(TForm1* form, TPanel* parent, const char* name, int left, in
     button->SetTabOrder(tabOrder);
     button->SetParent(parent);
     return button;
+}
+
+// The table the lookup reads: beside the program, else in the user's data folder. When there is
+// none in either place, the open fails as for a missing file beside the program, and the reason
+// names every place that was looked in.
+QString TableToRead(const QString& programFolder) {
+    const QString found = FindTable(programFolder);
+    if (!found.isEmpty())
+        return found;
+    const QStringList places = TablePlaces(programFolder);
+    throw EFOpenError(
+        places.first(),
+        QStringLiteral("%1 (探した場所: %2)").arg(qt_error_string(ENOENT), places.join(u", ")));
 }
 
 } // namespace
@@ -170,11 +185,9 @@ QString TForm1::GetJshisArv(int version, float latitude, float longitude) {
 }
 
 void TForm1::GetMeshArv() {
-    const QString tablePath =
-        QFileInfo(Application->ExeName()).absolutePath() + QStringLiteral("/500Mesh.dat");
     GetMeshArvCore(
-        tablePath, LabeledEdit1->Text(), LabeledEdit2->Text(),
-        [this](const QString& code) { LabeledEdit5->SetText(code); },
+        TableToRead(QFileInfo(Application->ExeName()).absolutePath()), LabeledEdit1->Text(),
+        LabeledEdit2->Text(), [this](const QString& code) { LabeledEdit5->SetText(code); },
         [this](const QString& factor) { LabeledEdit6->SetText(factor); });
 }
 
