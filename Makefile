@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 
 export QTWEBENGINE_DISABLE_SANDBOX := $(if $(filter 0,$(shell id -u)),1,$(QTWEBENGINE_DISABLE_SANDBOX))
 
-.PHONY: deps configure build run test check bench fuzz clean format
+.PHONY: deps configure build run test check bench fuzz package package-check clean format
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,6 +52,17 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DTOLVERA_FUZZ=ON -DTOLVERA_BROWSER_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The Debian package: $(BUILD)/tolvera_<version>_<architecture>.deb, for
+# `sudo apt-get install ./$(BUILD)/tolvera_*.deb`.
+package: build
+	rm -f $(BUILD)/tolvera_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# The package on a fresh Debian 12: lintian, then installed with apt-get into a debootstrap
+# chroot and run there. Downloads a base system (minutes), needs root; not part of `make test`.
+package-check: package
+	bash scripts/package-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

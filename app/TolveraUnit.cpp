@@ -1,5 +1,6 @@
 #include "app/TolveraUnit.h"
 
+#include "app/AppIcon.h"
 #include "app/PagePath.h"
 #include "browser/AddressSearch.h"
 #include "browser/CaptionMessage.h"
@@ -62,6 +63,10 @@ QString TableToRead(const QString& programFolder) {
 }
 
 } // namespace
+
+QIcon ApplicationIcon() {
+    return QIcon(QPixmap::fromImage(ApplicationIconImage(48)));
+}
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetName(QStringLiteral("Form1"));

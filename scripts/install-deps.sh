@@ -14,6 +14,7 @@ packages=(
   fonts-noto-cjk fonts-liberation2
   clang libclang-rt-14-dev clang-format
   nodejs npm
+  file desktop-file-utils appstream man-db curl lintian debootstrap
 )
 
 missing=()
