@@ -66,6 +66,9 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log
 }
 
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+# A private terminal instance for apt's log (never the host's).
+mkdir -p "$root/dev/pts"
+mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" && mounted+=("$root/dev/pts")
 mkdir -p "$root/dev/shm"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm" && mounted+=("$root/dev/shm")
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -78,8 +81,17 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-
   DEBIAN_FRONTEND=noninteractive HOME=/root "$@"; }
 
 say "apt-get install ./$(basename "$deb")"
-in_root apt-get update -q || fail "apt-get update failed"
-in_root apt-get install -y -q "./tmp/$(basename "$deb")" || fail "apt-get install failed"
+in_root apt-get update -q >"$work/apt.log" 2>&1 || {
+  tail -n 30 "$work/apt.log" >&2
+  fail "apt-get update failed"
+}
+in_root apt-get install -y -q "./tmp/$(basename "$deb")" >>"$work/apt.log" 2>&1 || {
+  tail -n 40 "$work/apt.log" >&2
+  fail "apt-get install failed"
+}
+grep -E '^(The following NEW packages|[0-9]+ upgraded, [0-9]+ newly installed)' "$work/apt.log" |
+  tail -n 1
+grep -E '^Setting up tolvera ' "$work/apt.log" || fail "apt-get did not set up tolvera"
 
 say "tolvera-lookup 35.6895 139.6917"
 lookup=$(in_root tolvera-lookup 35.6895 139.6917) || fail "tolvera-lookup failed"
