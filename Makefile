@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 
 export QTWEBENGINE_DISABLE_SANDBOX := $(if $(filter 0,$(shell id -u)),1,$(QTWEBENGINE_DISABLE_SANDBOX))
 
-.PHONY: deps configure build run test check bench fuzz clean format translations
+.PHONY: deps configure build run test check bench fuzz package package-check clean format translations
 
 deps:
 	bash scripts/install-deps.sh
@@ -60,6 +60,17 @@ fuzz: deps
 # The command-line tools' texts extracted into tools/common/translations (see tools/common/README).
 translations: configure
 	cmake --build $(BUILD) --target translations
+
+# The Debian package: $(BUILD)/tolvera_<version>_<architecture>.deb, for
+# `sudo apt-get install ./$(BUILD)/tolvera_*.deb`.
+package: build
+	rm -f $(BUILD)/tolvera_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# The package on a fresh Debian 12: lintian, then installed with apt-get into a debootstrap
+# chroot and run there. Downloads a base system (minutes), needs root; not part of `make test`.
+package-check: package
+	bash scripts/package-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

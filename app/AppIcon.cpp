@@ -1,17 +1,18 @@
-#include "app/TolveraUnit.h"
+#include "app/AppIcon.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace TolveraUnit {
 
-// Drawn rather than shipped as a file: layered ground under a site marker, 48 x 48, 32 bits.
-QIcon ApplicationIcon() {
-    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+// Drawn rather than shipped as a file: layered ground under a site marker, designed on a 48 x 48
+// grid and scaled as a drawing, so small and large sizes stay sharp.
+QImage ApplicationIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 48.0, size / 48.0);
     const QColor layers[] = {QColor(0x8d, 0x6e, 0x4c), QColor(0xb5, 0x93, 0x67),
                              QColor(0xd9, 0xc0, 0x8c)};
     for (int i = 0; i < 3; ++i) {
@@ -34,7 +35,7 @@ QIcon ApplicationIcon() {
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(24, 14), 4, 4);
     p.end();
-    return QIcon(QPixmap::fromImage(image));
+    return image;
 }
 
 } // namespace TolveraUnit

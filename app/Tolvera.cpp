@@ -15,6 +15,8 @@ int main(int argc, char* argv[]) {
     QApplication qtApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
     QCoreApplication::setApplicationName(QStringLiteral("Tolvera"));
+    // Lets the desktop match the window to its menu entry (and that entry's icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOLVERA_APP_ID));
 
     TApplication application;
     Forms::InstallQtMessagePresenter();

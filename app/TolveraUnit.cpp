@@ -1,5 +1,6 @@
 #include "app/TolveraUnit.h"
 
+#include "app/AppIcon.h"
 #include "app/PagePath.h"
 #include "browser/AddressSearch.h"
 #include "browser/CaptionMessage.h"
@@ -9,10 +10,12 @@
 #include "hazard/TIdHTTP.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
+#include "mesh/TableLocation.h"
 #include "rtl/Dialogs.h"
 #include "rtl/SysUtils.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace TolveraUnit {
 
@@ -46,7 +49,24 @@ TButton* MakeButton(TForm1* form, TPanel* parent, const char* name, int left, in
     return button;
 }
 
+// The table the lookup reads: beside the program, else in the user's data folder. When there is
+// none in either place, the open fails as for a missing file beside the program, and the reason
+// names every place that was looked in.
+QString TableToRead(const QString& programFolder) {
+    const QString found = FindTable(programFolder);
+    if (!found.isEmpty())
+        return found;
+    const QStringList places = TablePlaces(programFolder);
+    throw EFOpenError(
+        places.first(),
+        QStringLiteral("%1 (探した場所: %2)").arg(qt_error_string(ENOENT), places.join(u", ")));
+}
+
 } // namespace
+
+QIcon ApplicationIcon() {
+    return QIcon(QPixmap::fromImage(ApplicationIconImage(48)));
+}
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetName(QStringLiteral("Form1"));
@@ -173,11 +193,9 @@ QString TForm1::GetJshisArv(int version, float latitude, float longitude) {
 }
 
 void TForm1::GetMeshArv() {
-    const QString tablePath =
-        QFileInfo(Application->ExeName()).absolutePath() + QStringLiteral("/500Mesh.dat");
     GetMeshArvCore(
-        tablePath, LabeledEdit1->Text(), LabeledEdit2->Text(),
-        [this](const QString& code) { LabeledEdit5->SetText(code); },
+        TableToRead(QFileInfo(Application->ExeName()).absolutePath()), LabeledEdit1->Text(),
+        LabeledEdit2->Text(), [this](const QString& code) { LabeledEdit5->SetText(code); },
         [this](const QString& factor) { LabeledEdit6->SetText(factor); });
 }
 

@@ -15,6 +15,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools locales libc-l10n
   clang libclang-rt-14-dev clang-format
   nodejs npm
+  file desktop-file-utils appstream man-db curl lintian debootstrap
 )
 
 sudo=""

@@ -1,5 +1,5 @@
 // 取得 end to end: the window against a fake hazard service on the loopback interface and a
-// table made by the test beside a stand-in executable path.
+// table made by the test beside a stand-in executable path, or in a stand-in user data folder.
 
 #include "tests/app/FormFixture.h"
 
@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -34,12 +36,36 @@ void WriteTable(const QString& path, std::initializer_list<std::pair<int, std::u
     ::close(fd);
 }
 
+// Sets an environment variable (or removes it, for nullopt) for the life of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, std::optional<QString> value) : FName(name) {
+        if (qEnvironmentVariableIsSet(name))
+            FOld = qgetenv(name);
+        Set(value ? std::optional<QByteArray>(QFile::encodeName(*value)) : std::nullopt);
+    }
+    ~EnvOverride() { Set(FOld); }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    void Set(const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(FName, *value);
+        else
+            qunsetenv(FName);
+    }
+    const char* FName;
+    std::optional<QByteArray> FOld;
+};
+
 class LookupCommand : public testing::Test {
 protected:
     void SetUp() override {
         form = &TestForm::Start();
         TestForm::Reset();
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dataHome.isValid());
         Application->SetExeNameForTesting(dir.path() + QStringLiteral("/Tolvera"));
         service.SetHandler(FakeHazardService::ArvByVersion("1.21", "1.35"));
     }
@@ -48,9 +74,15 @@ protected:
         form->LabeledEdit2->SetText(QString::fromUtf8(longitude));
     }
     QString TablePath() const { return dir.path() + QStringLiteral("/500Mesh.dat"); }
+    QString UserTablePath() const {
+        return dataHome.path() + QStringLiteral("/Tolvera/500Mesh.dat");
+    }
 
     TForm1* form = nullptr;
     QTemporaryDir dir;
+    // The user's data folder: a user's own table must never take part in these tests.
+    QTemporaryDir dataHome;
+    EnvOverride xdgDataHome{"XDG_DATA_HOME", dataHome.path()};
     FakeHazardService service;
     TestSupport::TempSettings settings{service.BaseUrl()};
 };
@@ -115,6 +147,98 @@ TEST_F(LookupCommand, AMissingTableIsReportedAfterBothServiceValuesAreShown) {
     EXPECT_TRUE(TestForm::Boxes()[0].Text.startsWith(
         QStringLiteral("ファイル %1 は開けません。 ").arg(TablePath())))
         << TestForm::Boxes()[0].Text.toStdString();
+}
+
+// An installed program's folder is not the user's to write: a table there wins, else the one in
+// the user's data folder is read, and one that is there but cannot be opened is reported by its
+// own path rather than passed over.
+TEST_F(LookupCommand, TheTableBesideTheProgramElseTheOneInTheUsersDataFolder) {
+    enum class Entry { None, Table, Directory };
+    struct Case {
+        const char* name;
+        bool beside;
+        Entry user;
+        const char* factor; // "500m Mesh:" after 取得
+        bool fails;         // the user's table is reported as one that cannot be opened
+    } const cases[] = {
+        {"beside only", true, Entry::None, "1.0000", false},
+        {"beside and the user's", true, Entry::Table, "1.0000", false},
+        {"beside, the user's unreadable", true, Entry::Directory, "1.0000", false},
+        {"the user's only", false, Entry::Table, "2.5000", false},
+        {"the user's unreadable", false, Entry::Directory, "", true},
+    };
+    ASSERT_TRUE(QDir().mkpath(dataHome.path() + QStringLiteral("/Tolvera")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestForm::Reset();
+        QFile::remove(TablePath());
+        QFile::remove(UserTablePath());
+        QDir().rmdir(UserTablePath());
+        if (c.beside)
+            WriteTable(TablePath(), {{533945252, 10000}});
+        if (c.user == Entry::Table)
+            WriteTable(UserTablePath(), {{533945252, 25000}});
+        if (c.user == Entry::Directory) {
+            ASSERT_TRUE(QDir().mkdir(UserTablePath()));
+        }
+
+        Type("35.6895", "139.6917");
+        form->Button1->Click();
+        EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21"));
+        EXPECT_EQ(form->LabeledEdit6->Text(), QString::fromUtf8(c.factor));
+        if (!c.fails) {
+            EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
+            EXPECT_TRUE(TestForm::Boxes().isEmpty());
+        } else {
+            EXPECT_TRUE(form->LabeledEdit5->Text().isEmpty());
+            ASSERT_EQ(TestForm::Boxes().size(), 1);
+            EXPECT_EQ(TestForm::Boxes()[0].Text.toStdString(),
+                      QStringLiteral("ファイル %1 は開けません。 %2 ")
+                          .arg(UserTablePath(), qt_error_string(EISDIR))
+                          .toStdString());
+        }
+    }
+}
+
+// With no table in either place, the message names both places in the order they were tried; by
+// default the user's data folder is ~/.local/share.
+TEST_F(LookupCommand, WithNoTableAnywhereTheMessageNamesEveryPlaceLookedIn) {
+    const QString homeTable = dataHome.path() + QStringLiteral("/.local/share/Tolvera/500Mesh.dat");
+    struct Case {
+        const char* name;
+        bool xdgSet;
+        QString userTable;
+    } const cases[] = {
+        {"XDG_DATA_HOME", true, UserTablePath()},
+        {"HOME", false, homeTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestForm::Reset();
+        EnvOverride home("HOME", dataHome.path());
+        EnvOverride xdg("XDG_DATA_HOME",
+                        c.xdgSet ? std::optional<QString>(dataHome.path()) : std::nullopt);
+        Type("35.6895", "139.6917");
+        form->Button1->Click();
+        EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21"));
+        EXPECT_TRUE(form->LabeledEdit5->Text().isEmpty());
+        EXPECT_TRUE(form->LabeledEdit6->Text().isEmpty());
+        ASSERT_EQ(TestForm::Boxes().size(), 1);
+        EXPECT_EQ(TestForm::Boxes()[0].Text.toStdString(),
+                  QStringLiteral("ファイル %1 は開けません。 %2 (探した場所: %1, %3) ")
+                      .arg(TablePath(), qt_error_string(ENOENT), c.userTable)
+                      .toStdString());
+
+        // The very next 取得 after the user builds a table finds it.
+        TestForm::Reset();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.userTable).path()));
+        WriteTable(c.userTable, {{533945252, 12345}});
+        Type("35.6895", "139.6917");
+        form->Button1->Click();
+        EXPECT_EQ(form->LabeledEdit6->Text(), QStringLiteral("1.2345"));
+        EXPECT_TRUE(TestForm::Boxes().isEmpty());
+        QFile::remove(c.userTable);
+    }
 }
 
 TEST_F(LookupCommand, ATableHeldByAnotherProcessFailsTheSameWay) {
