@@ -9,8 +9,8 @@ namespace TolveraUnit {
 using namespace Automation;
 
 DispatchRef NewExternalObject() {
-    TObjectWrapper* wrapper = TObjectWrapperClass::Of<TApplicationWrapper>().Connect(::Application);
-    return DispatchRef::Share(new TAutoObjectDispatch(wrapper, true));
+    return DispatchRef::Share(new TAutoObjectDispatch(
+        TObjectWrapperClass::Of<TApplicationWrapper>().Connect(::Application)));
 }
 
 bool IsScriptMethod(IDispatch& object, const QString& name) {

@@ -274,8 +274,7 @@ public:
 
 DispatchRef Wrap(TObject* object) {
     const TObjectWrapperClass cls = GetClassMap()->FindObjectWrapper(object->metaObject());
-    return cls ? DispatchRef::Share(new TAutoObjectDispatch(cls.Connect(object), true))
-               : DispatchRef();
+    return cls ? DispatchRef::Share(new TAutoObjectDispatch(cls.Connect(object))) : DispatchRef();
 }
 
 } // namespace
@@ -307,8 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TScript script(input);
         // The external object exactly as the page gets it, then the objects behind it.
         script.Add(DispatchRef::Share(new TAutoObjectDispatch(
-            TObjectWrapperClass::Of<TolveraUnit::TApplicationWrapper>().Connect(Application),
-            true)));
+            TObjectWrapperClass::Of<TolveraUnit::TApplicationWrapper>().Connect(Application))));
         script.Add(Wrap(Application));
         script.Add(Wrap(Screen));
         script.Add(Wrap(form));

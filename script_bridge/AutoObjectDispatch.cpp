@@ -23,8 +23,7 @@ DispatchRef TAutoObjectDispatch::WrapObject(TObject* Obj) {
     const TObjectWrapperClass wrapperClass = GetClassMap()->FindObjectWrapper(Obj->metaObject());
     if (!wrapperClass)
         return {};
-    std::unique_ptr<TObjectWrapper> wrapper(wrapperClass.Connect(Obj));
-    return DispatchRef::Share(new TAutoObjectDispatch(wrapper.release(), true));
+    return DispatchRef::Share(new TAutoObjectDispatch(wrapperClass.Connect(Obj)));
 }
 
 QMetaMethod TAutoObjectDispatch::LookupMethod(const QString& Name, TObject*& Owner) {

@@ -5,6 +5,9 @@
 // going back to script is wrapped anew through the class map.
 
 #include "script_bridge/ObjectDispatch.h"
+#include "script_bridge/ObjectWrapper.h"
+
+#include <memory>
 
 namespace Automation {
 
@@ -12,6 +15,9 @@ class TAutoObjectDispatch : public TObjectDispatch {
     Q_OBJECT
 public:
     TAutoObjectDispatch(TObject* Instance, bool Owned) : TObjectDispatch(Instance, Owned) {}
+    // Over a wrapper that it owns from now on.
+    explicit TAutoObjectDispatch(std::unique_ptr<TObjectWrapper> Wrapper)
+        : TObjectDispatch(Wrapper.release(), true) {}
 
 protected:
     ~TAutoObjectDispatch() override = default;

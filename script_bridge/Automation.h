@@ -7,10 +7,10 @@
 //     Automation::TObjectWrapperClass cls =
 //         Automation::TObjectWrapperClass::Of<MyWrapper>();
 //     // or: Automation::GetClassMap()->FindObjectWrapper(object->metaObject());
-//     Automation::TObjectWrapper* wrapper = cls.Connect(object); // may raise: the class refused
-//     // The dispatch object owns the wrapper (Owned true); it starts with no reference.
-//     Automation::DispatchRef ref =
-//         Automation::DispatchRef::Share(new Automation::TAutoObjectDispatch(wrapper, true));
+//     std::unique_ptr<Automation::TObjectWrapper> wrapper = cls.Connect(object); // may raise
+//     // The dispatch object owns the wrapper from now on; it starts with no reference.
+//     Automation::DispatchRef ref = Automation::DispatchRef::Share(
+//         new Automation::TAutoObjectDispatch(std::move(wrapper)));
 //     // Script's last Release destroys the dispatch object and the wrapper, never `object`.
 //
 // A wrapper class derives from TObjectWrapper (or a catalogue wrapper), has Q_OBJECT, inherits

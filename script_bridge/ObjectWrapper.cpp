@@ -4,12 +4,12 @@
 
 namespace Automation {
 
-TObjectWrapper* TObjectWrapperClass::Connect(TObject* AObject) const {
+std::unique_ptr<TObjectWrapper> TObjectWrapperClass::Connect(TObject* AObject) const {
     if (!FCreate)
         throw Exception(QStringLiteral("No wrapper class to create a wrapper with"));
     std::unique_ptr<TObjectWrapper> wrapper(FCreate(Construction()));
     wrapper->Connect(AObject);
-    return wrapper.release();
+    return wrapper;
 }
 
 TObjectWrapper::~TObjectWrapper() = default;

@@ -9,6 +9,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QPointer>
+#include <memory>
 #include <type_traits>
 
 namespace Automation {
@@ -38,9 +39,9 @@ public:
     explicit operator bool() const { return FClass != nullptr; }
     bool operator==(const TObjectWrapperClass& other) const { return FClass == other.FClass; }
 
-    // A new wrapper of this class connected to AObject, owned by the caller. When the class's
-    // Connect refuses the object, its error propagates and nothing is left behind.
-    TObjectWrapper* Connect(TObject* AObject) const;
+    // A new wrapper of this class connected to AObject. When the class's Connect refuses the
+    // object, its error propagates and nothing is left behind.
+    std::unique_ptr<TObjectWrapper> Connect(TObject* AObject) const;
 
 private:
     using Factory = TObjectWrapper* (*)(Construction);

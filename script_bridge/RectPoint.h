@@ -1,11 +1,14 @@
 #pragma once
 // Rectangles and points as script values: each is a new object per result, owned by whoever
 // received it; for script that is the wrapper made for it, which destroys it with itself.
+// C++ callers get them as std::unique_ptr; a script member (a Q_PROPERTY or Q_INVOKABLE) can
+// hand back only a plain pointer, which the bridge wraps, and so owns, at once.
 
 #include "script_bridge/ObjectWrapper.h"
 
 #include <QPoint>
 #include <QRect>
+#include <memory>
 
 namespace Automation {
 
@@ -41,8 +44,8 @@ class TRectClass : public TObject {
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
     Q_PROPERTY(int Right READ Right WRITE SetRight)
     Q_PROPERTY(int Bottom READ Bottom WRITE SetBottom)
-    Q_PROPERTY(Automation::TPointClass* TopLeft READ TopLeft)
-    Q_PROPERTY(Automation::TPointClass* BottomRight READ BottomRight)
+    Q_PROPERTY(Automation::TPointClass* TopLeft READ TopLeftForScript)
+    Q_PROPERTY(Automation::TPointClass* BottomRight READ BottomRightForScript)
 public:
     explicit TRectClass(const TRect& ARect) : FRect(ARect) {}
     explicit TRectClass(const QRect& ARect) : FRect(TRect::FromQRect(ARect)) {}
@@ -55,11 +58,18 @@ public:
     void SetRight(int v) { FRect.Right = v; }
     int Bottom() const { return FRect.Bottom; }
     void SetBottom(int v) { FRect.Bottom = v; }
-    // Each a new point, owned by the caller.
-    TPointClass* TopLeft() const { return new TPointClass(QPoint(FRect.Left, FRect.Top)); }
-    TPointClass* BottomRight() const { return new TPointClass(QPoint(FRect.Right, FRect.Bottom)); }
+    // Each a new point.
+    std::unique_ptr<TPointClass> TopLeft() const {
+        return std::make_unique<TPointClass>(QPoint(FRect.Left, FRect.Top));
+    }
+    std::unique_ptr<TPointClass> BottomRight() const {
+        return std::make_unique<TPointClass>(QPoint(FRect.Right, FRect.Bottom));
+    }
 
 private:
+    TPointClass* TopLeftForScript() const { return TopLeft().release(); }
+    TPointClass* BottomRightForScript() const { return BottomRight().release(); }
+
     TRect FRect;
 };
 

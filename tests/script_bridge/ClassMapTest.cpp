@@ -134,7 +134,7 @@ TEST(ClassMap, ThereIsOneMapPerProcess) {
 TEST(ClassMap, WithoutTheRootEntryAnUnregisteredObjectReachesScriptAsAnEmptyReference) {
     TProbe probe;
     const DispatchRef script = DispatchRef::Share(
-        new TAutoObjectDispatch(TObjectWrapperClass::Of<TObjectWrapper>().Connect(&probe), true));
+        new TAutoObjectDispatch(TObjectWrapperClass::Of<TObjectWrapper>().Connect(&probe)));
     TClassMap* map = GetClassMap();
     const TObjectWrapperClass root = map->FindObjectWrapper(&TObject::staticMetaObject);
     ASSERT_EQ(root, TObjectWrapperClass::Of<TObjectWrapper>());
@@ -156,10 +156,10 @@ TEST(ClassMap, WithoutTheRootEntryAnUnregisteredObjectReachesScriptAsAnEmptyRefe
 TEST(ObjectWrapper, ReportsTheWrappedObjectsClassNotItsOwn) {
     TButton button(nullptr);
     const DispatchRef script = DispatchRef::Share(
-        new TAutoObjectDispatch(TObjectWrapperClass::Of<TMarkA>().Connect(&button), true));
+        new TAutoObjectDispatch(TObjectWrapperClass::Of<TMarkA>().Connect(&button)));
     TObject plain;
     const DispatchRef root = DispatchRef::Share(
-        new TAutoObjectDispatch(TObjectWrapperClass::Of<TMarkA>().Connect(&plain), true));
+        new TAutoObjectDispatch(TObjectWrapperClass::Of<TMarkA>().Connect(&plain)));
     struct Case {
         const DispatchRef* Object;
         const char* Name;

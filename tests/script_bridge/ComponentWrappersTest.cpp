@@ -330,13 +330,13 @@ TEST_F(ComponentWrappers, TheApplicationWrapperIsMadeForTheApplicationOnly) {
     for (TObject* object : {static_cast<TObject*>(Form.data()), static_cast<TObject*>(Screen),
                             static_cast<TObject*>(nullptr)}) {
         try {
-            delete cls.Connect(object);
+            cls.Connect(object);
             ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), message);
         }
     }
-    delete cls.Connect(Application);
+    EXPECT_NE(cls.Connect(Application), nullptr);
 
     // Through script the refusal fails the call that asked for the wrapper.
     GetClassMap()->AddClass<TProbe, TApplicationWrapper>();

@@ -10,7 +10,7 @@ namespace {
 
 DispatchRef Serve(TObject* object,
                   TObjectWrapperClass cls = TObjectWrapperClass::Of<TProbeWrapper>()) {
-    return DispatchRef::Share(new TAutoObjectDispatch(cls.Connect(object), true));
+    return DispatchRef::Share(new TAutoObjectDispatch(cls.Connect(object)));
 }
 
 class DispatchTest : public testing::Test {

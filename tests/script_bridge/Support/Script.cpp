@@ -56,7 +56,7 @@ DispatchRef Wrap(TObject* object) {
     const TObjectWrapperClass cls = GetClassMap()->FindObjectWrapper(object->metaObject());
     if (!cls)
         return {};
-    return DispatchRef::Share(new TAutoObjectDispatch(cls.Connect(object), true));
+    return DispatchRef::Share(new TAutoObjectDispatch(cls.Connect(object)));
 }
 
 } // namespace BridgeTest
