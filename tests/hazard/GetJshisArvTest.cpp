@@ -2,6 +2,7 @@
 #include "hazard/ServiceSettings.h"
 #include "hazard/TIdHTTP.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/ServiceFaults.h"
 #include "tests/support/TempSettings.h"
 
 #include <gtest/gtest.h>
@@ -83,43 +84,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"value", FakeReply::Ok(Good), "1.21"},
         ReplyCase{"lf_lines_come_back_with_crlf", FakeReply::Ok(MeshInfoBody("1\n2")), "1\r\n2"},
-        ReplyCase{"not_found", FakeReply::Status(404, "Not Found", Good), ""},
-        ReplyCase{"server_error", FakeReply::Status(500, "Internal Server Error", Good), ""},
-        ReplyCase{"moved", FakeReply::Redirect(301, "/map/api/sstrct/V1/meshinfo.gml"), ""},
-        ReplyCase{"found_other_host", FakeReply::Redirect(302, "http://other.invalid/"), ""},
-        ReplyCase{"temporary_other_host", FakeReply::Redirect(307, "https://example.org/"), ""},
         ReplyCase{"malformed_utf8", FakeReply::Ok(Good + "\xC0\xAF"), ""},
         ReplyCase{"shift_jis_body", FakeReply::Ok(MeshInfoBody("1.21") + "\x92\x6C"), ""},
         ReplyCase{"no_tags", FakeReply::Ok("<gml:FeatureCollection/>"), ""},
         ReplyCase{"closing_tag_first", FakeReply::Ok("</jshis:ARV>1.21<jshis:ARV>"), ""},
-        ReplyCase{"empty_element", FakeReply::Ok(MeshInfoBody("")), ""},
-        // Faults of the service itself.
-        ReplyCase{"delay_past_the_time_out", FakeReply::Ok(Good).WithDelay(4s), ""},
-        ReplyCase{"reset_mid_body", FakeReply::ResetMidBody(Good, 200), ""},
-        ReplyCase{"endless_body", FakeReply::EndlessBody(50ms), ""},
-        ReplyCase{"one_byte_a_second", FakeReply::Trickle(Good, 1000ms), ""},
-        ReplyCase{"body_of_100_mb", FakeReply::HugeBody(100ull * 1000 * 1000), ""},
-        ReplyCase{"body_of_100_mb_without_length", FakeReply::HugeBody(100ull * 1000 * 1000, false),
-                  ""},
-        ReplyCase{"broken_chunked", FakeReply::BrokenChunked(), ""},
-        ReplyCase{"invalid_status_line", FakeReply::InvalidStatusLine(), ""}),
+        ReplyCase{"empty_element", FakeReply::Ok(MeshInfoBody("")), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GetJshisArvTest, ConnectionRefusedIsEmpty) {
+using TestSupport::ServiceFault;
+
+class GetJshisArvFaults : public ::testing::TestWithParam<ServiceFault> {};
+
+TEST_P(GetJshisArvFaults, EndInTheEmptyText) {
+    const ServiceFault& fault = GetParam();
+    FakeHazardService service;
+    service.SetDefaultReply(fault.Reply);
     TIdHTTP http(nullptr);
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(FakeHazardService::UnusedPort());
-    EXPECT_EQ(Hazard::GetJshisArv(http, base, 1, 35.6f, 139.7f), "");
+    http.SetConnectTimeout(1000);
+    http.SetReadTimeout(1500);
+    EXPECT_EQ(
+        Hazard::GetJshisArv(http, QString::fromStdString(fault.BaseUrl(service)), 1, 35.6f, 139.7f),
+        "");
+    // The request was made: the empty results come from the fault, not from the range test.
+    if (fault.Place == ServiceFault::Where::Service) {
+        EXPECT_EQ(service.RequestCount(), 1u);
+    }
+    if (fault.Place == ServiceFault::Where::TlsToPlainPort) {
+        EXPECT_GE(service.ConnectionCount(), 1);
+    }
 }
 
-TEST(GetJshisArvTest, TlsToAPlainPortIsEmpty) {
-    FakeHazardService service;
-    service.SetDefaultReply(FakeReply::Ok(Good));
-    TIdHTTP http(nullptr);
-    http.SetReadTimeout(1500);
-    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(service.Port());
-    EXPECT_EQ(Hazard::GetJshisArv(http, base, 1, 35.6f, 139.7f), "");
-    EXPECT_GE(service.ConnectionCount(), 1);
-}
+// Past the 1.5 s limit set above.
+INSTANTIATE_TEST_SUITE_P(Faults, GetJshisArvFaults,
+                         ::testing::ValuesIn(TestSupport::ServiceFaults(4s)),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(GetJshisArvTest, WorksThroughABareClient) {
     FakeHazardService service;

@@ -1,5 +1,6 @@
 #include "hazard/HttpClient.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/ServiceFaults.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -158,103 +159,33 @@ TEST(HttpClientTest, RefusesCredentialsInTheAddress) {
     EXPECT_EQ(service.ConnectionCount(), 0);
 }
 
-struct StatusCase {
-    const char* name;
-    FakeReply reply;
-    long status;
-};
+using TestSupport::ServiceFault;
 
-void PrintTo(const StatusCase& c, std::ostream* os) {
-    *os << c.name;
-}
+class HttpClientFaults : public ::testing::TestWithParam<ServiceFault> {};
 
-class HttpStatusFailureTest : public ::testing::TestWithParam<StatusCase> {};
-
-TEST_P(HttpStatusFailureTest, FailsWithTheStatusAndFollowsNoRedirect) {
+TEST_P(HttpClientFaults, EndInAnErrorWithTheStatusAndFollowNoRedirect) {
+    const ServiceFault& fault = GetParam();
     FakeHazardService service;
-    service.SetDefaultReply(GetParam().reply);
-    HttpClient client;
-    try {
-        client.Get(service.BaseUrl() + Target);
-        ADD_FAILURE() << "no error";
-    } catch (const EHttpError& e) {
-        EXPECT_EQ(e.Status(), GetParam().status);
-    }
-    // One request: a redirect, even to this very service, is not followed.
-    EXPECT_EQ(service.RequestCount(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, HttpStatusFailureTest,
-    ::testing::Values(
-        StatusCase{"not_found", FakeReply::Status(404, "Not Found", "<jshis:ARV>1</jshis:ARV>"),
-                   404},
-        StatusCase{"server_error", FakeReply::Status(500, "Internal Server Error"), 500},
-        StatusCase{"moved", FakeReply::Redirect(301, "/elsewhere"), 301},
-        StatusCase{"found_other_host", FakeReply::Redirect(302, "http://other.invalid/x"), 302},
-        StatusCase{"temporary", FakeReply::Redirect(307, "https://www.example.org/"), 307},
-        StatusCase{"not_modified", FakeReply::Status(304, "Not Modified"), 304},
-        StatusCase{"teapot", FakeReply::Status(418, "I'm a teapot", "x"), 418}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct FaultCase {
-    const char* name;
-    FakeReply reply;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class HttpFaultTest : public ::testing::TestWithParam<FaultCase> {};
-
-TEST_P(HttpFaultTest, EndsInATransportFailure) {
-    FakeHazardService service;
-    service.SetDefaultReply(GetParam().reply);
+    service.SetDefaultReply(fault.Reply);
     HttpClient client;
     Shorten(client);
     try {
-        client.Get(service.BaseUrl() + Target);
+        client.Get(fault.BaseUrl(service) + Target);
         ADD_FAILURE() << "no error";
     } catch (const EHttpError& e) {
-        EXPECT_EQ(e.Status(), 0) << e.what();
+        EXPECT_EQ(e.Status(), fault.Status) << e.what();
     }
+    // One request where the service was reached: a redirect, even to this very service, is not
+    // followed. TLS to a plain port never gets as far as a request.
+    EXPECT_EQ(service.RequestCount(), fault.Place == ServiceFault::Where::Service ? 1u : 0u);
 }
+
+// Past the shortened total time-out.
+INSTANTIATE_TEST_SUITE_P(Faults, HttpClientFaults,
+                         ::testing::ValuesIn(TestSupport::ServiceFaults(4s)),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 const std::string Body = TestSupport::MeshInfoBody("1.21");
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, HttpFaultTest,
-    ::testing::Values(FaultCase{"delay_past_total_timeout", FakeReply::Ok(Body).WithDelay(4s)},
-                      FaultCase{"reset_mid_body", FakeReply::ResetMidBody(Body, 40)},
-                      FaultCase{"close_mid_body", FakeReply::CloseMidBody(Body, 40)},
-                      FaultCase{"endless_body", FakeReply::EndlessBody(50ms)},
-                      FaultCase{"one_byte_a_second", FakeReply::Trickle(Body, 1000ms)},
-                      FaultCase{"huge_body", FakeReply::HugeBody(100ull * 1000 * 1000)},
-                      FaultCase{"huge_body_without_length",
-                                FakeReply::HugeBody(100ull * 1000 * 1000, false)},
-                      FaultCase{"broken_chunked", FakeReply::BrokenChunked()},
-                      FaultCase{"invalid_status_line", FakeReply::InvalidStatusLine()},
-                      FaultCase{"no_reply", FakeReply::NoReply()}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(HttpClientTest, FailsWhenTheConnectionIsRefused) {
-    HttpClient client;
-    Shorten(client);
-    const std::string url =
-        "http://127.0.0.1:" + std::to_string(FakeHazardService::UnusedPort()) + Target;
-    EXPECT_THROW(client.Get(url), EHttpError);
-}
-
-TEST(HttpClientTest, FailsWhenTlsMeetsAPlainPort) {
-    FakeHazardService service;
-    service.SetDefaultReply(FakeReply::Ok(Body));
-    HttpClient client;
-    Shorten(client);
-    EXPECT_THROW(client.Get("https://127.0.0.1:" + std::to_string(service.Port()) + Target),
-                 EHttpError);
-    EXPECT_EQ(service.RequestCount(), 0u);
-}
 
 TEST(HttpClientTest, CapsTheBody) {
     FakeHazardService service;

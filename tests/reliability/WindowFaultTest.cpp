@@ -8,6 +8,7 @@
 #include "tests/app/FormFixture.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/ServiceFaults.h"
 #include "tests/support/TempSettings.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@ using TolveraUnit::TForm1;
 
 namespace {
 
-const std::string Good = TestSupport::MeshInfoBody("1.21");
 
 // The longest 取得 may keep the window under a service fault: two requests of at most 10 s each
 // (the window's own limit), and a margin for the table step and a loaded machine, but not for a
@@ -31,17 +31,9 @@ const std::string Good = TestSupport::MeshInfoBody("1.21");
 // limit fails.
 constexpr double LongestClickSeconds = 2 * 10.0 + 5;
 
-struct Fault {
-    const char* name;
-    FakeReply reply;
-    enum class Where { Service, TlsToPlainPort, RefusedPort } where = Where::Service;
-};
+using TestSupport::ServiceFault;
 
-void PrintTo(const Fault& fault, std::ostream* os) {
-    *os << fault.name;
-}
-
-class WindowFaults : public testing::TestWithParam<Fault> {
+class WindowFaults : public testing::TestWithParam<ServiceFault> {
 protected:
     void SetUp() override {
         form = &TestForm::Start();
@@ -68,23 +60,12 @@ protected:
 };
 
 TEST_P(WindowFaults, EndsInTheEmptyBoxInTimeAndTheWindowStaysUsable) {
-    const Fault& fault = GetParam();
-    switch (fault.where) {
-    case Fault::Where::Service:
-        service.SetDefaultReply(fault.reply);
-        break;
-    case Fault::Where::TlsToPlainPort:
-        service.SetDefaultReply(FakeReply::Ok(Good));
-        settings.SetServiceBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(service.Port()));
-        break;
-    case Fault::Where::RefusedPort:
-        settings.SetServiceBaseUrl(
-            QStringLiteral("http://127.0.0.1:%1").arg(FakeHazardService::UnusedPort()));
-        break;
-    }
+    const ServiceFault& fault = GetParam();
+    service.SetDefaultReply(fault.Reply);
+    settings.SetServiceBaseUrl(QString::fromStdString(fault.BaseUrl(service)));
 
     const auto took = Click();
-    std::printf("[ figures  ] %s: 取得 took %.2f s\n", fault.name, took.count());
+    std::printf("[ figures  ] %s: 取得 took %.2f s\n", fault.Name, took.count());
     EXPECT_EQ(form->LabeledEdit4->Text(), QString()) << "j-SHIS V1:";
     EXPECT_EQ(form->LabeledEdit3->Text(), QString()) << "j-SHIS V2:";
     EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
@@ -110,27 +91,9 @@ TEST(WindowLimits, FiveSecondsToConnectAndTenPerRequest) {
     EXPECT_EQ(form.IdHTTP1->ReadTimeout(), 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WindowFaults,
-    testing::Values(
-        Fault{"reset_mid_body", FakeReply::ResetMidBody(Good, 200)},
-        Fault{"closed_mid_body", FakeReply::CloseMidBody(Good, 200)},
-        Fault{"no_reply", FakeReply::NoReply()},
-        Fault{"body_that_never_ends", FakeReply::EndlessBody(50ms)},
-        Fault{"one_byte_a_second", FakeReply::Trickle(Good, 1000ms)},
-        Fault{"reply_after_the_time_out", FakeReply::Ok(Good).WithDelay(15s)},
-        Fault{"body_of_100_mb", FakeReply::HugeBody(100ull * 1000 * 1000)},
-        Fault{"body_of_100_mb_without_length", FakeReply::HugeBody(100ull * 1000 * 1000, false)},
-        Fault{"broken_chunked_encoding", FakeReply::BrokenChunked()},
-        Fault{"invalid_status_line", FakeReply::InvalidStatusLine()},
-        Fault{"server_error", FakeReply::Status(500, "Internal Server Error", Good)},
-        Fault{"moved_301_to_another_host", FakeReply::Redirect(301, "http://other.invalid/")},
-        Fault{"found_302_to_another_host", FakeReply::Redirect(302, "https://example.org/")},
-        Fault{"temporary_307_to_another_host",
-              FakeReply::Redirect(307, "http://127.0.0.2:1/map/api/sstrct/V1/meshinfo.gml")},
-        Fault{"tls_to_a_plain_port", FakeReply::Ok(Good), Fault::Where::TlsToPlainPort},
-        Fault{"connection_refused", FakeReply::Ok(Good), Fault::Where::RefusedPort}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Past the window's 10 s per request.
+INSTANTIATE_TEST_SUITE_P(Faults, WindowFaults, testing::ValuesIn(TestSupport::ServiceFaults(15s)),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 
