@@ -13,8 +13,8 @@
 #include "mesh/MeshTable.h"
 #include "mesh/TableFile.h"
 #include "rtl/SysUtils.h"
-#include "tools/lookup/DecimalText.h"
-#include "tools/lookup/RecordOrder.h"
+#include "mesh/RecordOrder.h"
+#include "rtl/DecimalText.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,8 +88,8 @@ TData& Data() {
             csv += '\n';
             // Read as the window reads typed numbers.
             long double latValue = 0, lonValue = 0;
-            Lookup::ReadDecimal(latText, latValue);
-            Lookup::ReadDecimal(lonText, lonValue);
+            SysUtils::ReadDecimal(latText, '.', latValue);
+            SysUtils::ReadDecimal(lonText, '.', lonValue);
             const TLatLon wgs{SysUtils::StoreFloat32(latValue), SysUtils::StoreFloat32(lonValue)};
             TLatLon t{};
             TryWgsToTokyo(wgs, t, nullptr);
@@ -144,15 +144,15 @@ void CodesOneAtATime(benchmark::State& state) {
 // read in file order in one pass (with the tool's own reader).
 void FactorsBatch(benchmark::State& state) {
     const TData& d = Data();
-    Lookup::TLargeVector<std::uint64_t> entries;
-    Lookup::TRecordReads reads;
+    std::vector<std::uint64_t> entries;
+    Mesh::RecordReads reads;
     std::vector<std::uint16_t> records(d.Codes.size());
     for (auto _ : state) {
         TMeshTable table(d.Table);
         entries.clear();
         for (std::size_t i = 0; i < d.Codes.size(); ++i) {
             if (InTableRange(d.Codes[i]))
-                entries.push_back(Lookup::RecordEntry(d.Codes[i], i));
+                entries.push_back(Mesh::RecordEntry(d.Codes[i], i));
         }
         reads.Read(table, entries,
                    [&](std::size_t i, std::uint16_t record) { records[i] = record; });

@@ -6,10 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
 
 namespace Hazard {
 
-EHttpError::EHttpError(const QString& message, long status) : Exception(message), FStatus(status) {}
+EHttpError::EHttpError(const QString& message, long status, long long retryAfter)
+    : Exception(message), FStatus(status), FRetryAfter(retryAfter) {}
 
 namespace {
 
@@ -42,6 +44,27 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) noexcept {
     } catch (const std::bad_alloc&) {
         t->outOfMemory = true;
         return 0;
+    }
+    return n;
+}
+
+// Keeps the reason phrase of the last status line (a reply may follow an interim one).
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) noexcept {
+    const size_t n = size * count;
+    const std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        auto* reason = static_cast<std::string*>(user);
+        // "HTTP/1.1 403 Forbidden\r\n": after the second blank, up to the line end.
+        const size_t code = line.find(' ');
+        const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        try {
+            reason->assign(text == std::string_view::npos ? std::string_view()
+                                                           : line.substr(text + 1));
+            while (!reason->empty() && (reason->back() == '\r' || reason->back() == '\n'))
+                reason->pop_back();
+        } catch (...) {
+            reason->clear();
+        }
     }
     return n;
 }
@@ -160,6 +183,9 @@ std::string HttpClient::Get(const std::string& url) {
                      static_cast<curl_off_t>(FSettings.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    std::string reason;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reason);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode code = curl_easy_perform(curl);
@@ -167,6 +193,8 @@ std::string HttpClient::Get(const std::string& url) {
     // The handle outlives this call; nothing may keep pointing into this frame.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(nullptr));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
 
     if (transfer.outOfMemory)
@@ -180,8 +208,18 @@ std::string HttpClient::Get(const std::string& url) {
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299)
-        throw EHttpError(QStringLiteral("HTTP request failed: status %1").arg(status), status);
+    if (status < 200 || status > 299) {
+        QString text = QStringLiteral("HTTP request failed: status %1").arg(status);
+        if (!reason.empty())
+            text += QLatin1Char(' ') + QString::fromLatin1(reason);
+        const char* location = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            text += QStringLiteral(" (to %1)").arg(QString::fromLatin1(location));
+        curl_off_t retryAfter = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) != CURLE_OK)
+            retryAfter = 0;
+        throw EHttpError(text, status, static_cast<long long>(retryAfter));
+    }
     return std::move(transfer.body);
 }
 
