@@ -11,10 +11,10 @@
 #include "bench/RemoteOverhead.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
-#include "mesh/TableFile.h"
-#include "rtl/SysUtils.h"
 #include "mesh/RecordOrder.h"
+#include "mesh/TableFile.h"
 #include "rtl/DecimalText.h"
+#include "rtl/SysUtils.h"
 
 #include <QElapsedTimer>
 #include <QFile>

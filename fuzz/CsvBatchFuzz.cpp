@@ -62,7 +62,8 @@ bool ParseCsv(std::string_view text, char delimiter, std::vector<std::size_t>& f
     std::size_t i = 0;
     bool atFieldStart = true;
     auto lineEnd = [&](std::size_t at) {
-        return text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+        return text[at] == '\n' ||
+               (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
     };
     while (i < text.size()) {
         const char c = text[i];
@@ -113,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(::write(input, data, size) == static_cast<ssize_t>(size), "input not written");
     ::lseek(input, 0, SEEK_SET);
 
-    Sites::BatchOutcome outcome = Sites::RunLocalBatch(
-        input, [output](std::string&) { return output; }, Table.get(), {});
+    Sites::BatchOutcome outcome =
+        Sites::RunLocalBatch(input, [output](std::string&) { return output; }, Table.get(), {});
     const std::string text = ReadAll(output);
     ::close(input);
     ::close(output);

@@ -59,7 +59,7 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) noexcept {
         const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
         try {
             reason->assign(text == std::string_view::npos ? std::string_view()
-                                                           : line.substr(text + 1));
+                                                          : line.substr(text + 1));
             while (!reason->empty() && (reason->back() == '\r' || reason->back() == '\n'))
                 reason->pop_back();
         } catch (...) {

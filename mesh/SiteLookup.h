@@ -40,13 +40,13 @@ enum class SiteStatus : std::uint8_t {
     Factor,       // ... and the table's record for the code (not 0)
     NoData,       // ... and the table holds no data for it: a record of 0, or none at all
     OutsideJapan, // no code: OutsideJapanMessage
-    Fault,        // no code: the conversion or the code faulted (SiteMessage gives the window's text)
+    Fault, // no code: the conversion or the code faulted (SiteMessage gives the window's text)
 };
 
 struct Site {
-    TLatLon Tokyo{};             // with a code only
-    std::uint32_t Code = 0;      // the half-mesh code as a number; 0 without one
-    std::uint16_t Record = 0;    // with SiteStatus::Factor: the factor x 10000
+    TLatLon Tokyo{};          // with a code only
+    std::uint32_t Code = 0;   // the half-mesh code as a number; 0 without one
+    std::uint16_t Record = 0; // with SiteStatus::Factor: the factor x 10000
     SiteStatus Status = SiteStatus::OutsideJapan;
 };
 

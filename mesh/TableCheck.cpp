@@ -54,8 +54,8 @@ TableVerdict JudgeTable(std::int64_t size, std::string_view head) {
 TableVerdict CheckTable(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, QCoreApplication::translate("Mesh", "cannot be read: %1")
-                           .arg(file.errorString())};
+        return {false,
+                QCoreApplication::translate("Mesh", "cannot be read: %1").arg(file.errorString())};
     const QByteArray head = file.read(HeadSize);
     return JudgeTable(file.size(), std::string_view(head.constData(), head.size()));
 }

@@ -42,7 +42,7 @@ TTableFile::TTableFile(const QString& path, TLocking locking, std::chrono::milli
         failure = EINVAL;
         description = QStringLiteral("not a regular file");
     } else if ((failure = TakeLock(locking == TLocking::WholeLife ? std::chrono::milliseconds(0)
-                                                                    : lockWait)) != 0) {
+                                                                  : lockWait)) != 0) {
         if (failure == EWOULDBLOCK)
             description = QStringLiteral("the file is in use by another process");
     } else if (locking == TLocking::PerRead) {

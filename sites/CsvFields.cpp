@@ -89,8 +89,8 @@ std::size_t SplitFields(std::string_view record, char delimiter, Field* fields, 
     std::size_t i = 0;
     const bool plain = !Has(record, '"');
     while (true) {
-        const Stop stop = plain ? Stop{PlainStop(record, i, delimiter)}
-                                : FieldStop(record, i, delimiter, true);
+        const Stop stop =
+            plain ? Stop{PlainStop(record, i, delimiter)} : FieldStop(record, i, delimiter, true);
         if (count < max) {
             Field& field = fields[count];
             field.Raw = record.substr(i, stop.At - i);

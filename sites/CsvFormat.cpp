@@ -109,7 +109,8 @@ bool DetectFormat(std::string_view sample, bool final, const FormatChoice& choic
     format.ByteOrderMark = format.ByteOrderMark && format.TextEncoding == Encoding::Utf8;
     format.Delimiter = choice.Delimiter ? *choice.Delimiter : DetectDelimiter(sample, final);
     const std::size_t lineFeed = sample.find('\n');
-    format.CrLf = lineFeed != std::string_view::npos && lineFeed > 0 && sample[lineFeed - 1] == '\r';
+    format.CrLf =
+        lineFeed != std::string_view::npos && lineFeed > 0 && sample[lineFeed - 1] == '\r';
     return true;
 }
 

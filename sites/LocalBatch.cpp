@@ -52,9 +52,9 @@ public:
         for (std::size_t i = 0; i < n && !FSink.Failed(); ++i) {
             const SiteRow& row = FRows[i];
             const RowStatus status = LocalStatus(row);
-            const QString error = row.LookedUp() ? QString()
-                                                 : RowMessage(row, FLayout, FWriter.Delimiter(),
-                                                              FWriter.Codec());
+            const QString error =
+                row.LookedUp() ? QString()
+                               : RowMessage(row, FLayout, FWriter.Delimiter(), FWriter.Codec());
             FWriter.Row(out, row, FNoValues, status, error);
             ++FOutcome.Rows;
             ++(status == RowStatus::Error ? FOutcome.Failed : FOutcome.LookedUp);

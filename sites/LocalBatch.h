@@ -32,10 +32,10 @@ struct BatchOutcome {
     std::size_t Failed = 0;   // rows without one (status error)
     bool ReadFailed = false;
     bool WriteFailed = false;
-    std::string SystemError; // the system's description when reading or writing failed
-    QString InputError;      // the input is no text the program reads: nothing written
-    QString ColumnError;     // the columns named do not fit the list: nothing written
-    bool TableBusy = false;  // some rows got no factor: another process held the table
+    std::string SystemError;    // the system's description when reading or writing failed
+    QString InputError;         // the input is no text the program reads: nothing written
+    QString ColumnError;        // the columns named do not fit the list: nothing written
+    bool TableBusy = false;     // some rows got no factor: another process held the table
     std::size_t Unwritable = 0; // characters written as "U+XXXX" (not in the list's encoding)
 };
 

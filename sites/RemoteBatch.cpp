@@ -44,8 +44,7 @@ Reusable(RecordReader& previous, const CsvFormat& format, std::string_view heade
          bool& ignored) {
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     QString error;
-    if (!previous.ReadAll() ||
-        !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
+    if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
         return reuse;
     RecordSpan span;
     if (!previous.Next(span))
@@ -124,7 +123,8 @@ private:
             if (t >= FTasks.size())
                 return;
             const std::size_t slot = FTasks[t];
-            ServiceValue value = client ? Ask(*client, slot) : ServiceValue{{}, Tr("no HTTP client")};
+            ServiceValue value =
+                client ? Ask(*client, slot) : ServiceValue{{}, Tr("no HTTP client")};
             Finish(slot, std::move(value));
         }
     }
@@ -146,7 +146,8 @@ private:
         const std::size_t versions = FSettings.Versions.size();
         const SiteRow& row = FRows[slot / versions];
         const int version = FSettings.Versions[slot % versions];
-        const QString column = QString::fromStdString(ServiceColumn(version)) + QStringLiteral(": ");
+        const QString column =
+            QString::fromStdString(ServiceColumn(version)) + QStringLiteral(": ");
         const int tries = std::max(FSettings.Tries, 1);
         std::chrono::milliseconds backoff = FSettings.Backoff;
         for (int attempt = 1;; ++attempt) {

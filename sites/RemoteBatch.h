@@ -56,9 +56,9 @@ struct RemoteSettings {
 };
 
 struct RemoteOutcome : BatchOutcome {
-    std::size_t Unanswered = 0; // rows with a value the service did not give (status unanswered)
-    std::size_t Reused = 0;     // rows taken over from the earlier run
-    std::size_t Requests = 0;   // requests started, retries included
+    std::size_t Unanswered = 0;   // rows with a value the service did not give (status unanswered)
+    std::size_t Reused = 0;       // rows taken over from the earlier run
+    std::size_t Requests = 0;     // requests started, retries included
     bool PreviousIgnored = false; // the earlier output has other columns: every row was asked
     QString StopReason;           // why the run stopped asking, when the service made it stop
 };

@@ -33,7 +33,9 @@ ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
     } catch (const Exception& fault) {
         return {Kind::Failed, {}, fault.Message(), 0};
     } catch (...) {
-        return {Kind::Failed, {}, QCoreApplication::translate("tolvera-lookup", "the request failed"),
+        return {Kind::Failed,
+                {},
+                QCoreApplication::translate("tolvera-lookup", "the request failed"),
                 0};
     }
 }

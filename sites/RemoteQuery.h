@@ -27,9 +27,9 @@ struct ServiceAnswer {
         Failed,   // any other failure: asking again would give the same
     };
     Kind Result = Kind::Failed;
-    std::string Text;            // the value for Value
-    QString Reason;              // what went wrong, the service's status in full
-    long long WaitSeconds = 0;   // for Wait
+    std::string Text;          // the value for Value
+    QString Reason;            // what went wrong, the service's status in full
+    long long WaitSeconds = 0; // for Wait
 };
 
 // One blocking GET of the mesh information; never raises.

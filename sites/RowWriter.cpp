@@ -64,7 +64,8 @@ void RowWriter::Echo(std::string& out, std::string_view record) const {
             continue;
         if (c + 1 == columns && fields.size() > columns) {
             // The surplus, as written, in the last column.
-            const std::size_t start = static_cast<std::size_t>(fields[c].Raw.data() - record.data());
+            const std::size_t start =
+                static_cast<std::size_t>(fields[c].Raw.data() - record.data());
             AppendField(out, record.substr(start), delimiter);
         } else {
             AppendEcho(out, fields[c], delimiter);
@@ -101,7 +102,8 @@ void RowWriter::Row(std::string& out, const SiteRow& row,
     out += delimiter;
     if (row.LookedUp() && row.Site.Status == Mesh::SiteStatus::Factor) {
         char factor[6];
-        out.append(factor, static_cast<std::size_t>(TolveraUnit::FactorDigits(row.Site.Record, factor)));
+        out.append(factor,
+                   static_cast<std::size_t>(TolveraUnit::FactorDigits(row.Site.Record, factor)));
     }
     for (const std::string& value : serviceValues) {
         out += delimiter;

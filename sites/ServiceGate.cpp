@@ -55,8 +55,9 @@ bool ServiceGate::Closed() const {
 
 QString ServiceGate::NotAsked() const {
     std::lock_guard lock(FMutex);
-    return FClosed ? FNotAsked
-                   : QCoreApplication::translate("tolvera-lookup", "not asked, the run was stopped");
+    return FClosed
+               ? FNotAsked
+               : QCoreApplication::translate("tolvera-lookup", "not asked, the run was stopped");
 }
 
 void ServiceGate::Sleep(std::chrono::milliseconds wait) {

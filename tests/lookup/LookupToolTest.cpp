@@ -146,7 +146,12 @@ TEST_F(LookupTool, TheTableBesideTheProgramOrInTheDataFolderIsUsed) {
 TEST_F(LookupTool, ExitCodesScriptsCanTrust) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {}));
     const QString in = Write("in.csv", "35.6895,139.6917\n");
-    const QString utf16 = Write("utf16.csv", QByteArray("\xFF\xFE" "3\0" "5\0" ",\0" "1\0", 10));
+    const QString utf16 = Write("utf16.csv", QByteArray("\xFF\xFE"
+                                                        "3\0"
+                                                        "5\0"
+                                                        ",\0"
+                                                        "1\0",
+                                                        10));
     struct Case {
         QStringList Arguments;
         int Exit;
@@ -327,15 +332,30 @@ TEST_F(LookupTool, NoRowIsLostAsAHeader) {
     } cases[] = {
         {"tabs", "35.6895\t139.6917\n35.6\t139.7\n", 0, {"ok", "ok"}, "latitude\tlongitude\t"},
         {"full-width digits first",
-         "３５．６８９５,１３９．６９１７\n35.6895,139.6917\n", 1, {"error", "ok"}, "latitude,"},
-        {"degrees, minutes, seconds first", "35°41'22\",139°41'30\"\n35.6895,139.6917\n", 1,
-         {"error", "ok"}, "latitude,"},
-        {"a name, then a number", "abc,139.6917\n35.6895,139.6917\n", 1, {"error", "ok"},
+         "３５．６８９５,１３９．６９１７\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
          "latitude,"},
-        {"a number, then a name", "35.6895,abc\n35.6895,139.6917\n", 1, {"error", "ok"},
+        {"degrees, minutes, seconds first",
+         "35°41'22\",139°41'30\"\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
          "latitude,"},
-        {"names that do not fit the rows", "site,where\n35.6895,139.6917,x\n", 1,
-         {"error", "error"}, "latitude,"},
+        {"a name, then a number",
+         "abc,139.6917\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
+         "latitude,"},
+        {"a number, then a name",
+         "35.6895,abc\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
+         "latitude,"},
+        {"names that do not fit the rows",
+         "site,where\n35.6895,139.6917,x\n",
+         1,
+         {"error", "error"},
+         "latitude,"},
         {"names that fit the rows", "site,where\n35.6895,139.6917\n", 0, {"ok"}, "site,where,"},
         {"semicolons", "lat;lon\n35.6895;139.6917\n", 0, {"ok"}, "lat;lon;"},
     };
@@ -347,7 +367,8 @@ TEST_F(LookupTool, NoRowIsLostAsAHeader) {
         ASSERT_EQ(lines.size(), c.Statuses.size() + 2) << run.Out.constData();
         EXPECT_TRUE(lines[0].startsWith(c.Header)) << lines[0].constData();
         const char delimiter = c.Header.contains('\t') ? '\t' : c.Header.contains(';') ? ';' : ',';
-        const std::size_t status = TestSupport::CsvFields(lines[0].toStdString(), delimiter).size() - 2;
+        const std::size_t status =
+            TestSupport::CsvFields(lines[0].toStdString(), delimiter).size() - 2;
         for (qsizetype i = 0; i < c.Statuses.size(); ++i) {
             const std::vector<std::string> fields =
                 TestSupport::CsvFields(lines[i + 1].toStdString(), delimiter);

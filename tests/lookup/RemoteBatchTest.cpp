@@ -19,8 +19,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -266,7 +266,14 @@ TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
          "30.1",
          "ok",
          ""},
-        {"429 then an answer", {FakeReply::Status(429, "Too Many Requests")}, 4, 2, 0, "30.1", "ok", ""},
+        {"429 then an answer",
+         {FakeReply::Status(429, "Too Many Requests")},
+         4,
+         2,
+         0,
+         "30.1",
+         "ok",
+         ""},
         {"connection closed, then an answer", {FakeReply::NoReply()}, 4, 2, 0, "30.1", "ok", ""},
         {"reset mid-body, then an answer",
          {FakeReply::ResetMidBody(TestSupport::MeshInfoBody("9.99"), 10)},
@@ -303,7 +310,13 @@ TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
          "",
          "unanswered",
          "jshis_v1: ...status 302 Found (to http://127.0.0.1:1/)"},
-        {"403", {FakeReply::Status(403, "Forbidden")}, 4, 1, 5, "", "unanswered",
+        {"403",
+         {FakeReply::Status(403, "Forbidden")},
+         4,
+         1,
+         5,
+         "",
+         "unanswered",
          "jshis_v1: ...status 403 Forbidden"},
     };
     const QString input = Write("sites.csv", Sites({30}));
@@ -469,8 +482,8 @@ TEST_F(RemoteBatch, ARefusalStopsTheRunResumably) {
     service.SetHandler(Answering());
     service.QueueReply(FakeReply::Status(403, "Forbidden"));
     const QString input = Write("sites.csv", Sites({30, 31, 32, 33, 34}));
-    const ToolRun run =
-        RunTool(Remote(input, {"--versions", "1,2", "--gap", "0", "--jobs", "2", "-o", File("out.csv")}));
+    const ToolRun run = RunTool(
+        Remote(input, {"--versions", "1,2", "--gap", "0", "--jobs", "2", "-o", File("out.csv")}));
     EXPECT_EQ(run.Exit, 5);
     EXPECT_LE(service.RequestCount(), 2u); // the other connection's request may have been out
     EXPECT_NE(run.Err.find("403 Forbidden"), std::string::npos) << run.Err;
@@ -480,8 +493,8 @@ TEST_F(RemoteBatch, ARefusalStopsTheRunResumably) {
     std::size_t notAsked = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);
-        notAsked += fields[9].find("not asked, the service refused further requests") !=
-                    std::string::npos;
+        notAsked +=
+            fields[9].find("not asked, the service refused further requests") != std::string::npos;
         if (i > 1) {
             EXPECT_EQ(fields[8], "unanswered") << lines[i];
         }
@@ -521,15 +534,17 @@ TEST_F(RemoteBatch, RetryAfterPausesEveryConnection) {
             std::unique_lock lock(mutex);
             arrivals.push_back(std::chrono::steady_clock::now());
             bothIn.notify_all();
-            if (arrivals.size() <= 2 &&
-                bothIn.wait_for(lock, std::chrono::seconds(10), [&] { return arrivals.size() >= 2; }))
+            if (arrivals.size() <= 2 && bothIn.wait_for(lock, std::chrono::seconds(10),
+                                                        [&] { return arrivals.size() >= 2; }))
                 return FakeReply::Status(c.Status, c.Status == 429 ? "Too Many Requests"
                                                                    : "Service Unavailable")
                     .WithHeader("Retry-After", c.RetryAfter);
             const TAsked asked = Asked(request.target);
-            return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)));
+            return FakeReply::Ok(
+                TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)));
         });
-        const ToolRun run = RunTool(Remote(input, {"--versions", "1", "--gap", "0", "--jobs", "2"}));
+        const ToolRun run =
+            RunTool(Remote(input, {"--versions", "1", "--gap", "0", "--jobs", "2"}));
         EXPECT_EQ(run.Exit, 0) << run.Err;
         EXPECT_NE(run.Err.find("wait"), std::string::npos) << run.Err;
         const std::vector<std::string> lines = Lines(run.Out);
@@ -547,7 +562,8 @@ TEST_F(RemoteBatch, RetryAfterPausesEveryConnection) {
 // A wait beyond the tool's bound is taken as a refusal, not waited for.
 TEST_F(RemoteBatch, ARetryAfterBeyondTheBoundStopsTheRun) {
     service.SetHandler(Answering());
-    service.QueueReply(FakeReply::Status(429, "Too Many Requests").WithHeader("Retry-After", "86400"));
+    service.QueueReply(
+        FakeReply::Status(429, "Too Many Requests").WithHeader("Retry-After", "86400"));
     const QString input = Write("sites.csv", Sites({30, 31}));
     const ToolRun run = RunTool(Remote(input, {"--versions", "1", "--gap", "0"}));
     EXPECT_EQ(run.Exit, 5);
@@ -596,8 +612,8 @@ TEST_F(RemoteBatch, AResumedRunThatDiesLeavesTheEarlierOutputAsItWas) {
         latitudes.push_back(21 + i % 25);
     const QString input = Write("sites.csv", Sites(latitudes));
     service.SetDefaultReply(FakeReply::Status(503, "Service Unavailable"));
-    const ToolRun first =
-        RunTool(Remote(input, {"--versions", "1", "--gap", "0", "--tries", "1", "-o", File("out.csv")}));
+    const ToolRun first = RunTool(
+        Remote(input, {"--versions", "1", "--gap", "0", "--tries", "1", "-o", File("out.csv")}));
     ASSERT_EQ(first.Exit, 5) << first.Err;
     const std::string earlier = Read("out.csv");
     ASSERT_GT(earlier.size(), 4096u);
@@ -606,7 +622,8 @@ TEST_F(RemoteBatch, AResumedRunThatDiesLeavesTheEarlierOutputAsItWas) {
         return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
             .WithDelay(std::chrono::milliseconds(50));
     });
-    const QStringList resume = Remote(input, {"--versions", "1", "--gap", "0", "--resume", File("out.csv")});
+    const QStringList resume =
+        Remote(input, {"--versions", "1", "--gap", "0", "--resume", File("out.csv")});
 
     // Killed (SIGKILL: no handler runs) in the middle of the run.
     {

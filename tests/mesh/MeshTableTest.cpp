@@ -16,9 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <thread>
 #include <optional>
 #include <random>
+#include <thread>
 
 using namespace TolveraUnit;
 using TestTables::WriteTable;

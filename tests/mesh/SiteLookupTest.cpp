@@ -2,8 +2,8 @@
 // (and a hint at the likely mistake), "no data" told apart from a factor, and tables that are no
 // whole tables told from those that are.
 
-#include "mesh/MeshTable.h"
 #include "mesh/SiteLookup.h"
+#include "mesh/MeshTable.h"
 #include "mesh/TableCheck.h"
 #include "tests/mesh/TestTables.h"
 
@@ -72,10 +72,10 @@ TEST(SiteLookup, CodesAreTheWindowsDigitForDigit) {
         WgsToTokyo(positions[i], tokyo);
         char digits[HalfMeshCodeLength];
         Mesh::CodeDigits(sites[i].Code, digits);
-        const bool same = sites[i].Status == Mesh::SiteStatus::Located &&
-                          sites[i].Tokyo.Lat == tokyo.Lat && sites[i].Tokyo.Lon == tokyo.Lon &&
-                          QString::fromLatin1(digits, HalfMeshCodeLength) ==
-                              HalfMeshCode(tokyo.Lat, tokyo.Lon);
+        const bool same =
+            sites[i].Status == Mesh::SiteStatus::Located && sites[i].Tokyo.Lat == tokyo.Lat &&
+            sites[i].Tokyo.Lon == tokyo.Lon &&
+            QString::fromLatin1(digits, HalfMeshCodeLength) == HalfMeshCode(tokyo.Lat, tokyo.Lon);
         if (!same && ++differences <= 10)
             ADD_FAILURE() << positions[i].Lat << ", " << positions[i].Lon;
     }
@@ -119,7 +119,8 @@ TEST(TableCheck, OnlyAWholeTableIsATable) {
         SCOPED_TRACE(c.Name);
         const Mesh::TableVerdict verdict = Mesh::JudgeTable(c.Size, c.Head);
         EXPECT_EQ(verdict.Full, c.Full);
-        EXPECT_TRUE(verdict.Reason.contains(QString::fromLatin1(c.Reason))) << verdict.Reason.toStdString();
+        EXPECT_TRUE(verdict.Reason.contains(QString::fromLatin1(c.Reason)))
+            << verdict.Reason.toStdString();
         if (!c.Full) {
             EXPECT_TRUE(verdict.Reason.contains(QStringLiteral("786,400,002")));
         }

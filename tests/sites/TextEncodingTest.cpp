@@ -29,7 +29,9 @@ TEST(TextEncoding, WhatAnEncodingCannotHoldIsNamedNotGarbled) {
     codec.Encode(QStringLiteral("a€b😀c"), out);
     EXPECT_EQ(out, "aU+20ACbU+1F600c");
     EXPECT_EQ(codec.Unwritable(), 2u);
-    EXPECT_EQ(codec.Decode("a\xFF" "b"), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(codec.Decode("a\xFF"
+                           "b"),
+              QStringLiteral("a\uFFFDb"));
     TextCodec utf8(Encoding::Utf8);
     out.clear();
     utf8.Encode(QStringLiteral("a€😀"), out);

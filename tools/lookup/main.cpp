@@ -364,7 +364,8 @@ bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>&
     }
     const Mesh::TableVerdict verdict = Mesh::CheckTable(table->FullPath());
     if (!verdict.Full) {
-        Say(Tr("%1: %2; tolvera-mktable builds a whole one").arg(table->FullPath(), verdict.Reason));
+        Say(Tr("%1: %2; tolvera-mktable builds a whole one")
+                .arg(table->FullPath(), verdict.Reason));
         table.reset();
         return false;
     }
@@ -400,7 +401,8 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
         if (row.Site.Status == Mesh::SiteStatus::Factor) {
             char factor[6];
             out += "     ";
-            out.append(factor, static_cast<std::size_t>(TolveraUnit::FactorDigits(row.Site.Record, factor)));
+            out.append(factor, static_cast<std::size_t>(
+                                   TolveraUnit::FactorDigits(row.Site.Record, factor)));
         }
         out += '\n';
     }
@@ -515,7 +517,8 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     if (options.Resume) {
         previous = ::open(options.Resume->c_str(), O_RDONLY | O_CLOEXEC);
         if (previous < 0 && errno != ENOENT) {
-            Say(Tr("cannot read %1: %2").arg(Native(*options.Resume), Native(std::strerror(errno))));
+            Say(Tr("cannot read %1: %2")
+                    .arg(Native(*options.Resume), Native(std::strerror(errno))));
             return ExitIo;
         }
     }
@@ -540,8 +543,8 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     if (::isatty(STDERR_FILENO) == 1) {
         settings.Progress = [](const Sites::RemoteProgress& p) {
             const QString line = Sites::FormatProgress(p.Done, p.Total, p.DoneThisRun, p.Seconds);
-            Print(stderr, QStringLiteral("\r%1\x1b[K%2").arg(line, p.Last ? QStringLiteral("\n")
-                                                                          : QString()));
+            Print(stderr, QStringLiteral("\r%1\x1b[K%2")
+                              .arg(line, p.Last ? QStringLiteral("\n") : QString()));
         };
     }
     struct sigaction action {};
