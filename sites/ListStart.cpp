@@ -17,22 +17,27 @@ bool NextRecord(RecordReader& reader, RecordSpan& span) {
 
 } // namespace
 
-StartResult StartList(RecordReader& reader, const FormatChoice& format, const ColumnChoice& columns,
-                      ListStart& start, QString& error) {
+bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
+               BatchOutcome& outcome) {
+    const auto readFailed = [&] {
+        outcome.ReadFailed = true;
+        outcome.SystemError = reader.SystemError();
+        return false;
+    };
     reader.Read();
     if (!reader.SystemError().empty())
-        return StartResult::ReadFailed;
-    if (!reader.FindFormat(format, error))
-        return StartResult::InputError;
+        return readFailed();
+    if (!reader.FindFormat(options.Format, outcome.InputError))
+        return false;
     TextCodec codec(reader.Format().TextEncoding);
-    LayoutFinder finder(columns, codec);
+    LayoutFinder finder(options.Columns, codec);
     const char delimiter = reader.Format().Delimiter;
 
     RecordSpan first;
     if (!NextRecord(reader, first)) {
         // No record at all: an empty list, with the columns a list without a header has.
         start.ListLayout = Layout{false, 2, 0, 1};
-        return reader.SystemError().empty() ? StartResult::Ok : StartResult::ReadFailed;
+        return reader.SystemError().empty() || readFailed();
     }
     std::vector<Field> fields;
     SplitFields(reader.Text(first), delimiter, fields);
@@ -48,10 +53,10 @@ StartResult StartList(RecordReader& reader, const FormatChoice& format, const Co
         state = finder.Next(SplitFields(reader.Text(span), delimiter, nullptr, 0));
     }
     if (!reader.SystemError().empty())
-        return StartResult::ReadFailed;
+        return readFailed();
     if (state == LayoutFinder::State::Refused) {
-        error = finder.Error();
-        return StartResult::ColumnError;
+        outcome.ColumnError = finder.Error();
+        return false;
     }
     start.ListLayout = finder.Result();
     if (start.ListLayout.Header)
@@ -59,7 +64,7 @@ StartResult StartList(RecordReader& reader, const FormatChoice& format, const Co
     else
         start.Rows.push_back(first);
     start.Rows.insert(start.Rows.end(), later.begin(), later.end());
-    return StartResult::Ok;
+    return true;
 }
 
 } // namespace Sites

@@ -3,10 +3,10 @@
 // records (whether the first is a header, which columns hold the position). Deciding may take
 // records beyond the first (Columns.h): they are handed back, in order, to be looked up first.
 
+#include "sites/Batch.h"
 #include "sites/Columns.h"
 #include "sites/RecordReader.h"
 
-#include <QString>
 #include <optional>
 #include <vector>
 
@@ -18,14 +18,9 @@ struct ListStart {
     std::vector<RecordSpan> Rows;     // data records read while deciding
 };
 
-enum class StartResult {
-    Ok,
-    ReadFailed,  // the reader's SystemError says why
-    InputError,  // no text the program reads: `error` says why
-    ColumnError, // the columns named do not fit the list: `error` says why
-};
-
-StartResult StartList(RecordReader& reader, const FormatChoice& format, const ColumnChoice& columns,
-                      ListStart& start, QString& error);
+// Reads the list's start. False when the list cannot be looked up: the outcome says why (a read
+// failure, no text the program reads, columns that do not fit the list).
+bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
+               BatchOutcome& outcome);
 
 } // namespace Sites

@@ -148,21 +148,8 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
          const BatchOptions& options, BatchOutcome& outcome) {
     RecordReader reader(input);
     ListStart start;
-    QString error;
-    switch (StartList(reader, options.Format, options.Columns, start, error)) {
-    case StartResult::Ok:
-        break;
-    case StartResult::ReadFailed:
-        outcome.ReadFailed = true;
-        outcome.SystemError = reader.SystemError();
+    if (!StartList(reader, options, start, outcome))
         return;
-    case StartResult::InputError:
-        outcome.InputError = error;
-        return;
-    case StartResult::ColumnError:
-        outcome.ColumnError = error;
-        return;
-    }
     const int output = openOutput(outcome.SystemError);
     if (output < 0) {
         outcome.WriteFailed = true;

@@ -7,41 +7,13 @@
 // file order (a million records lie a few hundred bytes apart in the table: one pass reads it in
 // large pieces); from a pipe, rows go out as they come.
 
-#include "sites/Columns.h"
-#include "sites/CsvFormat.h"
-
-#include <QString>
-#include <cstddef>
-#include <functional>
-#include <string>
+#include "sites/Batch.h"
 
 namespace TolveraUnit {
 class TMeshTable;
 }
 
 namespace Sites {
-
-struct BatchOptions {
-    FormatChoice Format;
-    ColumnChoice Columns;
-};
-
-struct BatchOutcome {
-    std::size_t Rows = 0;     // data records (the header and empty records not counted)
-    std::size_t LookedUp = 0; // rows with a code (status ok or no_data)
-    std::size_t Failed = 0;   // rows without one (status error)
-    bool ReadFailed = false;
-    bool WriteFailed = false;
-    std::string SystemError;    // the system's description when reading or writing failed
-    QString InputError;         // the input is no text the program reads: nothing written
-    QString ColumnError;        // the columns named do not fit the list: nothing written
-    bool TableBusy = false;     // some rows got no factor: another process held the table
-    std::size_t Unwritable = 0; // characters written as "U+XXXX" (not in the list's encoding)
-};
-
-// Opens the output once the list's start has been read and found good (a list refused leaves
-// an earlier output alone): the descriptor, or -1 with the system's description in `error`.
-using OutputOpener = std::function<int(std::string& error)>;
 
 BatchOutcome RunLocalBatch(int input, const OutputOpener& openOutput,
                            TolveraUnit::TMeshTable* table, const BatchOptions& options);

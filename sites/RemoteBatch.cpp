@@ -234,21 +234,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         return;
     }
     ListStart start;
-    QString error;
-    switch (StartList(reader, options.Format, options.Columns, start, error)) {
-    case StartResult::Ok:
-        break;
-    case StartResult::ReadFailed:
-        outcome.ReadFailed = true;
-        outcome.SystemError = reader.SystemError();
+    if (!StartList(reader, options, start, outcome))
         return;
-    case StartResult::InputError:
-        outcome.InputError = error;
-        return;
-    case StartResult::ColumnError:
-        outcome.ColumnError = error;
-        return;
-    }
     const Layout& layout = start.ListLayout;
     const CsvFormat& format = reader.Format();
     std::vector<SiteRow> rows;

@@ -479,33 +479,50 @@ TEST_F(RemoteBatch, AStoppedRunWritesEveryLineAndResumes) {
 // writes every row (the rest "not asked"), says why and ends with 5; a later --resume asks the
 // rest.
 TEST_F(RemoteBatch, ARefusalStopsTheRunResumably) {
-    service.SetHandler(Answering());
-    service.QueueReply(FakeReply::Status(403, "Forbidden"));
+    // Both connections' first requests are out; the refusal arrives before the other's answer.
+    std::mutex mutex;
+    std::condition_variable bothIn;
+    int arrivals = 0;
+    service.SetHandler([&](const RecordedRequest& request) {
+        std::unique_lock lock(mutex);
+        const int arrival = ++arrivals;
+        bothIn.notify_all();
+        if (arrival == 1 &&
+            bothIn.wait_for(lock, std::chrono::seconds(10), [&] { return arrivals >= 2; }))
+            return FakeReply::Status(403, "Forbidden");
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
+            .WithDelay(std::chrono::milliseconds(arrival == 2 ? 300 : 0));
+    });
     const QString input = Write("sites.csv", Sites({30, 31, 32, 33, 34}));
     const ToolRun run = RunTool(
         Remote(input, {"--versions", "1,2", "--gap", "0", "--jobs", "2", "-o", File("out.csv")}));
     EXPECT_EQ(run.Exit, 5);
-    EXPECT_LE(service.RequestCount(), 2u); // the other connection's request may have been out
+    EXPECT_EQ(service.RequestCount(), 2u);
     EXPECT_NE(run.Err.find("403 Forbidden"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("--resume"), std::string::npos) << run.Err;
     const std::vector<std::string> lines = Lines(Read("out.csv"));
     ASSERT_EQ(lines.size(), 6u);
-    std::size_t notAsked = 0;
+    // The row asked first: one value refused (whichever connection got the refusal), one given.
+    const std::string refused = Fields(lines[1])[9];
+    EXPECT_TRUE(refused == "jshis_v1: HTTP request failed: status 403 Forbidden" ||
+                refused == "jshis_v2: HTTP request failed: status 403 Forbidden")
+        << refused;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);
-        notAsked +=
-            fields[9].find("not asked, the service refused further requests") != std::string::npos;
+        EXPECT_EQ(fields[8], "unanswered") << lines[i];
         if (i > 1) {
-            EXPECT_EQ(fields[8], "unanswered") << lines[i];
+            EXPECT_EQ(fields[9], "jshis_v1: not asked, the service refused further requests; "
+                                 "jshis_v2: not asked, the service refused further requests");
         }
     }
-    EXPECT_GE(notAsked, 4u);
 
     service.ClearRequests();
+    service.SetHandler(Answering());
     const ToolRun resumed =
         RunTool(Remote(input, {"--versions", "1,2", "--gap", "0", "--resume", File("out.csv")}));
     EXPECT_EQ(resumed.Exit, 0) << resumed.Err;
-    EXPECT_GE(service.RequestCount(), 9u);
+    EXPECT_EQ(service.RequestCount(), 10u);
     for (const std::string& line : Lines(Read("out.csv")))
         EXPECT_EQ(line.find("unanswered"), std::string::npos) << line;
 }
