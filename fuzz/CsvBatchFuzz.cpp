@@ -127,11 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(outcome.LookedUp + outcome.Failed == outcome.Rows, "%zu + %zu rows of %zu",
                outcome.LookedUp, outcome.Failed, outcome.Rows);
-    // The delimiter is the one before the first appended column.
-    const std::size_t appended = text.find("tokyo_lat");
-    FUZZ_CHECK(appended != std::string::npos && appended > 0, "no appended columns");
+    std::string_view csv = text;
+    if (outcome.Format.ByteOrderMark) {
+        FUZZ_CHECK(csv.starts_with("\xEF\xBB\xBF"), "the byte-order mark did not go out again");
+        csv.remove_prefix(3);
+    }
     std::vector<std::size_t> records;
-    FUZZ_CHECK(ParseCsv(text, text[appended - 1], records), "the output is no well-formed CSV");
+    FUZZ_CHECK(ParseCsv(csv, outcome.Format.Delimiter, records),
+               "the output is no well-formed CSV");
     FUZZ_CHECK(records.size() == outcome.Rows + 1, "%zu records for %zu rows", records.size(),
                outcome.Rows);
     for (const std::size_t fields : records)

@@ -6,8 +6,11 @@
 #include "sites/CsvFormat.h"
 
 #include <QString>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace Sites {
@@ -28,10 +31,23 @@ struct BatchOutcome {
     QString ColumnError;        // the columns named do not fit the list: nothing written
     bool TableBusy = false;     // some rows got no factor: another process held the table
     std::size_t Unwritable = 0; // characters written as "U+XXXX" (not in the list's encoding)
+    CsvFormat Format;           // the list's format as found (the output's too)
 };
 
 // Opens the output once the list's start has been read and found good (a list refused leaves
 // an earlier output alone): the descriptor, or -1 with the system's description in `error`.
 using OutputOpener = std::function<int(std::string& error)>;
+
+// Runs a batch's work on a fresh outcome; running out of memory ends it as a failed write.
+template <class Outcome, class Work> Outcome RunGuarded(Work&& work) {
+    Outcome outcome;
+    try {
+        work(outcome);
+    } catch (const std::bad_alloc&) {
+        outcome.WriteFailed = true;
+        outcome.SystemError = std::strerror(ENOMEM);
+    }
+    return outcome;
+}
 
 } // namespace Sites

@@ -29,6 +29,7 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
         return readFailed();
     if (!reader.FindFormat(options.Format, outcome.InputError))
         return false;
+    outcome.Format = reader.Format();
     TextCodec codec(reader.Format().TextEncoding);
     LayoutFinder finder(options.Columns, codec);
     const char delimiter = reader.Format().Delimiter;

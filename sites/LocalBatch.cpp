@@ -193,14 +193,8 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
 
 BatchOutcome RunLocalBatch(int input, const OutputOpener& openOutput,
                            TolveraUnit::TMeshTable* table, const BatchOptions& options) {
-    BatchOutcome outcome;
-    try {
-        Run(input, openOutput, table, options, outcome);
-    } catch (const std::bad_alloc&) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = std::strerror(ENOMEM);
-    }
-    return outcome;
+    return RunGuarded<BatchOutcome>(
+        [&](BatchOutcome& outcome) { Run(input, openOutput, table, options, outcome); });
 }
 
 } // namespace Sites

@@ -345,14 +345,9 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
 RemoteOutcome RunRemoteBatch(int input, int previous, const OutputOpener& openOutput,
                              TolveraUnit::TMeshTable* table, const BatchOptions& options,
                              const RemoteSettings& settings) {
-    RemoteOutcome outcome;
-    try {
+    return RunGuarded<RemoteOutcome>([&](RemoteOutcome& outcome) {
         Run(input, previous, openOutput, table, options, settings, outcome);
-    } catch (const std::bad_alloc&) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = std::strerror(ENOMEM);
-    }
-    return outcome;
+    });
 }
 
 } // namespace Sites
