@@ -279,12 +279,12 @@ int main(int argc, char** argv) {
     line("half-mesh codes per second, exact path, one at a time", Rate(single));
     line("jismesh-js 0.2.0 with node (Tokyo positions in)",
          jismesh > 0 ? Rate(jismesh) : QStringLiteral("n/a (%1)").arg(jismeshNote));
-    line("  ratio, batch / jismesh-js (target 10x)", Ratio(batch, jismesh));
+    line("  ratio, batch / jismesh-js (target 15x)", Ratio(batch, jismesh));
     line("  ratio, one at a time / jismesh-js", Ratio(single, jismesh));
     line("table factors per second, batch", Rate(factors));
     line("table factors per second, open+read+close per lookup", Rate(window));
     line("  ratio, batch / open+read+close", Ratio(factors, window));
-    line("tolvera-lookup --csv, 1M lines, code + factor (target 0.5 s)",
+    line("tolvera-lookup --csv, 1M lines, code + factor (target 0.30 s)",
          lookup >= 0 ? QStringLiteral("%1 s (best of 3)").arg(lookup, 0, 'f', 3)
                      : QStringLiteral("n/a (%1)").arg(lookupNote));
     line("tolvera-lookup --remote --gap 0, overhead per request (target < 1 ms)",

@@ -61,6 +61,13 @@ bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t coun
     return false;
 }
 
+QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude) {
+    if (fault == RowFault::Overflow)
+        return EOverflow().Message();
+    return SysUtils::InvalidFloatMessage(fault == RowFault::LatitudeNotNumber ? latitude
+                                                                              : longitude);
+}
+
 QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, TextCodec& codec) {
     switch (row.Fault) {
     case RowFault::None:
@@ -69,20 +76,18 @@ QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, Tex
         return QCoreApplication::translate("tolvera-lookup", "expected %1 fields, found %2")
             .arg(layout.Columns)
             .arg(row.FieldCount);
-    case RowFault::Overflow:
-        return EOverflow().Message();
     case RowFault::TableBusy:
         return QCoreApplication::translate(
             "tolvera-lookup", "the table is in use by another process; no factor was read");
     case RowFault::LatitudeNotNumber:
     case RowFault::LongitudeNotNumber:
+    case RowFault::Overflow:
         break;
     }
     std::vector<Field> fields;
     SplitFields(row.Record, delimiter, fields);
-    const std::size_t column =
-        row.Fault == RowFault::LatitudeNotNumber ? layout.Latitude : layout.Longitude;
-    return SysUtils::InvalidFloatMessage(codec.Decode(fields[column].Value));
+    return PositionMessage(row.Fault, codec.Decode(fields[layout.Latitude].Value),
+                           codec.Decode(fields[layout.Longitude].Value));
 }
 
 } // namespace Sites

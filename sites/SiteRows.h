@@ -66,6 +66,10 @@ private:
 bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t count,
                  Mesh::FactorReader& reader);
 
+// Why a position's texts could not be read (fault LatitudeNotNumber, LongitudeNotNumber or
+// Overflow): the window's message.
+QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude);
+
 // Why the row could not be looked up (empty when it could).
 QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, TextCodec& codec);
 

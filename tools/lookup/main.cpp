@@ -16,8 +16,6 @@
 #include "sites/SiteRows.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -378,13 +376,17 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
     if (row.Fault == Sites::RowFault::None &&
         !Mesh::LookUpSites(&row.Position, 1, table, &row.Site))
         row.Fault = Sites::RowFault::TableBusy;
-    if (!row.LookedUp()) {
-        // The message names the text as given, so a one-row layout of the two arguments.
-        const Sites::Layout layout{false, 2, 0, 1};
-        Sites::TextCodec codec(Sites::Encoding::Utf8);
-        const std::string record = options.Positionals[0] + ',' + options.Positionals[1];
-        row.Record = record;
-        Say(Sites::RowMessage(row, layout, ',', codec));
+    if (row.Fault == Sites::RowFault::TableBusy) {
+        Say(Tr("the table is in use by another process; no factor was read"));
+        return ExitTable;
+    }
+    if (row.Fault != Sites::RowFault::None) {
+        Say(Sites::PositionMessage(row.Fault, Native(options.Positionals[0]),
+                                   Native(options.Positionals[1])));
+        return ExitRowErrors;
+    }
+    if (!Mesh::HasCode(row.Site)) {
+        Say(Mesh::SiteMessage(row.Position, row.Site));
         return ExitRowErrors;
     }
     std::string out = "tokyo_lat  ";
