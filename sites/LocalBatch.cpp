@@ -92,9 +92,12 @@ public:
         });
         if (FTable && !ReadFactors(*FTable, FRows.data(), n, FFactors))
             FOutcome.TableBusy = true;
-        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
+        // A short batch leaves the second half empty: nothing of an earlier batch stays in it.
+        for (int half = 0; half < 2; ++half) {
             FTexts[half].clear();
             FCounts[half] = {};
+        }
+        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
             for (std::size_t i = first; i < end; ++i)
                 Write(half, FRows[i]);
         });
