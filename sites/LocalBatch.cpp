@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -20,17 +19,6 @@
 namespace Sites {
 
 namespace {
-
-// A batch from a file waits for this many rows (or this much text) before its table pass.
-constexpr std::size_t BatchRows = std::size_t(1) << 20;
-constexpr std::size_t BatchBytes = std::size_t(96) << 20;
-
-// Whether the input is a regular file, read to its end at full speed: its rows can wait for one
-// large table pass.
-bool IsRegularFile(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
 
 // From this many rows, the rows are located, and written, in two halves side by side (the
 // processor has two cores or more, mostly); fewer cost less than starting a thread.
@@ -79,7 +67,6 @@ public:
           FWriters{RowWriter(reader.Format(), layout), RowWriter(reader.Format(), layout)} {}
 
     void Add(const RecordSpan& span) { FSpans.push_back(span); }
-    std::size_t Pending() const { return FSpans.size(); }
 
     // Looks up and writes the rows added so far; then their bytes may go.
     bool Run() {
@@ -165,18 +152,15 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     for (const RecordSpan& span : start.Rows)
         batch.Add(span);
 
-    // From a pipe, what has come is written before waiting for more.
-    const bool gather = IsRegularFile(input);
+    // The rows of each read go out before the next read: from a pipe, rows go out as they come;
+    // from a file, a few tens of thousands at a time, which the table serves from its mapping.
     bool written = true;
     while (written) {
         RecordSpan span;
         while (reader.Next(span))
             batch.Add(span);
-        const bool full = batch.Pending() >= BatchRows || reader.Held() >= BatchBytes;
-        if (reader.Ended() || full || (!gather && batch.Pending() > 0)) {
-            written = batch.Run() && sink.Flush();
-            reader.Release();
-        }
+        written = batch.Run() && sink.Flush();
+        reader.Release();
         if (reader.Ended())
             break;
         reader.Read();

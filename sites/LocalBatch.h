@@ -3,9 +3,9 @@
 // factor appended to every record (OutputColumns.h). A record that cannot be looked up keeps its
 // place, with its status and its message, and the batch goes on.
 //
-// A list read from a file waits, up to a million rows at a time, for one pass over the table in
-// file order (a million records lie a few hundred bytes apart in the table: one pass reads it in
-// large pieces); from a pipe, rows go out as they come.
+// The rows of each read are looked up (in two halves side by side), their factors read in one
+// pass over the table in file order, and written, before the next read: from a pipe, rows go out
+// as they come.
 
 #include "sites/Batch.h"
 

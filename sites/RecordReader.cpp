@@ -11,7 +11,10 @@ namespace Sites {
 
 namespace {
 
-constexpr std::size_t ChunkSize = std::size_t(4) << 20;
+// A read's worth of rows is looked up and written before the next read: large enough for few
+// calls, small enough for the buffers to stay warm and the table's reads to go through its
+// mapping (mesh/MeshTable.h).
+constexpr std::size_t ChunkSize = std::size_t(1) << 20;
 
 } // namespace
 
