@@ -8,63 +8,18 @@
 #include "sites/RowWriter.h"
 #include "sites/SiteRows.h"
 
-#include <cerrno>
-#include <cstring>
-#include <exception>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Sites {
 
 namespace {
 
-// From this many rows, the rows are located, and written, in two halves side by side (the
-// processor has two cores or more, mostly); fewer cost less than starting a thread.
-constexpr std::size_t ShareFrom = 8192;
-
-// Runs work(half, first, end) over [0, count) in two halves, the second on a thread of its own.
-template <class Work> void SideBySide(std::size_t count, Work&& work) {
-    const std::size_t half = count >= ShareFrom ? count / 2 : count;
-    std::exception_ptr otherFailure;
-    std::thread other;
-    if (half < count) {
-        try {
-            other = std::thread([&] {
-                try {
-                    work(1, half, count);
-                } catch (...) {
-                    otherFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does both.
-        }
-    }
-    try {
-        work(0, 0, half);
-        if (half < count && !other.joinable())
-            work(1, half, count);
-    } catch (...) {
-        if (other.joinable())
-            other.join();
-        throw;
-    }
-    if (other.joinable())
-        other.join();
-    if (otherFailure)
-        std::rethrow_exception(otherFailure);
-}
-
 class LocalBatch {
 public:
     LocalBatch(RecordReader& reader, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
-        : FReader(reader), FLayout(layout), FSink(sink), FTable(table),
-          FOutcome(outcome), FLocators{RowLocator(layout, reader.Format().Delimiter),
-                                       RowLocator(layout, reader.Format().Delimiter)},
-          FWriters{RowWriter(reader.Format(), layout), RowWriter(reader.Format(), layout)} {}
+        : FReader(reader), FLayout(layout), FSink(sink), FTable(table), FOutcome(outcome),
+          FLocator(layout, reader.Format().Delimiter), FWriter(reader.Format(), layout) {}
 
     void Add(const RecordSpan& span) { FSpans.push_back(span); }
 
@@ -74,51 +29,28 @@ public:
         FRows.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             FRows[i].Record = FReader.Text(FSpans[i]);
-        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
-            FLocators[half].Locate(FRows.data() + first, end - first);
-        });
+        FSpans.clear();
+        FLocator.Locate(FRows.data(), n);
         if (FTable && !ReadFactors(*FTable, FRows.data(), n, FFactors))
             FOutcome.TableBusy = true;
-        // A short batch leaves the second half empty: nothing of an earlier batch stays in it.
-        for (int half = 0; half < 2; ++half) {
-            FTexts[half].clear();
-            FCounts[half] = {};
+        std::string& out = FSink.Text();
+        for (std::size_t i = 0; i < n && FSink.FlushIfFull(); ++i) {
+            const SiteRow& row = FRows[i];
+            const RowStatus status = LocalStatus(row);
+            const QString error =
+                row.LookedUp() ? QString()
+                               : RowMessage(row, FLayout, FWriter.Delimiter(), FWriter.Codec());
+            FWriter.Row(out, row, FNoValues, status, error);
+            ++FOutcome.Rows;
+            ++(status == RowStatus::Error ? FOutcome.Failed : FOutcome.LookedUp);
         }
-        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
-            for (std::size_t i = first; i < end; ++i)
-                Write(half, FRows[i]);
-        });
-        FSpans.clear();
-        for (int half = 0; half < 2; ++half) {
-            FOutcome.Rows += FCounts[half].Rows;
-            FOutcome.LookedUp += FCounts[half].LookedUp;
-            FOutcome.Failed += FCounts[half].Failed;
-        }
-        FOutcome.Unwritable = FWriters[0].Codec().Unwritable() + FWriters[1].Codec().Unwritable();
-        return FSink.Write(FTexts[0]) && FSink.Write(FTexts[1]);
+        FOutcome.Unwritable = FWriter.Codec().Unwritable();
+        return FSink.Flush();
     }
 
-    RowWriter& Writer() { return FWriters[0]; }
+    RowWriter& Writer() { return FWriter; }
 
 private:
-    struct Counts {
-        std::size_t Rows = 0;
-        std::size_t LookedUp = 0;
-        std::size_t Failed = 0;
-    };
-
-    void Write(int half, const SiteRow& row) {
-        RowWriter& writer = FWriters[half];
-        const RowStatus status = LocalStatus(row);
-        const QString error = row.LookedUp()
-                                  ? QString()
-                                  : RowMessage(row, FLayout, writer.Delimiter(), writer.Codec());
-        writer.Row(FTexts[half], row, FNoValues, status, error);
-        Counts& counts = FCounts[half];
-        ++counts.Rows;
-        ++(status == RowStatus::Error ? counts.Failed : counts.LookedUp);
-    }
-
     RecordReader& FReader;
     const Layout& FLayout;
     OutputSink& FSink;
@@ -126,11 +58,9 @@ private:
     BatchOutcome& FOutcome;
     std::vector<RecordSpan> FSpans;
     std::vector<SiteRow> FRows;
-    RowLocator FLocators[2];
+    RowLocator FLocator;
     Mesh::FactorReader FFactors;
-    RowWriter FWriters[2];
-    std::string FTexts[2];
-    Counts FCounts[2];
+    RowWriter FWriter;
     const std::vector<std::string> FNoValues;
 };
 
@@ -159,7 +89,7 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
         RecordSpan span;
         while (reader.Next(span))
             batch.Add(span);
-        written = batch.Run() && sink.Flush();
+        written = batch.Run();
         reader.Release();
         if (reader.Ended())
             break;

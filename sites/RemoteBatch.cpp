@@ -12,12 +12,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <thread>
 

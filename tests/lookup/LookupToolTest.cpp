@@ -493,9 +493,8 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
     }
 }
 
-// A long list from a file waits for one table pass over all its rows (looked up in two halves
-// side by side); through a pipe, rows go out as each read's lines are done. Both give the same
-// text and the same counts, and every factor is the one its code's record holds.
+// A long list goes through a read at a time, a megabyte from a file, less from a pipe: both give
+// the same text and the same counts, and every factor is the one its code's record holds.
 TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> lat(24000000, 46000000), lon(122000000, 154000000);
@@ -564,9 +563,8 @@ TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     EXPECT_GT(withFactor, 10000u);
 }
 
-// A list longer than one table pass (a million rows) goes out in pieces: every row once, in order,
-// the pieces of a long pass and of a short one alike.
-TEST_F(LookupTool, AListLongerThanOneTablePassKeepsEveryRowOnce) {
+// A list of many reads, long ones and a short last one: every row once, in order.
+TEST_F(LookupTool, AListOfManyReadsKeepsEveryRowOnce) {
     const int rows = (1 << 20) + 5000;
     QByteArray input;
     input.reserve(rows * 16);
