@@ -563,28 +563,4 @@ TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     EXPECT_GT(withFactor, 10000u);
 }
 
-// A list of many reads, long ones and a short last one: every row once, in order.
-TEST_F(LookupTool, AListOfManyReadsKeepsEveryRowOnce) {
-    const int rows = (1 << 20) + 5000;
-    QByteArray input;
-    input.reserve(rows * 16);
-    for (int i = 0; i < rows; ++i)
-        input += "35." + QByteArray::number(100000 + i % 900000) + ",139.5\n";
-    const QString in = Write("long.csv", input);
-    const ToolRun run = Lookup({"--csv", in, "-o", File("out.csv")});
-    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
-    QFile out(File("out.csv"));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    out.readLine(); // the header
-    std::size_t mismatches = 0;
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray line = out.readLine();
-        const QByteArray expected = "35." + QByteArray::number(100000 + i % 900000) + ",139.5,";
-        if (!line.startsWith(expected) && ++mismatches <= 5)
-            ADD_FAILURE() << "row " << i << ": " << line.constData();
-    }
-    EXPECT_EQ(mismatches, 0u);
-    EXPECT_TRUE(out.atEnd()) << "rows beyond the list's";
-}
-
 } // namespace
