@@ -20,6 +20,13 @@ std::size_t PlainStop(std::string_view text, std::size_t start, char delimiter) 
     return text.size();
 }
 
+// The same within a record, where a line feed can only stand inside quotes.
+std::size_t DelimiterAt(std::string_view record, std::size_t start, char delimiter) {
+    const void* found = std::memchr(record.data() + start, delimiter, record.size() - start);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - record.data())
+                 : record.size();
+}
+
 struct Stop {
     std::size_t At = 0;  // the delimiter or line feed after the field, or text.size()
     bool Quoted = false; // correctly quoted
@@ -90,7 +97,7 @@ std::size_t SplitFields(std::string_view record, char delimiter, Field* fields, 
     const bool plain = !Has(record, '"');
     while (true) {
         const Stop stop =
-            plain ? Stop{PlainStop(record, i, delimiter)} : FieldStop(record, i, delimiter, true);
+            plain ? Stop{DelimiterAt(record, i, delimiter)} : FieldStop(record, i, delimiter, true);
         if (count < max) {
             Field& field = fields[count];
             field.Raw = record.substr(i, stop.At - i);
