@@ -11,10 +11,10 @@
 #include "bench/RemoteOverhead.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
+#include "mesh/RecordOrder.h"
 #include "mesh/TableFile.h"
+#include "rtl/DecimalText.h"
 #include "rtl/SysUtils.h"
-#include "tools/lookup/DecimalText.h"
-#include "tools/lookup/RecordOrder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,8 +88,8 @@ TData& Data() {
             csv += '\n';
             // Read as the window reads typed numbers.
             long double latValue = 0, lonValue = 0;
-            Lookup::ReadDecimal(latText, latValue);
-            Lookup::ReadDecimal(lonText, lonValue);
+            SysUtils::ReadDecimal(latText, '.', latValue);
+            SysUtils::ReadDecimal(lonText, '.', lonValue);
             const TLatLon wgs{SysUtils::StoreFloat32(latValue), SysUtils::StoreFloat32(lonValue)};
             TLatLon t{};
             TryWgsToTokyo(wgs, t, nullptr);
@@ -144,15 +144,15 @@ void CodesOneAtATime(benchmark::State& state) {
 // read in file order in one pass (with the tool's own reader).
 void FactorsBatch(benchmark::State& state) {
     const TData& d = Data();
-    Lookup::TLargeVector<std::uint64_t> entries;
-    Lookup::TRecordReads reads;
+    std::vector<std::uint64_t> entries;
+    Mesh::RecordReads reads;
     std::vector<std::uint16_t> records(d.Codes.size());
     for (auto _ : state) {
         TMeshTable table(d.Table);
         entries.clear();
         for (std::size_t i = 0; i < d.Codes.size(); ++i) {
             if (InTableRange(d.Codes[i]))
-                entries.push_back(Lookup::RecordEntry(d.Codes[i], i));
+                entries.push_back(Mesh::RecordEntry(d.Codes[i], i));
         }
         reads.Read(table, entries,
                    [&](std::size_t i, std::uint16_t record) { records[i] = record; });
@@ -279,12 +279,12 @@ int main(int argc, char** argv) {
     line("half-mesh codes per second, exact path, one at a time", Rate(single));
     line("jismesh-js 0.2.0 with node (Tokyo positions in)",
          jismesh > 0 ? Rate(jismesh) : QStringLiteral("n/a (%1)").arg(jismeshNote));
-    line("  ratio, batch / jismesh-js (target 10x)", Ratio(batch, jismesh));
+    line("  ratio, batch / jismesh-js (target 15x)", Ratio(batch, jismesh));
     line("  ratio, one at a time / jismesh-js", Ratio(single, jismesh));
     line("table factors per second, batch", Rate(factors));
     line("table factors per second, open+read+close per lookup", Rate(window));
     line("  ratio, batch / open+read+close", Ratio(factors, window));
-    line("tolvera-lookup --csv, 1M lines, code + factor (target 0.5 s)",
+    line("tolvera-lookup --csv, 1M lines, code + factor (target 0.30 s)",
          lookup >= 0 ? QStringLiteral("%1 s (best of 3)").arg(lookup, 0, 'f', 3)
                      : QStringLiteral("n/a (%1)").arg(lookupNote));
     line("tolvera-lookup --remote --gap 0, overhead per request (target < 1 ms)",

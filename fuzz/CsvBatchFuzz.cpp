@@ -1,12 +1,13 @@
-// The CSV batch of tolvera-lookup: any bytes on its input, against a full-size sparse table.
+// The local batch of site lists: any bytes as the list, against a full-size sparse table.
 // Beyond "never crashes":
 //  - reading and writing succeed (the input is a memory file, the output another);
-//  - every non-empty line but at most one header becomes one output record;
-//  - the output is well-formed CSV: the header and one record per row, seven fields each.
-
+//  - a list refused (no text the program reads, columns that do not fit) writes nothing;
+//  - otherwise the output is well-formed CSV in the list's delimiter: the header and one
+//    record per row, all with the header's number of fields, and every row counted once as
+//    looked up or failed.
 #include "fuzz/Check.h"
 #include "mesh/MeshTable.h"
-#include "tools/lookup/CsvBatch.h"
+#include "sites/LocalBatch.h"
 
 #include <QString>
 #include <algorithm>
@@ -53,12 +54,17 @@ std::string ReadAll(int fd) {
     return out;
 }
 
-// Records of a CSV text: fields split at commas outside quotes, records at LF outside quotes.
-// Returns false for a quote in the middle of an unquoted field or text after a closing quote.
-bool ParseCsv(std::string_view text, std::vector<std::size_t>& fieldsPerRecord) {
+// Records of a CSV text: fields split at the delimiter outside quotes, records at LF (or CR LF)
+// outside quotes. Returns false for a quote in the middle of an unquoted field or text after a
+// closing quote.
+bool ParseCsv(std::string_view text, char delimiter, std::vector<std::size_t>& fieldsPerRecord) {
     std::size_t fields = 1;
     std::size_t i = 0;
     bool atFieldStart = true;
+    auto lineEnd = [&](std::size_t at) {
+        return text[at] == '\n' ||
+               (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+    };
     while (i < text.size()) {
         const char c = text[i];
         if (atFieldStart && c == '"') {
@@ -76,7 +82,7 @@ bool ParseCsv(std::string_view text, std::vector<std::size_t>& fieldsPerRecord) 
                 }
                 ++i;
             }
-            if (i < text.size() && text[i] != ',' && text[i] != '\n')
+            if (i < text.size() && text[i] != delimiter && !lineEnd(i))
                 return false;
             atFieldStart = false;
             continue;
@@ -84,10 +90,11 @@ bool ParseCsv(std::string_view text, std::vector<std::size_t>& fieldsPerRecord) 
         atFieldStart = false;
         if (c == '"')
             return false;
-        if (c == ',') {
+        if (c == delimiter) {
             ++fields;
             atFieldStart = true;
-        } else if (c == '\n') {
+        } else if (lineEnd(i)) {
+            i += c == '\r' ? 1 : 0;
             fieldsPerRecord.push_back(fields);
             fields = 1;
             atFieldStart = true;
@@ -107,34 +114,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(::write(input, data, size) == static_cast<ssize_t>(size), "input not written");
     ::lseek(input, 0, SEEK_SET);
 
-    const Lookup::TBatchOutcome outcome = Lookup::RunCsvBatch(input, output, Table.get());
+    Sites::BatchOutcome outcome =
+        Sites::RunLocalBatch(input, [output](std::string&) { return output; }, Table.get(), {});
     const std::string text = ReadAll(output);
     ::close(input);
     ::close(output);
 
     FUZZ_CHECK(!outcome.ReadFailed && !outcome.WriteFailed, "%s", outcome.SystemError.c_str());
-    FUZZ_CHECK(outcome.Errors <= outcome.Rows, "more errors than rows");
-
-    std::string_view in(reinterpret_cast<const char*>(data), size);
-    if (in.substr(0, 3) == "\xEF\xBB\xBF")
-        in.remove_prefix(3);
-    std::size_t lines = 0;
-    while (!in.empty()) {
-        const std::size_t end = std::min(in.find('\n'), in.size());
-        std::string_view line = in.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines += line.empty() ? 0 : 1;
-        in.remove_prefix(std::min(end + 1, in.size()));
+    if (!outcome.InputError.isEmpty() || !outcome.ColumnError.isEmpty()) {
+        FUZZ_CHECK(text.empty(), "a refused list wrote %zu bytes", text.size());
+        return 0;
     }
-    FUZZ_CHECK(outcome.Rows == lines || outcome.Rows + 1 == lines, "%zu rows from %zu lines",
-               outcome.Rows, lines);
-
+    FUZZ_CHECK(outcome.LookedUp + outcome.Failed == outcome.Rows, "%zu + %zu rows of %zu",
+               outcome.LookedUp, outcome.Failed, outcome.Rows);
+    std::string_view csv = text;
+    if (outcome.Format.ByteOrderMark) {
+        FUZZ_CHECK(csv.starts_with("\xEF\xBB\xBF"), "the byte-order mark did not go out again");
+        csv.remove_prefix(3);
+    }
     std::vector<std::size_t> records;
-    FUZZ_CHECK(ParseCsv(text, records), "the output is no well-formed CSV");
+    FUZZ_CHECK(ParseCsv(csv, outcome.Format.Delimiter, records),
+               "the output is no well-formed CSV");
     FUZZ_CHECK(records.size() == outcome.Rows + 1, "%zu records for %zu rows", records.size(),
                outcome.Rows);
     for (const std::size_t fields : records)
-        FUZZ_CHECK(fields == 7, "a record of %zu fields", fields);
+        FUZZ_CHECK(fields == records.front(), "a record of %zu fields, the header has %zu", fields,
+                   records.front());
     return 0;
 }

@@ -1,70 +1,73 @@
-// The reader of typed numbers (the position boxes). Beyond "never crashes":
-//  - the raising and the non-raising reader agree;
-//  - the file-format reader of tolvera-lookup, which has a fast path of its own, reads every
-//    ASCII text exactly as the window does under a "." locale;
-//  - under a "," locale the same text with the two separators swapped reads to the same value.
+// The number grammar (typed numbers and numbers in files alike). Beyond "never crashes":
+//  - the text is read exactly when it matches the grammar (a regular expression of it), and
+//    then to strtold's value of the same number, bit for bit;
+//  - bytes and UTF-16, "." and "," as the separator (the text's "." and "," swapped), read alike;
+//  - the raising and the non-raising reader of typed numbers agree.
 
 #include "fuzz/Check.h"
+#include "rtl/DecimalText.h"
 #include "rtl/SysUtils.h"
-#include "tools/lookup/DecimalText.h"
 
 #include <QLocale>
 #include <QString>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <regex>
 #include <string>
 #include <string_view>
 
 namespace {
 
-const QLocale Point(QLocale::Japanese, QLocale::Japan); // "."
-const QLocale Comma(QLocale::German, QLocale::Germany); // ","
+const std::regex Grammar(R"( *[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)? *)");
 
 bool SameValue(long double a, long double b) {
-    // Both readers round correctly, so the bits must match (the sign of zero included).
+    // Correct rounding leaves one value: the bits must match (the sign of zero included).
     return std::memcmp(&a, &b, 10) == 0;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string text(reinterpret_cast<const char*>(data), size);
 
-    QLocale::setDefault(Point);
     long double value = 0;
-    const bool read = SysUtils::TryStrToFloat(text, value);
-    try {
-        const long double raised = SysUtils::StrToFloat(text);
-        FUZZ_CHECK(read && SameValue(raised, value), "StrToFloat read what TryStrToFloat refused");
-    } catch (const EConvertError&) {
-        FUZZ_CHECK(!read, "StrToFloat refused what TryStrToFloat read");
+    const bool read = SysUtils::ReadDecimal(text, '.', value);
+    const bool valid = text.find('\0') == std::string::npos && std::regex_match(text, Grammar);
+    long double expected = 0;
+    if (valid) {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        errno = 0;
+        expected = strtold_l(text.c_str(), nullptr, c);
+        const bool inRange = !(errno == ERANGE && std::isinf(expected));
+        FUZZ_CHECK(read == inRange, "the grammar's text %s read", read ? "was" : "was not");
+        FUZZ_CHECK(!read || SameValue(value, expected), "read %La, strtold %La", value, expected);
+    } else {
+        FUZZ_CHECK(!read, "a text outside the grammar was read");
     }
 
-    bool ascii = true;
-    for (const char c : bytes)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        long double fileValue = 0;
-        const bool fileRead = Lookup::ReadDecimal(bytes, fileValue);
-        FUZZ_CHECK(fileRead == read, "ReadDecimal %s what the window %s",
-                   fileRead ? "read" : "refused", read ? "reads" : "refuses");
-        FUZZ_CHECK(!read || SameValue(fileValue, value), "ReadDecimal %La, the window %La",
-                   fileValue, value);
-    }
-
-    QString swapped = text;
-    for (QChar& c : swapped) {
-        if (c == QLatin1Char('.'))
-            c = QLatin1Char(',');
-        else if (c == QLatin1Char(','))
-            c = QLatin1Char('.');
-    }
-    QLocale::setDefault(Comma);
+    std::string swapped = text;
+    for (char& ch : swapped)
+        ch = ch == '.' ? ',' : ch == ',' ? '.' : ch;
+    const std::u16string wide(swapped.begin(), swapped.end());
     long double commaValue = 0;
-    const bool commaRead = SysUtils::TryStrToFloat(swapped, commaValue);
-    QLocale::setDefault(Point);
+    const bool commaRead = SysUtils::ReadDecimal(wide, u',', commaValue);
     FUZZ_CHECK(commaRead == read && (!read || SameValue(commaValue, value)),
-               "the \",\" locale reads the swapped text differently");
+               "UTF-16 with \",\" reads the swapped text differently");
+
+    const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    long double typedValue = 0;
+    const bool typedRead = SysUtils::TryStrToFloat(typed, typedValue);
+    try {
+        const long double raised = SysUtils::StrToFloat(typed);
+        FUZZ_CHECK(typedRead && SameValue(raised, typedValue),
+                   "StrToFloat read what TryStrToFloat refused");
+    } catch (const EConvertError&) {
+        FUZZ_CHECK(!typedRead, "StrToFloat refused what TryStrToFloat read");
+    }
     return 0;
 }

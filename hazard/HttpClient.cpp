@@ -13,7 +13,8 @@
 
 namespace Hazard {
 
-EHttpError::EHttpError(const QString& message, long status) : Exception(message), FStatus(status) {}
+EHttpError::EHttpError(const QString& message, long status, long long retryAfter)
+    : Exception(message), FStatus(status), FRetryAfter(retryAfter) {}
 
 namespace {
 
@@ -46,6 +47,36 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) noexcept {
     } catch (const std::bad_alloc&) {
         t->outOfMemory = true;
         return 0;
+    }
+    return n;
+}
+
+// What the reply's header lines tell beyond the status: the last status line's reason phrase (a
+// reply may follow an interim one) and the final reply's Set-Cookie values.
+struct TReplyHeaders {
+    std::string Reason;
+    std::vector<std::string> SetCookies;
+};
+
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) noexcept {
+    auto* headers = static_cast<TReplyHeaders*>(user);
+    const size_t n = size * count;
+    if (CollectSetCookie(data, size, count, &headers->SetCookies) != n)
+        return 0;
+    const std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        std::string& reason = headers->Reason;
+        // "HTTP/1.1 403 Forbidden\r\n": after the second blank, up to the line end.
+        const size_t code = line.find(' ');
+        const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        try {
+            reason.assign(text == std::string_view::npos ? std::string_view()
+                                                         : line.substr(text + 1));
+            while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n'))
+                reason.pop_back();
+        } catch (...) {
+            reason.clear();
+        }
     }
     return n;
 }
@@ -172,6 +203,9 @@ std::string HttpClient::Get(const std::string& url) {
                      static_cast<curl_off_t>(FSettings.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    std::string reason;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reason);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     std::vector<std::string> setCookies;
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectSetCookie);
@@ -182,6 +216,8 @@ std::string HttpClient::Get(const std::string& url) {
     // The handle outlives this call; nothing may keep pointing into this frame.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(nullptr));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
     if (FSettings.allowCookies)
@@ -199,8 +235,18 @@ std::string HttpClient::Get(const std::string& url) {
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299)
-        throw EHttpError(QStringLiteral("HTTP request failed: status %1").arg(status), status);
+    if (status < 200 || status > 299) {
+        QString text = QStringLiteral("HTTP request failed: status %1").arg(status);
+        if (!headers.Reason.empty())
+            text += QLatin1Char(' ') + QString::fromLatin1(headers.Reason);
+        const char* location = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            text += QStringLiteral(" (to %1)").arg(QString::fromLatin1(location));
+        curl_off_t retryAfter = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) != CURLE_OK)
+            retryAfter = 0;
+        throw EHttpError(text, status, static_cast<long long>(retryAfter));
+    }
     return std::move(transfer.body);
 }
 

@@ -24,14 +24,19 @@
 namespace Hazard {
 
 // A failed GET. Status() is the reply's status when the failure is one (404, 302 ...), and 0
-// for a transport failure.
+// for a transport failure; the message then names the status in full (its reason phrase, and
+// where a redirect pointed).
 class EHttpError : public Exception {
 public:
-    EHttpError(const QString& message, long status);
+    EHttpError(const QString& message, long status, long long retryAfter = 0);
     long Status() const { return FStatus; }
+    // The wait the reply's Retry-After asked for, in seconds (an HTTP date counted from now);
+    // 0 without one.
+    long long RetryAfter() const { return FRetryAfter; }
 
 private:
     long FStatus;
+    long long FRetryAfter;
 };
 
 struct HttpSettings {

@@ -94,8 +94,8 @@ void InstallBusGuard() {
 
 } // namespace
 
-TMeshTable::TMeshTable(const QString& path, TAccess access)
-    : FFile(std::make_unique<TTableFile>(path)) {
+TMeshTable::TMeshTable(const QString& path, TAccess access, std::chrono::milliseconds lockWait)
+    : FFile(std::make_unique<TTableFile>(path, TTableFile::TLocking::PerRead, lockWait)) {
     const std::int64_t size = FFile->Size();
     if (size <= 0 || access != TAccess::Mapped)
         return;
@@ -123,24 +123,34 @@ const QString& TMeshTable::FullPath() const noexcept {
     return FFile->FullPath();
 }
 
+std::int64_t TMeshTable::Size() const noexcept {
+    return FFile->Size();
+}
+
 bool TMeshTable::Record(int code, std::uint16_t& record) noexcept {
     bool found = false;
     Records(&code, 1, &record, &found);
     return found;
 }
 
-void TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* records,
+bool TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* records,
                          bool* found) noexcept {
+    const TTableFile::TReadLock lock(*FFile);
+    if (!lock.Held()) {
+        std::fill(found, found + count, false);
+        return false;
+    }
     // A long run of ascending codes covers much of the file: read in large pieces, its pages are
     // copied once, which costs less than the first touch of each page through the mapping (a
     // page fault apiece, dear on a virtual machine).
     if (FData && count < LongCall) {
         if (ReadMapped(codes, count, records, found) && FFile->Unchanged())
-            return;
+            return true;
         // Cut or rewritten under us: from now on read what the file holds now.
         DropMapping();
     }
     ReadRuns(codes, count, records, found);
+    return true;
 }
 
 bool TMeshTable::ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,

@@ -7,6 +7,7 @@
 // whatever record a computed code selects is read without judging its content.
 
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,14 @@ int FactorDigits(std::uint16_t record, char out[6]) noexcept;
 
 class TTableFile;
 
-// The table held open (and locked) for many reads, for batch work. The file is memory-mapped
-// read-only, never read whole: only the pages of the records asked for are touched. Where the
-// file cannot be mapped, and for calls with very many codes (which cover much of the file in
-// order), records are read with positioned reads, a run of nearby records at once.
+// The table held open for many reads, for batch work. The file is memory-mapped read-only, never
+// read whole: only the pages of the records asked for are touched. Where the file cannot be
+// mapped, and for calls with very many codes (which cover much of the file in order), records are
+// read with positioned reads, a run of nearby records at once.
+//
+// The table's lock is held only while a call reads (TTableFile::TLocking::PerRead): between the
+// calls of a long batch the window's lookups run as usual. A call waits up to the lock wait while
+// a lookup holds the lock.
 //
 // The lock is advisory, so another program can still cut or rewrite the file while it is mapped.
 // A mapped read beyond the new end either raises SIGBUS or sees zeros the file never held; so a
@@ -52,22 +57,30 @@ class TMeshTable {
 public:
     enum class TAccess { Mapped, PositionedReads };
 
-    // Raises EFOpenError as the window's lookup does. PositionedReads skips the mapping (it is
-    // what happens anyway when the file cannot be mapped).
-    explicit TMeshTable(const QString& path, TAccess access = TAccess::Mapped);
+    // A few seconds: the window holds the lock for one lookup, far less.
+    static constexpr std::chrono::milliseconds DefaultLockWait{3000};
+
+    // Raises EFOpenError as the window's lookup does (also when another process holds the lock
+    // for longer than the lock wait). PositionedReads skips the mapping (it is what happens anyway
+    // when the file cannot be mapped).
+    explicit TMeshTable(const QString& path, TAccess access = TAccess::Mapped,
+                        std::chrono::milliseconds lockWait = DefaultLockWait);
     ~TMeshTable();
     TMeshTable(const TMeshTable&) = delete;
     TMeshTable& operator=(const TMeshTable&) = delete;
 
-    // The record of a code; false for a code outside the range and for a record that lies
-    // (wholly or partly) beyond the end of a short file.
+    // The record of a code; false for a code outside the range, for a record that lies (wholly
+    // or partly) beyond the end of a short file, and when the lock could not be had.
     bool Record(int code, std::uint16_t& record) noexcept;
 
     // Record for codes[0..count), best in ascending order (neighbouring records then share
-    // pages): found[i] and records[i].
-    void Records(const int* codes, std::size_t count, std::uint16_t* records, bool* found) noexcept;
+    // pages): found[i] and records[i]. False (nothing found) when another process held the lock
+    // for longer than the lock wait.
+    bool Records(const int* codes, std::size_t count, std::uint16_t* records, bool* found) noexcept;
 
     const QString& FullPath() const noexcept;
+    // The file's size when it was opened.
+    std::int64_t Size() const noexcept;
 
 private:
     void ReadRuns(const int* codes, std::size_t count, std::uint16_t* records, bool* found);

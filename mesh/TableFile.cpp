@@ -24,7 +24,8 @@ QString SystemDescription(int error) {
 
 } // namespace
 
-TTableFile::TTableFile(const QString& path) : FFullPath(QFileInfo(path).absoluteFilePath()) {
+TTableFile::TTableFile(const QString& path, TLocking locking, std::chrono::milliseconds lockWait)
+    : FLocking(locking), FLockWait(lockWait), FFullPath(QFileInfo(path).absoluteFilePath()) {
     const QByteArray native = FFullPath.toLocal8Bit();
     // O_NONBLOCK: a FIFO put in the table's place must fail below, not hang the open.
     FHandle = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -43,11 +44,13 @@ TTableFile::TTableFile(const QString& path) : FFullPath(QFileInfo(path).absolute
         // Context "TableFile": the tools print these in the user's language; the window installs no
         // translator and shows them as they stand.
         description = QCoreApplication::translate("TableFile", "not a regular file");
-    } else if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
-        failure = errno;
+    } else if ((failure = TakeLock(locking == TLocking::WholeLife ? std::chrono::milliseconds(0)
+                                                                  : lockWait)) != 0) {
         if (failure == EWOULDBLOCK)
             description =
                 QCoreApplication::translate("TableFile", "the file is in use by another process");
+    } else if (locking == TLocking::PerRead) {
+        ::flock(FHandle, LOCK_UN);
     }
     if (failure != 0) {
         ::close(FHandle);
@@ -58,6 +61,30 @@ TTableFile::TTableFile(const QString& path) : FFullPath(QFileInfo(path).absolute
     FSize = static_cast<std::int64_t>(info.st_size);
     FChangeSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
     FChangeNanoseconds = info.st_ctim.tv_nsec;
+}
+
+int TTableFile::TakeLock(std::chrono::milliseconds wait) const noexcept {
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int failure = errno;
+        if (failure == EINTR)
+            continue;
+        if (failure != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
+            return failure;
+        // The window holds the lock for one lookup, microseconds to milliseconds.
+        ::usleep(2000);
+    }
+}
+
+TTableFile::TReadLock::TReadLock(const TTableFile& file) noexcept : FFile(file) {
+    FHeld = file.FLocking == TLocking::WholeLife || file.TakeLock(file.FLockWait) == 0;
+}
+
+TTableFile::TReadLock::~TReadLock() {
+    if (FHeld && FFile.FLocking == TLocking::PerRead)
+        ::flock(FFile.FHandle, LOCK_UN);
 }
 
 bool TTableFile::Unchanged() const noexcept {

@@ -1,5 +1,7 @@
 #include "rtl/SysUtils.h"
 
+#include "rtl/DecimalText.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <cerrno>
@@ -46,54 +48,6 @@ locale_t CLocale() {
     return c;
 }
 
-bool IsBlank(QChar c) {
-    return c == QLatin1Char(' ');
-}
-bool IsDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// Checks the typed-number grammar and, when it holds, writes the number in C-locale form.
-bool ToCanonical(const QString& text, QChar separator, std::string& out) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        out += static_cast<char>(text[i++].unicode());
-    qsizetype digits = 0;
-    while (i < n && IsDigit(text[i])) {
-        out += static_cast<char>(text[i++].unicode());
-        ++digits;
-    }
-    if (i < n && text[i] == separator) {
-        out += '.';
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            out += static_cast<char>(text[i++].unicode());
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        out += 'e';
-        ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            out += static_cast<char>(text[i++].unicode());
-        qsizetype expDigits = 0;
-        while (i < n && IsDigit(text[i])) {
-            out += static_cast<char>(text[i++].unicode());
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return false;
-    }
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    return i == n;
-}
-
 } // namespace
 
 QChar DecimalSeparator() {
@@ -102,26 +56,21 @@ QChar DecimalSeparator() {
 }
 
 bool TryStrToFloat(const QString& text, long double& value) {
-    std::string canonical;
-    if (!ToCanonical(text, DecimalSeparator(), canonical))
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long double v = strtold_l(canonical.c_str(), &end, CLocale());
-    if (end != canonical.c_str() + canonical.size())
-        return false;
-    // Beyond the extended range the run time reports no number; tiny values just underflow.
-    if (errno == ERANGE && std::isinf(v))
-        return false;
-    value = v;
-    return true;
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
+    return ReadDecimal(view, DecimalSeparator().unicode(), value);
+}
+
+QString InvalidFloatMessage(const QString& text) {
+    // Context "SysUtils": the tools give it in the user's language; the window installs no
+    // translator and shows it as it stands.
+    return QCoreApplication::translate("SysUtils", "'%1' は浮動小数点数ではありません").arg(text);
 }
 
 long double StrToFloat(const QString& text) {
     long double value = 0;
     if (!TryStrToFloat(text, value))
-        throw EConvertError(
-            QCoreApplication::translate("SysUtils", "'%1' は浮動小数点数ではありません").arg(text));
+        throw EConvertError(InvalidFloatMessage(text));
     return value;
 }
 

@@ -70,13 +70,17 @@ namespace SysUtils {
 // The user's decimal separator: the default QLocale's ('.' under Japanese settings).
 QChar DecimalSeparator();
 
-// Reads a typed number: optional blanks, sign, digits with at most one decimal separator of the
-// user's locale, optional exponent, optional blanks. Correctly rounded to extended precision.
-// Anything else, the empty text included, raises EConvertError quoting the text.
+// Reads a typed number: the grammar of rtl/DecimalText.h with the user's decimal separator,
+// correctly rounded to extended precision. Anything else, the empty text included, raises
+// EConvertError with InvalidFloatMessage.
 long double StrToFloat(const QString& text);
 
 // Like StrToFloat, but reports failure instead of raising.
 bool TryStrToFloat(const QString& text, long double& value);
+
+// The message of a text that is no number: "'abc' は浮動小数点数ではありません". The one place
+// the window and the command-line tools take it from.
+QString InvalidFloatMessage(const QString& text);
 
 // Inline because the half-mesh code runs these a dozen times per position: out of line, every
 // call moves an 80-bit value through memory. The Try forms report a fault instead of raising it,

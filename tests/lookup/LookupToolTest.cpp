@@ -1,11 +1,15 @@
-// tolvera-lookup run as a subprocess: its output, its exit codes, and its agreement with the
-// window's code path (HalfMeshCode, GetMeshArvCore) for many positions.
+// tolvera-lookup run as a subprocess: one position, site lists as engineers keep them (Excel's
+// CSV in CP932 or UTF-8 with a byte-order mark, tabs, extra columns), positions outside Japan,
+// tables that are no tables, its exit codes, and its agreement with the window's code path
+// (HalfMeshCode, GetMeshArvCore) for many positions.
 
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"
+#include "tests/support/CsvLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -13,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <random>
 
 using namespace TolveraUnit;
@@ -22,82 +27,140 @@ namespace {
 
 struct ToolRun {
     int Exit = -1;
-    QString Out;
+    QByteArray Out;
     QString Err;
+    QString Text() const { return QString::fromUtf8(Out); }
 };
-
-ToolRun Lookup(const QStringList& arguments, const QByteArray& input = {},
-               const QString& program = QStringLiteral(TOLVERA_LOOKUP_PATH)) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    ToolRun run;
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 class LookupTool : public testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale::c());
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data")));
     }
     QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString Table() const { return File("500Mesh.dat"); }
+    QString Write(const char* name, const QByteArray& content) const {
+        QFile file(File(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+    QByteArray Read(const char* name) const {
+        QFile file(File(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The tool with the user's data folder in the test's folder (no table there unless a test
+    // puts one), its texts as written in the source.
+    ToolRun Lookup(const QStringList& arguments, const QByteArray& input = {},
+                   const QString& program = QStringLiteral(TOLVERA_LOOKUP_PATH)) const {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), File("data"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.remove(QStringLiteral("LC_ALL"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForStarted())
+            return {};
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        ToolRun run;
+        run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Out = process.readAllStandardOutput();
+        run.Err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
     QTemporaryDir dir;
 };
+
+QByteArray Cp932(const QByteArray& utf8) {
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    QByteArray out(utf8.size() * 2 + 1, '\0');
+    char* from = const_cast<char*>(utf8.constData());
+    std::size_t fromLeft = static_cast<std::size_t>(utf8.size());
+    char* to = out.data();
+    std::size_t toLeft = static_cast<std::size_t>(out.size());
+    const std::size_t result = iconv(converter, &from, &fromLeft, &to, &toLeft);
+    iconv_close(converter);
+    EXPECT_NE(result, static_cast<std::size_t>(-1)) << "not CP932: " << utf8.constData();
+    out.truncate(static_cast<qsizetype>(to - out.constData()));
+    return out;
+}
 
 TEST_F(LookupTool, OnePositionPrintsTokyoPositionCodeAndFactor) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
     const ToolRun run = Lookup({"35.6895", "139.6917", "--table", Table()});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-    EXPECT_EQ(run.Out, QStringLiteral("tokyo_lat  35.6862755\n"
-                                      "tokyo_lon  139.694901\n"
-                                      "mesh_code  533945252\n"
-                                      "factor     1.2345\n"));
-    // Without a table (none beside the built program in the build tree): no factor line.
+    EXPECT_EQ(run.Text(), QStringLiteral("tokyo_lat  35.6862755\n"
+                                         "tokyo_lon  139.694901\n"
+                                         "mesh_code  533945252\n"
+                                         "factor     1.2345\n"));
+    // Without a table (none beside the built program, none in the data folder): no factor line,
+    // and standard error says where it looked and how to build one.
     const ToolRun bare = Lookup({"27.469591", "136.266201"});
     EXPECT_EQ(bare.Exit, 0);
-    EXPECT_EQ(bare.Out, QStringLiteral("tokyo_lat  27.4655476\n"
-                                       "tokyo_lon  136.268753\n"
-                                       "mesh_code  413612514\n"));
+    EXPECT_EQ(bare.Text(), QStringLiteral("tokyo_lat  27.4655476\n"
+                                          "tokyo_lon  136.268753\n"
+                                          "mesh_code  413612514\n"));
+    EXPECT_TRUE(bare.Err.contains(File("data/Tolvera/500Mesh.dat"))) << bare.Err.toStdString();
+    EXPECT_TRUE(bare.Err.contains(QStringLiteral("tolvera-mktable")));
 }
 
-TEST_F(LookupTool, NegativeNumbersArePositions) {
-    const ToolRun run = Lookup({"-0.1", "-5"});
-    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("mesh_code  ")));
+// Nothing outside Japan gets a code: the message names the position (and the likely mistake:
+// mesh/SiteLookup tests the hints), the exit status says so.
+TEST_F(LookupTool, APositionOutsideJapanIsAnErrorWithoutACode) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {}));
+    const QStringList positions[] = {{"-35.6895", "139.6917"}, {"35.6895", "-139.6917"},
+                                     {"139.6917", "35.6895"},  {"91", "139"},
+                                     {"-0.1", "-5"},           {"46.0001", "139"}};
+    for (const QStringList& position : positions) {
+        SCOPED_TRACE(position.join(' ').toStdString());
+        const ToolRun run = Lookup(position + QStringList{"--table", Table()});
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_TRUE(run.Out.isEmpty()) << run.Out.constData();
+        EXPECT_TRUE(run.Err.contains(position[0] + QStringLiteral(", ")) &&
+                    run.Err.contains(position[1]))
+            << run.Err.toStdString();
+    }
 }
 
-TEST_F(LookupTool, ATableBesideTheProgramIsUsed) {
+TEST_F(LookupTool, TheTableBesideTheProgramOrInTheDataFolderIsUsed) {
     const QString program = File("tolvera-lookup");
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVERA_LOOKUP_PATH), program));
-    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 10000}}));
-    const ToolRun run = Lookup({"35.6895", "139.6917"}, {}, program);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data/Tolvera")));
+    ASSERT_TRUE(WriteTable(File("data/Tolvera/500Mesh.dat"), FullTableSize, {{533945252, 20000}}));
+    ToolRun run = Lookup({"35.6895", "139.6917"}, {}, program);
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Out.endsWith(QStringLiteral("factor     1.0000\n"))) << run.Out.toStdString();
+    EXPECT_TRUE(run.Text().endsWith(QStringLiteral("factor     2.0000\n"))) << run.Out.constData();
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 10000}}));
+    run = Lookup({"35.6895", "139.6917"}, {}, program);
+    EXPECT_TRUE(run.Text().endsWith(QStringLiteral("factor     1.0000\n"))) << run.Out.constData();
 }
 
 TEST_F(LookupTool, ExitCodesScriptsCanTrust) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {}));
-    QFile csv(File("in.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("35.6895,139.6917\n");
-    csv.close();
+    const QString in = Write("in.csv", "35.6895,139.6917\n");
+    const QString utf16 = Write("utf16.csv", QByteArray("\xFF\xFE"
+                                                        "3\0"
+                                                        "5\0"
+                                                        ",\0"
+                                                        "1\0",
+                                                        10));
     struct Case {
         QStringList Arguments;
         int Exit;
     };
     const Case cases[] = {
         {{"--help"}, 0},
+        {{"--version"}, 0},
         {{"35.6895", "139.6917"}, 0},
-        {{"--csv", File("in.csv"), "--table", Table()}, 0},
+        {{"--csv", in, "--table", Table()}, 0},
         {{"abc", "139.6917"}, 1},
         {{"1e39", "139.6917"}, 1},
         {{}, 2},
@@ -106,11 +169,18 @@ TEST_F(LookupTool, ExitCodesScriptsCanTrust) {
         {{"--frobnicate"}, 2},
         {{"--table"}, 2},
         {{"35.6895", "139.6917", "-o", File("out.csv")}, 2},
-        {{"--csv", File("in.csv"), "35.6895", "139.6917"}, 2},
-        {{"--csv", File("in.csv"), "-o", File("in.csv")}, 2},
+        {{"--csv", in, "35.6895", "139.6917"}, 2},
+        {{"--csv", in, "-o", in}, 2},
+        {{"--csv", in, "--lat", "1"}, 2},
+        {{"--csv", in, "--lat", "site", "--lon", "2"}, 2},
+        {{"--csv", in, "--delimiter", "pipe"}, 2},
+        {{"--csv", in, "--encoding", "latin1"}, 2},
+        {{"35.6895", "139.6917", "--encoding", "cp932"}, 2},
         {{"35.6895", "139.6917", "--table", File("missing.dat")}, 3},
+        {{"35.6895", "139.6917", "--table", in}, 3},
         {{"--csv", File("missing.csv")}, 4},
-        {{"--csv", File("in.csv"), "-o", File("no-such-dir/out.csv")}, 4},
+        {{"--csv", utf16}, 4},
+        {{"--csv", in, "-o", File("no-such-dir/out.csv")}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
@@ -120,8 +190,8 @@ TEST_F(LookupTool, ExitCodesScriptsCanTrust) {
             EXPECT_TRUE(run.Err.contains(QStringLiteral("--help")));
         }
     }
-    const ToolRun help = Lookup({"--help"});
-    EXPECT_TRUE(help.Out.contains(QStringLiteral("Exit status")));
+    EXPECT_TRUE(Lookup({"--help"}).Text().contains(QStringLiteral("Exit status")));
+    EXPECT_TRUE(Lookup({"--version"}).Text().startsWith(QStringLiteral("tolvera-lookup ")));
 }
 
 TEST_F(LookupTool, ATableThatCannotBeOpenedIsExit3WithTheWindowsMessage) {
@@ -138,11 +208,40 @@ TEST_F(LookupTool, ATableThatCannotBeOpenedIsExit3WithTheWindowsMessage) {
     EXPECT_TRUE(locked.Out.isEmpty());
 }
 
+// A file that is no whole table is refused at open (the window would read empty factors from it).
+TEST_F(LookupTool, AFileThatIsNoWholeTableIsRefused) {
+    const struct {
+        const char* Name;
+        std::int64_t Size;
+        QByteArray Head;
+    } cases[] = {
+        {"empty", 0, {}},
+        {"cut in the middle of the records", TableOffset(533945252) + 1, {}},
+        {"one byte short", FullTableSize - 1, {}},
+        {"one record too many", FullTableSize + 2, {}},
+        {"a page", 0, "<!DOCTYPE html>\n<html><body>map</body></html>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteTable(Table(), c.Size, {}));
+        if (!c.Head.isEmpty())
+            Write("500Mesh.dat", c.Head);
+        const ToolRun one = Lookup({"35.6895", "139.6917", "--table", Table()});
+        const ToolRun list = Lookup({"--csv", "-", "--table", Table()}, "35.6895,139.6917\n");
+        EXPECT_EQ(one.Exit, 3);
+        EXPECT_EQ(list.Exit, 3);
+        EXPECT_TRUE(one.Out.isEmpty() && list.Out.isEmpty());
+        EXPECT_TRUE(one.Err.contains(Table() + QStringLiteral(": not a"))) << one.Err.toStdString();
+        EXPECT_TRUE(one.Err.contains(QStringLiteral("786,400,002"))) << one.Err.toStdString();
+    }
+}
+
 TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
-    const QByteArray input = "\xEF\xBB\xBFlat,lon\r\n"
-                             "35.6895,139.6917\r\n"
-                             "\r\n"
+    const QByteArray input = "\xEF\xBB\xBFlat,lon\n"
+                             "35.6895,139.6917\n"
+                             "\n"
+                             ",\n"
                              "abc,139.6917\n"
                              "35.6895\n"
                              "1,2,3\n"
@@ -152,45 +251,186 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
                              "35.6895,1e19";
     const ToolRun run = Lookup({"--csv", "-", "--table", Table()}, input);
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("5 of 8 lines had errors")))
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 8, looked up: 2, failed: 6")))
         << run.Err.toStdString();
-    QStringList lines = run.Out.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 10);
-    // The longitude 1e19 converts (both Tokyo values are printed) but has no code.
-    const QStringList last = lines[8].split(QLatin1Char(','));
-    ASSERT_EQ(last.size(), 7);
-    EXPECT_EQ(last[4], QString());
-    EXPECT_EQ(last[6], QStringLiteral("不正な浮動小数点数演算命令"));
-    EXPECT_EQ(lines[9], QString());
-    lines = lines.mid(0, 8);
+    const QStringList lines = run.Text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 10) << run.Out.constData();
+    const QString outside = QStringLiteral("is outside Japan");
     const QStringList expected = {
-        "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,error",
-        "35.6895,139.6917,35.6862755,139.694901,533945252,1.2345,",
-        "abc,139.6917,,,,,'abc' は浮動小数点数ではありません",
-        "35.6895,,,,,,\"expected 2 fields (latitude,longitude), found 1\"",
-        "1,\"2,3\",,,,,\"expected 2 fields (latitude,longitude), found 3\"",
-        "\"35.6895\",\" 139.6917 \",35.6862755,139.694901,533945252,1.2345,",
-        "1e39,139,,,,,浮動小数点数のオーバーフロー",
-        "70.01,139.7,70.0104446,139.704788,053905161,,",
+        "\xEF\xBB\xBFlat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,status,error",
+        "35.6895,139.6917,35.6862755,139.694901,533945252,1.2345,ok,",
+        "abc,139.6917,,,,,error,'abc' は浮動小数点数ではありません",
+        "35.6895,,,,,,error,\"expected 2 fields, found 1\"",
+        "1,\"2,3\",,,,,error,\"expected 2 fields, found 3\"",
+        "\"35.6895\",\" 139.6917 \",35.6862755,139.694901,533945252,1.2345,ok,",
+        "1e39,139,,,,,error,浮動小数点数のオーバーフロー",
     };
-    EXPECT_EQ(lines, expected) << run.Out.toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]);
+    // Outside Japan: an error, no code.
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("70.01,139.7,,,,,error,\"latitude 70.01")));
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("35.6895,1e19,,,,,error,\"latitude 35.6895")));
+    EXPECT_TRUE(lines[7].contains(outside) && lines[8].contains(outside));
+    EXPECT_EQ(lines[9], QString());
 }
 
 TEST_F(LookupTool, BatchFromAFileToAFileWithoutHeader) {
-    QFile csv(File("in.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("35.6895,139.6917\n27.469591,136.266201\n");
-    csv.close();
-    const ToolRun run = Lookup({"--csv", File("in.csv"), "-o", File("out.csv")});
+    const QString in = Write("in.csv", "35.6895,139.6917,Shinjuku\n27.469591,136.266201,Sea\n");
+    const ToolRun run = Lookup({"--csv", in, "-o", File("out.csv")});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
-    QFile out(File("out.csv"));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    EXPECT_EQ(out.readAll(),
-              QByteArray("latitude,longitude,tokyo_lat,tokyo_lon,mesh_code,factor,"
+    EXPECT_EQ(Read("out.csv"),
+              QByteArray("latitude,longitude,column3,tokyo_lat,tokyo_lon,mesh_code,factor,status,"
                          "error\n"
-                         "35.6895,139.6917,35.6862755,139.694901,533945252,,\n"
-                         "27.469591,136.266201,27.4655476,136.268753,413612514,,\n"));
+                         "35.6895,139.6917,Shinjuku,35.6862755,139.694901,533945252,,ok,\n"
+                         "27.469591,136.266201,Sea,27.4655476,136.268753,413612514,,ok,\n"));
+}
+
+// The lists engineers keep: Excel's CSV in CP932 with CR LF, or UTF-8 with a byte-order mark,
+// the position among other columns. They go back as they came, every column kept, the results
+// appended, the window's messages in the list's encoding.
+TEST_F(LookupTool, ExcelListsComeBackInTheirOwnEncodingAndLineEnds) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
+    const QByteArray input = "No,現場名,緯度,経度,住所\r\n"
+                             "1,本社,35.6895,139.6917,東京都新宿区\r\n"
+                             "2,支店,abc,135.5,\"大阪府大阪市, 北区\"\r\n"
+                             "3,倉庫,34.7,135.5,\"大阪府\r\n堺市\"\r\n";
+    const QByteArray output =
+        "No,現場名,緯度,経度,住所,tokyo_lat,tokyo_lon,mesh_code,factor,status,error\r\n"
+        "1,本社,35.6895,139.6917,東京都新宿区,35.6862755,139.694901,533945252,1.2345,ok,\r\n"
+        "2,支店,abc,135.5,\"大阪府大阪市, 北区\",,,,,error,'abc' は浮動小数点数ではありません\r\n"
+        "3,倉庫,34.7,135.5,\"大阪府\r\n堺市\",34.696743,135.502808,523504303,,no_data,\r\n";
+    const struct {
+        const char* Name;
+        QByteArray In, Out;
+    } cases[] = {
+        {"CP932", Cp932(input), Cp932(output)},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + input, "\xEF\xBB\xBF" + output},
+        {"UTF-8, LF", QByteArray(input).replace("\r\n", "\n"),
+         QByteArray(output).replace("\r\n", "\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString in = Write("sites.csv", c.In);
+        const ToolRun run = Lookup({"--csv", in, "--table", Table(), "-o", File("out.csv")});
+        EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+        EXPECT_EQ(Read("out.csv"), c.Out);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 3, looked up: 2, failed: 1")))
+            << run.Err.toStdString();
+    }
+}
+
+// No row vanishes as a header: tab-separated lines, a first row in full-width digits, first
+// lines with one field that is no number.
+TEST_F(LookupTool, NoRowIsLostAsAHeader) {
+    const struct {
+        const char* Name;
+        QByteArray In;
+        int Exit;
+        QByteArrayList Statuses; // per output row
+        QByteArray Header;       // the output header's start
+    } cases[] = {
+        {"tabs", "35.6895\t139.6917\n35.6\t139.7\n", 0, {"ok", "ok"}, "latitude\tlongitude\t"},
+        {"full-width digits first",
+         "３５．６８９５,１３９．６９１７\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
+         "latitude,"},
+        {"degrees, minutes, seconds first",
+         "35°41'22\",139°41'30\"\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
+         "latitude,"},
+        {"a name, then a number",
+         "abc,139.6917\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
+         "latitude,"},
+        {"a number, then a name",
+         "35.6895,abc\n35.6895,139.6917\n",
+         1,
+         {"error", "ok"},
+         "latitude,"},
+        {"names that do not fit the rows",
+         "site,where\n35.6895,139.6917,x\n",
+         1,
+         {"error", "error"},
+         "latitude,"},
+        {"names that fit the rows", "site,where\n35.6895,139.6917\n", 0, {"ok"}, "site,where,"},
+        {"semicolons", "lat;lon\n35.6895;139.6917\n", 0, {"ok"}, "lat;lon;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Lookup({"--csv", "-"}, c.In);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
+        const QByteArrayList lines = run.Out.split('\n');
+        ASSERT_EQ(lines.size(), c.Statuses.size() + 2) << run.Out.constData();
+        EXPECT_TRUE(lines[0].startsWith(c.Header)) << lines[0].constData();
+        const char delimiter = c.Header.contains('\t') ? '\t' : c.Header.contains(';') ? ';' : ',';
+        const std::size_t status =
+            TestSupport::CsvFields(lines[0].toStdString(), delimiter).size() - 2;
+        for (qsizetype i = 0; i < c.Statuses.size(); ++i) {
+            const std::vector<std::string> fields =
+                TestSupport::CsvFields(lines[i + 1].toStdString(), delimiter);
+            ASSERT_EQ(fields.size(), status + 2) << lines[i + 1].constData();
+            EXPECT_EQ(fields[status], c.Statuses[i].toStdString());
+        }
+    }
+}
+
+TEST_F(LookupTool, ThePositionsColumnsByNameOrNumber) {
+    const QByteArray withNames = "Site,LONGITUDE,ｌａｔ,note\nA,139.6917,35.6895,x\n";
+    const QByteArray plain = "A,139.6917,35.6895\n";
+    const QByteArray twice = "lat,lon,latitude\n35,139,35\n";
+    const QByteArray missing = "site,緯度,note\nA,35.6895,x\n";
+    const struct {
+        const char* Name;
+        QByteArray In;
+        QStringList Arguments;
+        int Exit;
+        QString Found; // in the output, or for a usage error in the message
+    } cases[] = {
+        {"header names, any case, full-width", withNames, {}, 0, "533945252"},
+        {"chosen by name", withNames, {"--lat", "ｌａｔ", "--lon", "longitude"}, 0, "533945252"},
+        {"chosen by number", plain, {"--lat", "3", "--lon", "2"}, 0, "533945252"},
+        {"two latitude columns", twice, {}, 2, "lat and latitude"},
+        {"no longitude column", missing, {}, 2, "site, 緯度, note"},
+        {"a name the header lacks", withNames, {"--lat", "y", "--lon", "x"}, 2, "Site, LONGITUDE"},
+        {"a number beyond the header", withNames, {"--lat", "3", "--lon", "9"}, 2, "--help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Lookup(QStringList{"--csv", "-"} + c.Arguments, c.In);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
+        const QString where = c.Exit == 2 ? run.Err : run.Text();
+        EXPECT_TRUE(where.contains(c.Found)) << where.toStdString();
+        if (c.Exit == 2) {
+            EXPECT_TRUE(run.Out.isEmpty());
+        }
+    }
+}
+
+// A record of 0 is "no data": an empty factor and its own status, never 0.0000.
+TEST_F(LookupTool, NoDataIsNoFactor) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
+    const ToolRun run =
+        Lookup({"--csv", "-", "--table", Table()}, "35.6895,139.6917\n35.0,135.0\n");
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QStringList lines = run.Text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",1.2345,ok,")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",,no_data,"))) << lines[2].toStdString();
+    const ToolRun one = Lookup({"35.0", "135.0", "--table", Table()});
+    EXPECT_EQ(one.Exit, 0);
+    EXPECT_TRUE(one.Text().endsWith(QStringLiteral("\nfactor\n"))) << one.Out.constData();
+}
+
+// A character the list's encoding cannot hold is written as U+XXXX and reported, never garbled.
+TEST_F(LookupTool, ACharacterTheEncodingLacksIsReported) {
+    const ToolRun run = Lookup({"--csv", "-", "--encoding", "cp932"}, "\xFF,139.6917\n");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(run.Out.contains("'U+FFFD' ")) << run.Out.constData();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("U+XXXX"))) << run.Err.toStdString();
 }
 
 // Many typed positions: the tool's Tokyo position, code and factor against the window's own
@@ -209,7 +449,7 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
         positions.push_back({QString::fromLatin1(latText), QString::fromLatin1(lonText)});
         input += QByteArray(latText) + ',' + lonText + '\n';
     }
-    // Every position's record holds a value derived from its code.
+    // Every position's record holds a value derived from its code (0: no data).
     std::vector<TLatLon> tokyo;
     std::vector<QString> codes;
     for (const auto& [latText, lonText] : positions) {
@@ -227,15 +467,18 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
 
     const ToolRun run = Lookup({"--csv", "-", "--table", Table()}, input);
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
-    const QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = run.Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(positions.size() + 1));
     for (std::size_t i = 0; i < positions.size(); ++i) {
         SCOPED_TRACE(lines[i + 1].toStdString());
         const QStringList f = lines[i + 1].split(QLatin1Char(','));
-        ASSERT_EQ(f.size(), 7);
+        ASSERT_EQ(f.size(), 8);
         EXPECT_EQ(f[2].toFloat(), tokyo[i].Lat);
         EXPECT_EQ(f[3].toFloat(), tokyo[i].Lon);
         EXPECT_EQ(f[4], codes[i]);
+        const int n = codes[i].toInt();
+        const bool data = InTableRange(n) && n % 65536 != 0;
+        EXPECT_EQ(f[6], data ? QStringLiteral("ok") : QStringLiteral("no_data"));
         if (i % 50 == 0) {
             // The window's step itself, file access included.
             QString code, factor;
@@ -243,31 +486,27 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
                 Table(), positions[i].first, positions[i].second,
                 [&](const QString& c) { code = c; }, [&](const QString& v) { factor = v; });
             EXPECT_EQ(f[4], code);
-            EXPECT_EQ(f[5], factor);
+            EXPECT_EQ(f[5], data ? factor : QString());
         } else {
-            const int n = codes[i].toInt();
-            EXPECT_EQ(f[5], InTableRange(n) ? FactorText(static_cast<std::uint16_t>(n % 65536))
-                                            : QString());
+            EXPECT_EQ(f[5], data ? FactorText(static_cast<std::uint16_t>(n % 65536)) : QString());
         }
     }
 }
 
-// A long batch from a file keeps its rows until one table read serves them all (the rows of
-// several blocks, looked up on two threads, read in one long call); through a pipe, rows go out
-// as each read's lines are done, on one thread. Both give the same text and the same count of
-// errors, and every factor is the one its code's record holds, errors interleaved.
-TEST_F(LookupTool, LongBatchFromAFileEqualsThePipedOne) {
+// A long list goes through a read at a time, a megabyte from a file, less from a pipe: both give
+// the same text and the same counts, and every factor is the one its code's record holds.
+TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> lat(24000000, 46000000), lon(122000000, 154000000);
     QByteArray input = "latitude,longitude\n";
     int lines = 0;
     for (; lines < 160000; ++lines) {
         if (lines % 997 == 0) {
-            input += "not a number,139.7\n"; // no code
+            input += "not a number,139.7\n";
             continue;
         }
         if (lines % 1009 == 0) {
-            input += "70.01,139.7\n"; // a code outside the table's range
+            input += "70.01,139.7\n"; // outside Japan
             continue;
         }
         const int a = lat(random), b = lon(random);
@@ -277,14 +516,12 @@ TEST_F(LookupTool, LongBatchFromAFileEqualsThePipedOne) {
         input += line;
     }
     // A record for the code of every third data line (its value from the code), none for the
-    // others; the table ends before the last codes of the range.
+    // others.
     std::vector<std::pair<int, std::uint16_t>> records;
     for (const QByteArray& line : input.split('\n').mid(1)) {
         const QList<QByteArray> f = line.split(',');
-        if (f.size() != 2)
-            continue;
         bool latOk = false, lonOk = false;
-        const TLatLon source{f[0].toFloat(&latOk), f[1].toFloat(&lonOk)};
+        const TLatLon source{f.value(0).toFloat(&latOk), f.value(1).toFloat(&lonOk)};
         if (!latOk || !lonOk)
             continue;
         TLatLon t{};
@@ -293,36 +530,32 @@ TEST_F(LookupTool, LongBatchFromAFileEqualsThePipedOne) {
         if (InTableRange(code) && code % 3 == 0)
             records.push_back({code, static_cast<std::uint16_t>(code % 65536)});
     }
-    const int lastInFile = 650000000;
-    std::erase_if(records, [&](const auto& r) { return r.first > lastInFile; });
-    ASSERT_TRUE(WriteTable(Table(), TableOffset(lastInFile) + 2, records));
-    QFile csv(File("in.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write(input);
-    csv.close();
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, records));
+    const QString in = Write("in.csv", input);
 
-    const ToolRun fromFile = Lookup({"--csv", File("in.csv"), "--table", Table()});
+    const ToolRun fromFile = Lookup({"--csv", in, "--table", Table()});
     const ToolRun fromPipe = Lookup({"--csv", "-", "--table", Table()}, input);
     ASSERT_EQ(fromFile.Exit, 1) << fromFile.Err.toStdString();
     EXPECT_EQ(fromPipe.Exit, 1);
     ASSERT_TRUE(fromFile.Out == fromPipe.Out);
     EXPECT_EQ(fromFile.Err, fromPipe.Err);
-    EXPECT_TRUE(fromFile.Err.contains(QStringLiteral(" of 160000 lines had errors")))
+    EXPECT_TRUE(fromFile.Err.contains(QStringLiteral("rows read: 160000,")))
         << fromFile.Err.toStdString();
 
-    const QStringList out = fromFile.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList out = fromFile.Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(out.size(), lines + 1);
     std::size_t withFactor = 0, mismatches = 0;
     for (qsizetype i = 1; i < out.size(); ++i) {
-        const QStringList f = out[i].split(QLatin1Char(','));
-        ASSERT_EQ(f.size(), 7) << out[i].toStdString();
+        const std::vector<std::string> fields = TestSupport::CsvFields(out[i].toStdString());
+        ASSERT_EQ(fields.size(), 8u) << out[i].toStdString();
+        QStringList f;
+        for (const std::string& field : fields)
+            f << QString::fromStdString(field);
         const int code = f[4].toInt();
-        const bool recorded = InTableRange(code) && code <= lastInFile;
-        // A record never written reads as 0 inside the file.
+        const bool recorded = InTableRange(code) && code % 3 == 0 && code % 65536 != 0;
         const QString expected =
-            !recorded ? QString()
-                      : FactorText(code % 3 == 0 ? static_cast<std::uint16_t>(code % 65536) : 0);
-        withFactor += !f[5].isEmpty() && f[5] != QStringLiteral("0.0000");
+            recorded ? FactorText(static_cast<std::uint16_t>(code % 65536)) : QString();
+        withFactor += !f[5].isEmpty();
         if (f[5] != expected && ++mismatches <= 10)
             ADD_FAILURE() << "line " << i << ": " << out[i].toStdString();
     }

@@ -1,12 +1,18 @@
 // tolvera-lookup --remote run as a subprocess against the fake hazard service: columns and
-// order, which failures are asked again, resuming, the gap between requests, and the progress
-// line.
+// order, which failures are asked again, how the service sets the pace (403, 429 and 503 with
+// Retry-After), resuming (and the earlier output kept whole), the gap between requests, the
+// progress line, and the window's lookup while a long run holds the table.
 
+#include "mesh/MeshTable.h"
+#include "sites/ProgressText.h"
+#include "tests/mesh/TestTables.h"
+#include "tests/support/CsvLine.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/TempSettings.h"
-#include "tools/lookup/Progress.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -14,6 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -32,8 +40,20 @@ struct ToolRun {
     std::string Err;
 };
 
+// The tool's environment: no user's table (an empty data folder), texts as in the source.
+QProcessEnvironment ToolEnvironment() {
+    static QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    return environment;
+}
+
 ToolRun RunTool(const QStringList& arguments, const QString& program = TOLVERA_LOOKUP_PATH) {
     QProcess process;
+    process.setProcessEnvironment(ToolEnvironment());
     process.start(program, arguments);
     if (!process.waitForStarted())
         return {};
@@ -96,15 +116,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
+    return TestSupport::CsvFields(line);
+}
+
+std::string ErrorColumn(const std::string& line) {
+    return Fields(line).back();
 }
 
 class RemoteBatch : public testing::Test {
@@ -147,20 +163,24 @@ TEST_F(RemoteBatch, EveryVersionFilledInInputOrderWithSeveralConnectionsAndUneve
     const ToolRun run =
         RunTool(Remote(input, {"--versions", "4,1,3,2", "--jobs", "4", "--gap", "0"}));
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Err, ""); // not a terminal: no progress line
+    // Not a terminal: no progress line; the summary ends it.
+    EXPECT_EQ(run.Err.find('\r'), std::string::npos) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with("tolvera-lookup: rows read: 12, looked up: 12, failed: 0\n"))
+        << run.Err;
 
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), latitudes.size() + 1);
     EXPECT_EQ(lines[0],
               "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,jshis_v2,jshis_v3,jshis_v4,"
-              "error");
+              "status,error");
     for (std::size_t i = 0; i < latitudes.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i + 1]);
-        ASSERT_EQ(fields.size(), 11u) << lines[i + 1];
+        ASSERT_EQ(fields.size(), 12u) << lines[i + 1];
         EXPECT_EQ(fields[0], std::to_string(latitudes[i]));
         for (int version = 1; version <= 4; ++version)
             EXPECT_EQ(fields[5 + version], ValueFor(latitudes[i], version)) << lines[i + 1];
-        EXPECT_EQ(fields[10], "");
+        EXPECT_EQ(fields[10], "ok");
+        EXPECT_EQ(fields[11], "");
     }
     EXPECT_EQ(service.RequestCount(), latitudes.size() * 4);
     EXPECT_LE(service.ConnectionCount(), 4);
@@ -189,12 +209,9 @@ TEST_F(RemoteBatch, TheLocalColumnsAreTheLocalBatchs) {
     ASSERT_EQ(localLines.size(), 4u);
     for (std::size_t i = 0; i < remoteLines.size(); ++i) {
         std::vector<std::string> fields = Fields(remoteLines[i]);
-        ASSERT_EQ(fields.size(), 9u);
+        ASSERT_EQ(fields.size(), 10u);
         fields.erase(fields.begin() + 6, fields.begin() + 8); // the two service columns
-        std::string rest = fields[0];
-        for (std::size_t f = 1; f < fields.size(); ++f)
-            rest += "," + fields[f];
-        EXPECT_EQ(rest, localLines[i]);
+        EXPECT_EQ(fields, Fields(localLines[i]));
     }
     EXPECT_EQ(Fields(remoteLines[1])[6], "31.1");
     EXPECT_EQ(Fields(remoteLines[2])[7], "36.2"); // 35.5 rounds to 36 in Asked()
@@ -212,15 +229,17 @@ TEST_F(RemoteBatch, TheWindowsServiceSettingUnlessOverridden) {
               "/map/api/sstrct/V3/meshinfo.gml?position=139.5,30&epsg=4326");
 }
 
-TEST_F(RemoteBatch, PositionsOutsideTheServiceAreaOrUnreadableAreNotAsked) {
+TEST_F(RemoteBatch, PositionsOutsideJapanOrUnreadableAreNotAsked) {
     service.SetHandler(Answering());
     const QString input = Write("sites.csv", "lat,lon\n19.5,139.5\n30,154.5\nx,139\n46,154\n");
     const ToolRun run = RunTool(Remote(input, {"--versions", "1", "--gap", "0"}));
-    EXPECT_EQ(run.Exit, 1) << run.Err; // the unreadable line
+    EXPECT_EQ(run.Exit, 1) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(Fields(lines[1])[6], "");
-    EXPECT_EQ(Fields(lines[2])[6], "");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(Fields(lines[i])[6], "") << lines[i];
+        EXPECT_EQ(Fields(lines[i])[7], "error") << lines[i];
+    }
     EXPECT_EQ(Fields(lines[4])[6], "46.1"); // both ends included, as in the window
     ASSERT_EQ(service.RequestCount(), 1u);
 }
@@ -232,9 +251,11 @@ struct RetryCase {
     std::size_t Requests;
     int Exit;
     std::string Value;
-    std::string ErrorStart;
+    std::string Status;
+    std::string Error; // the error column's start, or (after "...") a part of it
 };
 
+// The error column names the column and the service's status in full.
 TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
     const std::vector<RetryCase> cases = {
         {"503 then an answer",
@@ -243,14 +264,24 @@ TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
          2,
          0,
          "30.1",
+         "ok",
          ""},
-        {"connection closed, then an answer", {FakeReply::NoReply()}, 4, 2, 0, "30.1", ""},
+        {"429 then an answer",
+         {FakeReply::Status(429, "Too Many Requests")},
+         4,
+         2,
+         0,
+         "30.1",
+         "ok",
+         ""},
+        {"connection closed, then an answer", {FakeReply::NoReply()}, 4, 2, 0, "30.1", "ok", ""},
         {"reset mid-body, then an answer",
          {FakeReply::ResetMidBody(TestSupport::MeshInfoBody("9.99"), 10)},
          4,
          2,
          0,
          "30.1",
+         "ok",
          ""},
         {"503 every time",
          {FakeReply::Status(503, "Service Unavailable"),
@@ -260,16 +291,33 @@ TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
          3,
          5,
          "",
-         "jshis_v1: no answer after 3 tries"},
-        {"404 over the sea", {FakeReply::Status(404, "Not Found")}, 4, 1, 0, "", ""},
-        {"500", {FakeReply::Status(500, "Internal Server Error")}, 4, 1, 5, "", "jshis_v1: "},
+         "unanswered",
+         "jshis_v1: no answer after 3 tries: ...503 Service Unavailable"},
+        {"404 over the sea", {FakeReply::Status(404, "Not Found")}, 4, 1, 0, "", "ok", ""},
+        {"500",
+         {FakeReply::Status(500, "Internal Server Error")},
+         4,
+         1,
+         5,
+         "",
+         "unanswered",
+         "jshis_v1: ...status 500 Internal Server Error"},
         {"a redirect",
          {FakeReply::Redirect(302, "http://127.0.0.1:1/")},
          4,
          1,
          5,
          "",
-         "jshis_v1: "},
+         "unanswered",
+         "jshis_v1: ...status 302 Found (to http://127.0.0.1:1/)"},
+        {"403",
+         {FakeReply::Status(403, "Forbidden")},
+         4,
+         1,
+         5,
+         "",
+         "unanswered",
+         "jshis_v1: ...status 403 Forbidden"},
     };
     const QString input = Write("sites.csv", Sites({30}));
     for (const RetryCase& c : cases) {
@@ -284,10 +332,17 @@ TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
         EXPECT_EQ(service.RequestCount(), c.Requests);
         const std::vector<std::string> lines = Lines(run.Out);
         ASSERT_EQ(lines.size(), 2u);
+        const std::string error = ErrorColumn(lines[1]);
         const std::vector<std::string> fields = Fields(lines[1]);
         EXPECT_EQ(fields[6], c.Value);
-        EXPECT_EQ(fields[7].substr(0, c.ErrorStart.size()), c.ErrorStart) << lines[1];
-        EXPECT_EQ(fields[7].empty(), c.ErrorStart.empty()) << lines[1];
+        EXPECT_EQ(fields[7], c.Status);
+        const std::size_t part = c.Error.find("...");
+        if (part == std::string::npos) {
+            EXPECT_EQ(error, c.Error) << lines[1];
+        } else {
+            EXPECT_EQ(error.substr(0, part), c.Error.substr(0, part)) << lines[1];
+            EXPECT_NE(error.find(c.Error.substr(part + 3)), std::string::npos) << lines[1];
+        }
     }
 }
 
@@ -299,6 +354,7 @@ TEST_F(RemoteBatch, RefusedConnectionsAreTriedTheSetNumberOfTimes) {
                                  "--tries", "3", "--backoff", "1"});
     EXPECT_EQ(run.Exit, 5);
     EXPECT_NE(run.Out.find("jshis_v2: no answer after 3 tries"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find(",unanswered,"), std::string::npos) << run.Out;
 }
 
 TEST_F(RemoteBatch, ResumeAsksOnlyForWhatIsMissing) {
@@ -314,7 +370,7 @@ TEST_F(RemoteBatch, ResumeAsksOnlyForWhatIsMissing) {
     const ToolRun first =
         RunTool(Remote(input, {"--gap", "0", "--tries", "1", "-o", File("out.csv")}));
     ASSERT_EQ(first.Exit, 5) << first.Err;
-    EXPECT_NE(first.Err.find("2 of 5 lines"), std::string::npos) << first.Err;
+    EXPECT_NE(first.Err.find("not answered by the service: 2"), std::string::npos) << first.Err;
 
     // What a run that is whole from the start writes.
     service.SetHandler(Answering());
@@ -362,7 +418,7 @@ TEST_F(RemoteBatch, ResumeAsksAgainForLinesCutShortOrChanged) {
          lines[0] + "\n" + lines[1] + "\n" + lines[3] + "\n" + lines[3] + "\n",
          {31, 31}},
         {"other columns",
-         "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,error\n",
+         "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,jshis_v2,error\n",
          {30, 30, 31, 31, 32, 32}},
         {"no earlier output", "", {30, 30, 31, 31, 32, 32}},
     };
@@ -392,6 +448,7 @@ TEST_F(RemoteBatch, AStoppedRunWritesEveryLineAndResumes) {
     });
     const QString input = Write("sites.csv", Sites({30, 31, 32, 33, 34, 35, 36, 37}));
     QProcess process;
+    process.setProcessEnvironment(ToolEnvironment());
     process.start(TOLVERA_LOOKUP_PATH,
                   Remote(input, {"--versions", "1", "--gap", "0", "-o", File("out.csv")}));
     ASSERT_TRUE(process.waitForStarted());
@@ -405,7 +462,8 @@ TEST_F(RemoteBatch, AStoppedRunWritesEveryLineAndResumes) {
     EXPECT_LT(askedFirst, 8u);
     const std::string stopped = Read("out.csv");
     EXPECT_EQ(Lines(stopped).size(), 9u);
-    EXPECT_NE(stopped.find("jshis_v1: not asked, the run was stopped"), std::string::npos);
+    EXPECT_NE(stopped.find(",unanswered,\"jshis_v1: not asked, the run was stopped\""),
+              std::string::npos);
 
     const ToolRun resumed =
         RunTool(Remote(input, {"--versions", "1", "--gap", "0", "--resume", File("out.csv")}));
@@ -415,6 +473,201 @@ TEST_F(RemoteBatch, AStoppedRunWritesEveryLineAndResumes) {
     ASSERT_EQ(lines.size(), 9u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Fields(lines[i + 1])[6], ValueFor(30 + i, 1));
+}
+
+// 403 is the service's "requests exceeded the upper limits of normal": the run asks nothing more,
+// writes every row (the rest "not asked"), says why and ends with 5; a later --resume asks the
+// rest.
+TEST_F(RemoteBatch, ARefusalStopsTheRunResumably) {
+    // Both connections' first requests are out; the refusal arrives before the other's answer.
+    std::mutex mutex;
+    std::condition_variable bothIn;
+    int arrivals = 0;
+    service.SetHandler([&](const RecordedRequest& request) {
+        std::unique_lock lock(mutex);
+        const int arrival = ++arrivals;
+        bothIn.notify_all();
+        if (arrival == 1 &&
+            bothIn.wait_for(lock, std::chrono::seconds(10), [&] { return arrivals >= 2; }))
+            return FakeReply::Status(403, "Forbidden");
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
+            .WithDelay(std::chrono::milliseconds(arrival == 2 ? 300 : 0));
+    });
+    const QString input = Write("sites.csv", Sites({30, 31, 32, 33, 34}));
+    const ToolRun run = RunTool(
+        Remote(input, {"--versions", "1,2", "--gap", "0", "--jobs", "2", "-o", File("out.csv")}));
+    EXPECT_EQ(run.Exit, 5);
+    EXPECT_EQ(service.RequestCount(), 2u);
+    EXPECT_NE(run.Err.find("403 Forbidden"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("--resume"), std::string::npos) << run.Err;
+    const std::vector<std::string> lines = Lines(Read("out.csv"));
+    ASSERT_EQ(lines.size(), 6u);
+    // The row asked first: one value refused (whichever connection got the refusal), one given.
+    const std::string refused = Fields(lines[1])[9];
+    EXPECT_TRUE(refused == "jshis_v1: HTTP request failed: status 403 Forbidden" ||
+                refused == "jshis_v2: HTTP request failed: status 403 Forbidden")
+        << refused;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        EXPECT_EQ(fields[8], "unanswered") << lines[i];
+        if (i > 1) {
+            EXPECT_EQ(fields[9], "jshis_v1: not asked, the service refused further requests; "
+                                 "jshis_v2: not asked, the service refused further requests");
+        }
+    }
+
+    service.ClearRequests();
+    service.SetHandler(Answering());
+    const ToolRun resumed =
+        RunTool(Remote(input, {"--versions", "1,2", "--gap", "0", "--resume", File("out.csv")}));
+    EXPECT_EQ(resumed.Exit, 0) << resumed.Err;
+    EXPECT_EQ(service.RequestCount(), 10u);
+    for (const std::string& line : Lines(Read("out.csv")))
+        EXPECT_EQ(line.find("unanswered"), std::string::npos) << line;
+}
+
+// 429 and 503 with Retry-After (seconds or an HTTP date): every connection waits as asked before
+// its next request, and the value comes after the wait. The first requests of both connections
+// are answered so once both have arrived, so that no request is on its way during the wait.
+TEST_F(RemoteBatch, RetryAfterPausesEveryConnection) {
+    const struct {
+        int Status;
+        std::string RetryAfter; // empty: an HTTP date three seconds ahead
+    } cases[] = {{429, "1"}, {503, "1"}, {503, ""}};
+    const QString input = Write("sites.csv", Sites({30, 31, 32}));
+    for (auto c : cases) {
+        if (c.RetryAfter.empty())
+            c.RetryAfter = QLocale::c()
+                               .toString(QDateTime::currentDateTimeUtc().addSecs(3),
+                                         "ddd, dd MMM yyyy hh:mm:ss 'GMT'")
+                               .toStdString();
+        SCOPED_TRACE(std::to_string(c.Status) + " " + c.RetryAfter);
+        std::mutex mutex;
+        std::condition_variable bothIn;
+        std::vector<std::chrono::steady_clock::time_point> arrivals;
+        service.ClearRequests();
+        service.SetHandler([&](const RecordedRequest& request) {
+            std::unique_lock lock(mutex);
+            arrivals.push_back(std::chrono::steady_clock::now());
+            bothIn.notify_all();
+            if (arrivals.size() <= 2 && bothIn.wait_for(lock, std::chrono::seconds(10),
+                                                        [&] { return arrivals.size() >= 2; }))
+                return FakeReply::Status(c.Status, c.Status == 429 ? "Too Many Requests"
+                                                                   : "Service Unavailable")
+                    .WithHeader("Retry-After", c.RetryAfter);
+            const TAsked asked = Asked(request.target);
+            return FakeReply::Ok(
+                TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)));
+        });
+        const ToolRun run =
+            RunTool(Remote(input, {"--versions", "1", "--gap", "0", "--jobs", "2"}));
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_NE(run.Err.find("wait"), std::string::npos) << run.Err;
+        const std::vector<std::string> lines = Lines(run.Out);
+        ASSERT_EQ(lines.size(), 4u);
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(Fields(lines[i])[6], ValueFor(29 + static_cast<int>(i), 1));
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(arrivals.size(), 5u);
+        std::sort(arrivals.begin(), arrivals.end());
+        for (std::size_t i = 2; i < arrivals.size(); ++i)
+            EXPECT_GE(arrivals[i] - arrivals[1], std::chrono::seconds(1));
+    }
+}
+
+// A wait beyond the tool's bound is taken as a refusal, not waited for.
+TEST_F(RemoteBatch, ARetryAfterBeyondTheBoundStopsTheRun) {
+    service.SetHandler(Answering());
+    service.QueueReply(
+        FakeReply::Status(429, "Too Many Requests").WithHeader("Retry-After", "86400"));
+    const QString input = Write("sites.csv", Sites({30, 31}));
+    const ToolRun run = RunTool(Remote(input, {"--versions", "1", "--gap", "0"}));
+    EXPECT_EQ(run.Exit, 5);
+    EXPECT_EQ(service.RequestCount(), 1u);
+    EXPECT_NE(run.Err.find("86400"), std::string::npos) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Fields(lines[2])[7], "unanswered");
+}
+
+// The table's lock is held only while the batch reads it: the window's 取得 (its lookup step)
+// works while a long remote run is going.
+TEST_F(RemoteBatch, TheWindowLooksUpWhileARemoteRunGoes) {
+    QLocale::setDefault(QLocale::c());
+    const QString table = File("500Mesh.dat");
+    ASSERT_TRUE(TestTables::WriteTable(table, TolveraUnit::FullTableSize, {{533945252, 12345}}));
+    service.SetHandler([](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
+            .WithDelay(std::chrono::milliseconds(200));
+    });
+    const QString input = Write("sites.csv", Sites({30, 31, 32, 33, 34, 35}));
+    QProcess process;
+    process.setProcessEnvironment(ToolEnvironment());
+    process.start(TOLVERA_LOOKUP_PATH,
+                  Remote(input, {"--gap", "0", "--table", table, "-o", File("out.csv")}));
+    ASSERT_TRUE(process.waitForStarted());
+    for (int wait = 0; wait < 1000 && service.RequestCount() < 2; ++wait)
+        process.waitForFinished(10);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the window looked up";
+    QString code, factor;
+    EXPECT_NO_THROW(TolveraUnit::GetMeshArvCore(
+        table, QStringLiteral("35.6895"), QStringLiteral("139.6917"),
+        [&](const QString& c) { code = c; }, [&](const QString& f) { factor = f; }));
+    EXPECT_EQ(code, QStringLiteral("533945252"));
+    EXPECT_EQ(factor, QStringLiteral("1.2345"));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// --resume replaces OUT only with a whole new output: a run killed outright, or one whose writing
+// fails, leaves OUT byte for byte as it was.
+TEST_F(RemoteBatch, AResumedRunThatDiesLeavesTheEarlierOutputAsItWas) {
+    std::vector<int> latitudes;
+    for (int i = 0; i < 40; ++i)
+        latitudes.push_back(21 + i % 25);
+    const QString input = Write("sites.csv", Sites(latitudes));
+    service.SetDefaultReply(FakeReply::Status(503, "Service Unavailable"));
+    const ToolRun first = RunTool(
+        Remote(input, {"--versions", "1", "--gap", "0", "--tries", "1", "-o", File("out.csv")}));
+    ASSERT_EQ(first.Exit, 5) << first.Err;
+    const std::string earlier = Read("out.csv");
+    ASSERT_GT(earlier.size(), 4096u);
+    service.SetHandler([](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(ValueFor(asked.Latitude, asked.Version)))
+            .WithDelay(std::chrono::milliseconds(50));
+    });
+    const QStringList resume =
+        Remote(input, {"--versions", "1", "--gap", "0", "--resume", File("out.csv")});
+
+    // Killed (SIGKILL: no handler runs) in the middle of the run.
+    {
+        service.ClearRequests();
+        QProcess process;
+        process.setProcessEnvironment(ToolEnvironment());
+        process.start(TOLVERA_LOOKUP_PATH, resume);
+        ASSERT_TRUE(process.waitForStarted());
+        for (int wait = 0; wait < 1000 && service.RequestCount() < 10; ++wait)
+            process.waitForFinished(10);
+        ASSERT_EQ(process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(Read("out.csv"), earlier) << "the killed run changed its earlier output";
+    }
+    // Writing fails part of the way (a file size limit of 2 KiB; the output is larger).
+    {
+        QStringList arguments{"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"",
+                              TOLVERA_LOOKUP_PATH};
+        const ToolRun run = RunTool(arguments + resume, QStringLiteral("/bin/bash"));
+        EXPECT_EQ(run.Exit, 4) << run.Err;
+        EXPECT_NE(run.Err.find("is unchanged"), std::string::npos) << run.Err;
+        EXPECT_EQ(Read("out.csv"), earlier) << "the failed run changed its earlier output";
+    }
+    const ToolRun whole = RunTool(resume);
+    EXPECT_EQ(whole.Exit, 0) << whole.Err;
+    EXPECT_NE(Read("out.csv"), earlier);
 }
 
 TEST_F(RemoteBatch, TheGapHoldsBetweenRequestStartsOverAllConnections) {
@@ -449,7 +702,7 @@ TEST_F(RemoteBatch, ProgressOnlyOnATerminal) {
 
     const ToolRun piped = RunTool(arguments);
     ASSERT_EQ(piped.Exit, 0) << piped.Err;
-    EXPECT_EQ(piped.Err, "");
+    EXPECT_EQ(piped.Err.find("lines"), std::string::npos) << piped.Err;
 
     const QString script = QStandardPaths::findExecutable("script");
     if (script.isEmpty())
@@ -480,7 +733,8 @@ TEST(ProgressLine, DoneTotalRateAndTimeLeft) {
         {1, 4, 1, 3.0, "1/4 lines  0.3/s  0:09 left"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Lookup::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds), c.Text);
+        EXPECT_EQ(Sites::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds).toStdString(),
+                  c.Text);
 }
 
 TEST_F(RemoteBatch, UsageErrors) {

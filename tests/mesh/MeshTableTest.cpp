@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <thread>
 
 using namespace TolveraUnit;
 using TestTables::WriteTable;
@@ -228,10 +229,37 @@ TEST_F(MeshTable, ATableHeldByAnotherLookupFailsTheOpen) {
         EXPECT_EQ(boxes.Sets, 0);
         EXPECT_THROW(TMeshTable table(Path()), EFOpenError);
     }
-    // Released: the window's lookup works again, and a batch table excludes it in turn.
+    // Released: the window's lookup works again, also while a batch holds the table open: the
+    // batch locks it only while it reads.
     EXPECT_EQ(Look(TokyoLat, TokyoLon).Factor, QStringLiteral("1.0000"));
     TMeshTable batch(Path());
-    EXPECT_THROW(Look(TokyoLat, TokyoLon), EFOpenError);
+    EXPECT_EQ(Look(TokyoLat, TokyoLon).Factor, QStringLiteral("1.0000"));
+    std::uint16_t record = 0;
+    EXPECT_TRUE(batch.Record(TokyoCode, record));
+    EXPECT_EQ(Look(TokyoLat, TokyoLon).Factor, QStringLiteral("1.0000"));
+}
+
+// A batch's read waits for a lookup that holds the lock (briefly, as the window does), and gives
+// up, finding nothing, when the lock stays held beyond its wait.
+TEST_F(MeshTable, ABatchReadWaitsBrieflyForTheLock) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{TokyoCode, 10000}}));
+    TMeshTable batch(Path(), TMeshTable::TAccess::Mapped, std::chrono::milliseconds(300));
+    std::uint16_t record = 0;
+    {
+        TestTables::TLockHolder other(Path());
+        ASSERT_TRUE(other.Holding());
+        EXPECT_FALSE(batch.Record(TokyoCode, record)) << "read while another held the lock";
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            other.Release();
+        });
+        // The wait outlasts the holder: the read goes ahead once the lock is free.
+        TMeshTable patient(Path(), TMeshTable::TAccess::Mapped, std::chrono::seconds(60));
+        EXPECT_TRUE(patient.Record(TokyoCode, record));
+        release.join();
+    }
+    EXPECT_TRUE(batch.Record(TokyoCode, record));
+    EXPECT_EQ(record, 10000);
 }
 
 TEST_F(MeshTable, ADirectoryIsNoTable) {

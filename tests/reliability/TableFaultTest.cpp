@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ Outcome WindowLookup(const QString& path) {
 Outcome BatchLookup(const QString& path, TMeshTable::TAccess access) {
     Outcome outcome;
     try {
-        TMeshTable table(path, access);
+        // A short lock wait: the lock holder below holds the table for good.
+        TMeshTable table(path, access, std::chrono::milliseconds(100));
         std::uint16_t record = 0;
         outcome.MeshCode = CodeText;
         outcome.Factor = table.Record(Code, record) ? FactorText(record) : QString();
@@ -265,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Readers, TableReadErrors,
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 // Another program cuts the table short while a batch holds it open (the lock is advisory; a
-// plain copy over the file does it): in the same page as the record, and far before it. The
-// records beyond the new end must not be found, nor read as zeros.
-const std::int64_t CutSizes[] = {TableOffset(Code), 1000};
+// plain copy over the file does it): in the middle of the record, right before it (in the same
+// page), and far before it. The records beyond the new end must not be found, nor read as zeros.
+const std::int64_t CutSizes[] = {TableOffset(Code) + 1, TableOffset(Code), 1000};
 
 TEST(TableCutWhileOpen, PositionedReadsFindNothingBeyondTheNewEnd) {
     for (const std::int64_t size : CutSizes) {

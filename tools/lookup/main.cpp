@@ -1,17 +1,21 @@
-// tolvera-lookup: the half-mesh code and the local table's factor from the command line, one
-// position or a whole CSV file, computed by the same code as the window.
+// tolvera-lookup: the half-mesh code and the table's factor of one position or of a whole site
+// list, computed by the same code as the window. This is the driver: arguments, files, the
+// table, progress and exit codes; the work is done by the libraries (sites/, mesh/).
 
 #include "hazard/ServiceSettings.h"
 #include "mesh/MeshTable.h"
+#include "mesh/SiteLookup.h"
+#include "mesh/TableCheck.h"
+#include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
-#include "tools/lookup/CsvBatch.h"
-#include "tools/lookup/CsvText.h"
-#include "tools/lookup/LookupRow.h"
-#include "tools/lookup/RemoteBatch.h"
-#include "tools/lookup/RemoteQuery.h"
+#include "sites/LocalBatch.h"
+#include "sites/OutputColumns.h"
+#include "sites/ProgressText.h"
+#include "sites/RemoteBatch.h"
+#include "sites/RemoteQuery.h"
+#include "sites/SiteRows.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -30,26 +34,35 @@
 
 namespace {
 
-enum TExit {
+enum Exit {
     ExitOk = 0,
-    ExitLineErrors = 1,
+    ExitRowErrors = 1,
     ExitUsage = 2,
     ExitTable = 3,
     ExitIo = 4,
     ExitUnanswered = 5,
 };
 
-const char HelpText[] = R"(Usage:
+QString Tr(const char* text) {
+    return QCoreApplication::translate("tolvera-lookup", text);
+}
+
+const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
-  tolvera-lookup --csv FILE [--table PATH] [-o OUT]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--delimiter D] [--encoding E]
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--service URL] [--gap MS]
-                 [--jobs N] [--resume OUT] [--tries N] [--backoff MS] [--table PATH] [-o OUT]
-  tolvera-lookup --help
+                 [--jobs N] [--tries N] [--backoff MS] [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
 
 Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
-after its conversion to the Tokyo Datum, and the ground amplification factor that the local
-table 500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window
-and agree with it digit for digit.
+after its conversion to the Tokyo Datum, and the ground amplification factor that the table
+500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window and
+agree with it digit for digit.
+
+A position outside Japan (latitude 20 to 46, longitude 122 to 154: the hazard service's area)
+gets no code. The message says so and names the likely mistake: a minus sign too many, or
+latitude and longitude swapped.
 
 One position:
   tolvera-lookup 35.6895 139.6917
@@ -57,78 +70,121 @@ prints
   tokyo_lat  35.6862755
   tokyo_lon  139.694901
   mesh_code  533945252
-  factor     1.2345        (only when a table is used; empty when it holds no record
+  factor     1.2345        (only when a table is used; empty when the table holds no data
                             for the code)
-Negative numbers are positions, not options: tolvera-lookup -33.9 151.2
+Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
+(exit status 1) that suggests dropping the minus sign.
 
-Many positions:
-  --csv FILE   reads FILE ("-" for standard input): one "latitude,longitude" per line, LF or
-               CR LF line ends, fields may be in double quotes. A first line in which no field is
-               a number is taken as a header; empty lines are skipped.
-  -o OUT       writes the result to OUT instead of standard output.
-The result is CSV with the columns
-  latitude,longitude,tokyo_lat,tokyo_lon,mesh_code,factor,error
-(the first two as given, or named as in the input's header). A line that cannot be looked up
-keeps its place, with the message the window would show in the error column, and the batch goes
-on. The table is opened once and held for the whole run.
+A site list (--csv FILE, "-" for standard input):
+  Every column of the list is kept, in order, and these are appended:
+    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  status is one of (never translated, for scripts):
+    ok          looked up; factor filled when a table is used
+    no_data     looked up, but the table holds no data for the code: the factor is empty
+    error       not looked up: the error column says why
+    unanswered  (--remote) the service did not give every value: --resume asks again
+  A row that cannot be looked up keeps its place, and the run goes on.
+
+  The list may be in UTF-8 (with or without a byte-order mark) or CP932 (Shift_JIS, as
+  Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
+  ends; a field in double quotes may hold delimiters and line breaks. The result is written the
+  same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
+  list's encoding cannot hold is written as U+XXXX, and standard error says so.
+    --delimiter D  comma, tab or semicolon (default: found from the first lines)
+    --encoding E   utf-8 or cp932 (default: found from the list)
+
+  The position's columns are found by the header's names: 緯度 / lat / latitude and 経度 / lon /
+  lng / longitude (any case, full-width or not). Without a header, they are the first two.
+    --lat COL --lon COL  a header name or a column number from 1 (the two together)
+  The first line is a header when it names the position's columns, or when no field of it
+  begins like a number and every other line has as many fields; otherwise it is a row. Empty
+  lines, and lines of delimiters only, are skipped. A row with another number of fields than
+  the first line is an error (a surplus is kept, folded into the last column).
+    -o OUT       writes the result to OUT instead of standard output.
+  Standard error ends with a summary: rows read, looked up, failed.
 
 Factors from the hazard service (--remote, with --csv):
-  Adds one column per model version, jshis_v1 ... jshis_v4, before the error column, with the
+  Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
   factor the service gives for the position (WGS 84, as read), asked and read exactly as the
   window's 取得 button does. Versions 1 and 2 are the window's; the service also answers 3 and 4
-  (its 2014 and 2020 models). A position outside latitude 20..46, longitude 122..154 is not
-  asked; a position the service does not know (over the sea: 404) gets an empty value.
+  (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
+  not know (over the sea: 404) gets an empty value.
   --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
   --service URL    the service's base address; default: the window's setting (service/baseUrl
                    in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
   --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
   --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
-  --tries N        tries per value on 503, time-outs and failed connections (default 4, 1 to 10).
+  --tries N        tries per value on time-outs, failed connections, 503 and 429 (default 4,
+                   1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the lines of OUT, the output of an earlier run that was stopped
-                   or had failures: a line with the same position texts at the same place whose
-                   values are all in is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed) unless -o names another file. A missing
-                   OUT is no error: everything is asked.
-  The output keeps the input's order; finished lines are written as they come. A value the
-  service did not give (after the tries, or any status other than 404 and 503) leaves the value
-  empty and names the column in the error column ("jshis_v2: ..."); --resume asks it again.
-  Ctrl-C (or SIGTERM) starts no further request: the lines not asked yet are written as
+  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
+                   had failures: a row with the same input fields at the same place whose status
+                   is not "unanswered" is copied, not asked again. The completed result replaces
+                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
+                   names another file. A missing OUT is no error: everything is asked.
+  The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
+  it asks (up to 600 s); on 403 ("requests exceeded the upper limits") and on a longer wait, the
+  run asks nothing more, writes every row not asked as "not asked" (unanswered) and ends with
+  exit status 5; standard error says why. Run again later with --resume.
+  A value the service did not give (after the tries, or any status other than 404) leaves the
+  value empty, names the column and the service's status in the error column ("jshis_v2: ...")
+  and makes the row unanswered.
+  Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
   "not asked" and the output is complete and resumable.
   On a terminal, standard error shows a progress line: lines done/total, lines per second and
-  the time left. Nothing is shown when standard error is not a terminal.
+  the time left.
   Example:
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
 
 Numbers:
-  Input and output use "." as the decimal separator whatever the locale, because these are file
-  formats, not typed text. The grammar is the window's: optional blanks, sign, digits with at most
-  one ".", optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values
-  printed with nine significant digits; the factor has four decimals.
+  Numbers in lists use "." as the decimal separator whatever the locale: a file format, not
+  typed text. The grammar is the window's: optional blanks, sign, digits with at most one ".",
+  optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values printed with
+  nine significant digits; the factor has four decimals.
 
 Table:
-  --table PATH  the table file. Without it, 500Mesh.dat beside this program is used when it
-                exists; otherwise no factor is looked up. The table is opened read-only and
-                locked against other lookups (the window included) while it is in use.
+  --table PATH  the table file. Without it, 500Mesh.dat beside this program, else
+                ~/.local/share/Tolvera/500Mesh.dat; with neither, no factor is looked up.
+  A table must be whole (786,400,002 bytes); anything else is refused. tolvera-mktable builds
+  one. The table's lock (which the window takes for each lookup) is held only while the table is
+  read, a few milliseconds: the window works while a batch runs.
 
 Exit status:
-  0  done; every position was looked up
-  1  done, but some positions had errors (see the error column or standard error)
-  2  usage error (unknown option, missing or extra argument)
-  3  the table cannot be opened (missing, unreadable, or in use by another lookup)
-  4  the input cannot be read or the output cannot be written
+  0  done; every row was looked up
+  1  done, but some rows had errors (status error; for one position: the message)
+  2  usage error (unknown option, missing or extra argument, columns that do not fit the list)
+  3  the table cannot be opened or is no whole table
+  4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
   5  done, but the service did not give some values (run again with --resume)
-)";
+)");
 
-[[noreturn]] void UsageError(const std::string& message);
+void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+}
 
-struct TOptions {
+void Say(const QString& message) {
+    Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message));
+}
+
+[[noreturn]] void UsageError(const QString& message) {
+    Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message) +
+                      Tr("Try 'tolvera-lookup --help'.") + QLatin1Char('\n'));
+    std::exit(ExitUsage);
+}
+
+QString Native(const std::string& text) {
+    return QString::fromLocal8Bit(text.c_str());
+}
+
+struct Options {
     bool Help = false;
+    bool Version = false;
     std::optional<std::string> Csv;
     std::optional<std::string> Table;
     std::optional<std::string> Output;
     std::vector<std::string> Positionals;
+    Sites::BatchOptions Batch;
     bool Remote = false;
     std::vector<int> Versions{1, 2};
     std::optional<std::string> Service;
@@ -138,6 +194,7 @@ struct TOptions {
     int Tries = 4;
     int BackoffMs = 500;
     bool RemoteOptionSeen = false;
+    bool ListOptionSeen = false;
 };
 
 // A whole number from `low` to `high`, or a usage error naming the option.
@@ -146,8 +203,10 @@ int Bounded(const std::string& text, const char* name, int low, int high) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
         value > high)
-        UsageError(std::string(name) + " must be a whole number from " + std::to_string(low) +
-                   " to " + std::to_string(high));
+        UsageError(Tr("%1 must be a whole number from %2 to %3")
+                       .arg(QLatin1String(name))
+                       .arg(low)
+                       .arg(high));
     return value;
 }
 
@@ -160,11 +219,11 @@ std::vector<int> ParseVersions(const std::string& text) {
         int version = 0;
         const auto result = std::from_chars(part.data(), part.data() + part.size(), version);
         if (part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() ||
-            !Lookup::IsServiceVersion(version))
-            UsageError("--versions takes versions from 1 to " +
-                       std::to_string(Lookup::MaxServiceVersion) + " separated by commas");
+            !Sites::IsServiceVersion(version))
+            UsageError(Tr("--versions takes versions from 1 to %1 separated by commas")
+                           .arg(Sites::MaxServiceVersion));
         if (std::find(versions.begin(), versions.end(), version) != versions.end())
-            UsageError("--versions names version " + part + " twice");
+            UsageError(Tr("--versions names version %1 twice").arg(version));
         versions.push_back(version);
         if (comma == std::string::npos)
             break;
@@ -178,180 +237,269 @@ bool LooksLikeNumber(const char* arg) {
     return arg[0] == '-' && (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.');
 }
 
-[[noreturn]] void UsageError(const std::string& message) {
-    std::fprintf(stderr, "tolvera-lookup: %s\nTry 'tolvera-lookup --help'.\n", message.c_str());
-    std::exit(ExitUsage);
+void Once(std::optional<std::string>& slot, const char* name, std::string value) {
+    if (slot)
+        UsageError(Tr("%1 given twice").arg(QLatin1String(name)));
+    slot = std::move(value);
 }
 
-TOptions ParseArguments(int argc, char** argv) {
-    TOptions options;
-    auto value = [&](int& i, const char* name) -> std::string {
-        if (i + 1 >= argc)
-            UsageError(std::string(name) + " needs a value");
-        return argv[++i];
+Options ParseArguments(int argc, char** argv) {
+    Options options;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::size_t i = 0;
+    auto value = [&](const char* name) -> std::string {
+        if (i + 1 >= args.size())
+            UsageError(Tr("%1 needs a value").arg(QLatin1String(name)));
+        return args[++i];
     };
     bool onlyPositionals = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (onlyPositionals || arg.empty() || arg[0] != '-' || LooksLikeNumber(argv[i])) {
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyPositionals || arg.empty() || arg[0] != '-' || LooksLikeNumber(arg.c_str())) {
             options.Positionals.push_back(arg);
         } else if (arg == "--") {
             onlyPositionals = true;
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else if (arg == "--csv") {
-            if (options.Csv)
-                UsageError("--csv given twice");
-            options.Csv = value(i, "--csv");
+            Once(options.Csv, "--csv", value("--csv"));
         } else if (arg == "--table") {
-            if (options.Table)
-                UsageError("--table given twice");
-            options.Table = value(i, "--table");
+            Once(options.Table, "--table", value("--table"));
         } else if (arg == "-o" || arg == "--output") {
-            if (options.Output)
-                UsageError("-o given twice");
-            options.Output = value(i, "-o");
+            Once(options.Output, "-o", value("-o"));
+        } else if (arg == "--lat") {
+            Once(options.Batch.Columns.Latitude, "--lat", value("--lat"));
+            options.ListOptionSeen = true;
+        } else if (arg == "--lon") {
+            Once(options.Batch.Columns.Longitude, "--lon", value("--lon"));
+            options.ListOptionSeen = true;
+        } else if (arg == "--delimiter") {
+            options.Batch.Format.Delimiter = Sites::DelimiterNamed(value("--delimiter"));
+            if (!options.Batch.Format.Delimiter)
+                UsageError(Tr("--delimiter takes comma, tab or semicolon"));
+            options.ListOptionSeen = true;
+        } else if (arg == "--encoding") {
+            options.Batch.Format.TextEncoding = Sites::EncodingNamed(value("--encoding"));
+            if (!options.Batch.Format.TextEncoding)
+                UsageError(Tr("--encoding takes utf-8 or cp932"));
+            options.ListOptionSeen = true;
         } else if (arg == "--remote") {
             options.Remote = true;
         } else if (arg == "--versions") {
-            options.Versions = ParseVersions(value(i, "--versions"));
+            options.Versions = ParseVersions(value("--versions"));
             options.RemoteOptionSeen = true;
         } else if (arg == "--service") {
-            options.Service = value(i, "--service");
+            options.Service = value("--service");
             options.RemoteOptionSeen = true;
         } else if (arg == "--resume") {
-            options.Resume = value(i, "--resume");
+            options.Resume = value("--resume");
             options.RemoteOptionSeen = true;
         } else if (arg == "--gap") {
-            options.GapMs = Bounded(value(i, "--gap"), "--gap", 0, 60000);
+            options.GapMs = Bounded(value("--gap"), "--gap", 0, 60000);
             options.RemoteOptionSeen = true;
         } else if (arg == "--jobs") {
-            options.Jobs = Bounded(value(i, "--jobs"), "--jobs", 1, 4);
+            options.Jobs = Bounded(value("--jobs"), "--jobs", 1, 4);
             options.RemoteOptionSeen = true;
         } else if (arg == "--tries") {
-            options.Tries = Bounded(value(i, "--tries"), "--tries", 1, 10);
+            options.Tries = Bounded(value("--tries"), "--tries", 1, 10);
             options.RemoteOptionSeen = true;
         } else if (arg == "--backoff") {
-            options.BackoffMs = Bounded(value(i, "--backoff"), "--backoff", 0, 60000);
+            options.BackoffMs = Bounded(value("--backoff"), "--backoff", 0, 60000);
             options.RemoteOptionSeen = true;
         } else {
-            UsageError("unknown option " + arg);
+            UsageError(Tr("unknown option %1").arg(Native(arg)));
         }
     }
-    if (options.Help)
+    if (options.Help || options.Version)
         return options;
     if (options.RemoteOptionSeen && !options.Remote)
-        UsageError("--versions, --service, --gap, --jobs, --tries, --backoff and --resume are for "
-                   "--remote");
+        UsageError(Tr("--versions, --service, --gap, --jobs, --tries, --backoff and --resume are "
+                      "for --remote"));
     if (options.Remote && !options.Csv)
-        UsageError("--remote is for --csv");
+        UsageError(Tr("--remote is for --csv"));
+    if (options.Batch.Columns.Latitude.has_value() != options.Batch.Columns.Longitude.has_value())
+        UsageError(Tr("--lat and --lon go together"));
     if (options.Csv) {
         if (!options.Positionals.empty())
-            UsageError("--csv takes no positions on the command line");
+            UsageError(Tr("--csv takes no positions on the command line"));
     } else {
         if (options.Output)
-            UsageError("-o is for --csv");
+            UsageError(Tr("-o is for --csv"));
+        if (options.ListOptionSeen)
+            UsageError(Tr("--lat, --lon, --delimiter and --encoding are for --csv"));
         if (options.Positionals.size() != 2)
-            UsageError(options.Positionals.size() < 2 ? "a latitude and a longitude are needed"
-                                                      : "too many arguments");
+            UsageError(options.Positionals.size() < 2 ? Tr("a latitude and a longitude are needed")
+                                                      : Tr("too many arguments"));
     }
     return options;
 }
 
-// The table named, or the one beside the program when it exists, or none. False when a table
-// that is to be used cannot be opened.
-bool OpenTable(const TOptions& options, std::unique_ptr<TolveraUnit::TMeshTable>& table) {
+// The table named, or the first of the usual places that holds one, or none (said on standard
+// error, with where it looked and how to get one). False when a table that is to be used cannot
+// be opened or is no whole table.
+bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>& table) {
     QString path;
     if (options.Table) {
-        path = QString::fromLocal8Bit(options.Table->c_str());
+        path = Native(*options.Table);
     } else {
-        path = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-               QLatin1String(TolveraUnit::TableFileName);
-        if (!QFileInfo::exists(path))
+        const QString folder = QCoreApplication::applicationDirPath();
+        path = TolveraUnit::FindTable(folder);
+        if (path.isEmpty()) {
+            Say(Tr("no table found (looked for %1); no factor is looked up. Build one with "
+                   "tolvera-mktable (see tolvera-mktable --help) and put it in one of those "
+                   "places, or name one with --table.")
+                    .arg(TolveraUnit::TablePlaces(folder).join(Tr(" and "))));
             return true;
+        }
     }
     try {
         table = std::make_unique<TolveraUnit::TMeshTable>(path);
-        return true;
     } catch (const Exception& fault) {
-        std::fprintf(stderr, "tolvera-lookup: %s\n", fault.Message().toUtf8().constData());
+        Say(fault.Message());
         return false;
     }
+    const Mesh::TableVerdict verdict = Mesh::CheckTable(table->FullPath());
+    if (!verdict.Full) {
+        Say(Tr("%1: %2; tolvera-mktable builds a whole one")
+                .arg(table->FullPath(), verdict.Reason));
+        table.reset();
+        return false;
+    }
+    return true;
 }
 
-int LookUpOne(const TOptions& options, TolveraUnit::TMeshTable* table) {
-    Lookup::TRow row;
-    row.LatText = options.Positionals[0];
-    row.LonText = options.Positionals[1];
-    Lookup::TLookup(table).Run(&row, 1);
-    auto number = [](float v) {
-        char text[32];
-        return std::string(text, Lookup::NumberText(v, text));
+int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
+    Sites::SiteRow row;
+    row.Fault = Sites::ReadPosition(options.Positionals[0], options.Positionals[1], row.Position);
+    if (row.Fault == Sites::RowFault::None &&
+        !Mesh::LookUpSites(&row.Position, 1, table, &row.Site))
+        row.Fault = Sites::RowFault::TableBusy;
+    if (row.Fault == Sites::RowFault::TableBusy) {
+        Say(Tr("the table is in use by another process; no factor was read"));
+        return ExitTable;
+    }
+    if (row.Fault != Sites::RowFault::None) {
+        Say(Sites::PositionMessage(row.Fault, Native(options.Positionals[0]),
+                                   Native(options.Positionals[1])));
+        return ExitRowErrors;
+    }
+    if (!Mesh::HasCode(row.Site)) {
+        Say(Mesh::SiteMessage(row.Position, row.Site));
+        return ExitRowErrors;
+    }
+    std::string out = "tokyo_lat  ";
+    Sites::AppendCoordinate(out, row.Site.Tokyo.Lat);
+    out += "\ntokyo_lon  ";
+    Sites::AppendCoordinate(out, row.Site.Tokyo.Lon);
+    out += "\nmesh_code  ";
+    char code[TolveraUnit::HalfMeshCodeLength];
+    Mesh::CodeDigits(row.Site.Code, code);
+    out.append(code, sizeof code);
+    out += '\n';
+    if (table) {
+        out += "factor";
+        if (row.Site.Status == Mesh::SiteStatus::Factor) {
+            char factor[6];
+            out += "     ";
+            out.append(factor, static_cast<std::size_t>(
+                                   TolveraUnit::FactorDigits(row.Site.Record, factor)));
+        }
+        out += '\n';
+    }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? ExitOk : ExitIo;
+}
+
+// What every batch says at its end, and the exit status its outcome gives.
+int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QString& source) {
+    if (!outcome.InputError.isEmpty()) {
+        Say(QStringLiteral("%1: %2").arg(source, outcome.InputError));
+        return ExitIo;
+    }
+    if (!outcome.ColumnError.isEmpty())
+        UsageError(outcome.ColumnError);
+    QString summary = Tr("rows read: %1, looked up: %2, failed: %3")
+                          .arg(outcome.Rows)
+                          .arg(outcome.LookedUp)
+                          .arg(outcome.Failed);
+    if (unanswered > 0)
+        summary += Tr(", not answered by the service: %1").arg(unanswered);
+    Say(summary);
+    if (outcome.Unwritable > 0)
+        Say(Tr("%1 characters could not be written in the list's encoding and were written as "
+               "U+XXXX instead")
+                .arg(outcome.Unwritable));
+    if (outcome.TableBusy)
+        Say(Tr("another process held the table too long; some rows got no factor (status "
+               "error)"));
+    if (unanswered > 0)
+        return ExitUnanswered;
+    return outcome.Failed > 0 ? ExitRowErrors : ExitOk;
+}
+
+// A file to read, or standard input for "-"; -1 after saying why not.
+int OpenInput(const std::string& path) {
+    if (path == "-")
+        return STDIN_FILENO;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Say(Tr("cannot read %1: %2").arg(Native(path), Native(std::strerror(errno))));
+    return fd;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino && S_ISREG(first.st_mode);
+}
+
+// Opens the output file once the batch asks for it (standard output without one).
+Sites::OutputOpener Opener(const std::optional<std::string>& path, int& output) {
+    return [&path, &output](std::string& error) {
+        output = path ? ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                      : STDOUT_FILENO;
+        if (output < 0)
+            error = std::strerror(errno);
+        return output;
     };
-    if (row.Read) {
-        std::printf("tokyo_lat  %s\n", number(row.Tokyo.Lat).c_str());
-        std::printf("tokyo_lon  %s\n", number(row.Tokyo.Lon).c_str());
-    }
-    if (row.HasCode)
-        std::printf("mesh_code  %.*s\n", static_cast<int>(sizeof row.Code), row.Code);
-    if (table && row.HasCode) {
-        if (row.HasFactor)
-            std::printf("factor     %.*s\n", row.FactorLength, row.Factor);
-        else
-            std::printf("factor\n");
-    }
-    if (std::fflush(stdout) != 0)
-        return ExitIo;
-    if (!row.Error.empty()) {
-        std::fprintf(stderr, "tolvera-lookup: %s\n", row.Error.c_str());
-        return ExitLineErrors;
-    }
-    return ExitOk;
 }
 
-int LookUpCsv(const TOptions& options, TolveraUnit::TMeshTable* table) {
-    int input = STDIN_FILENO;
-    if (*options.Csv != "-") {
-        input = ::open(options.Csv->c_str(), O_RDONLY | O_CLOEXEC);
-        if (input < 0) {
-            std::fprintf(stderr, "tolvera-lookup: cannot read %s: %s\n", options.Csv->c_str(),
-                         std::strerror(errno));
-            return ExitIo;
-        }
+// Closes an output file; false with the system's description when the close fails.
+bool CloseOutput(int output, bool sync, std::string& error) {
+    if (output < 0 || output == STDOUT_FILENO)
+        return true;
+    bool ok = !sync || ::fsync(output) == 0 || errno == EINVAL;
+    if (!ok)
+        error = std::strerror(errno);
+    if (::close(output) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
     }
-    int output = STDOUT_FILENO;
-    if (options.Output) {
-        struct stat in {};
-        struct stat out {};
-        if (::fstat(input, &in) == 0 && ::stat(options.Output->c_str(), &out) == 0 &&
-            in.st_dev == out.st_dev && in.st_ino == out.st_ino && S_ISREG(in.st_mode)) {
-            UsageError("the output would overwrite the input");
-        }
-        output = ::open(options.Output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (output < 0) {
-            std::fprintf(stderr, "tolvera-lookup: cannot write %s: %s\n", options.Output->c_str(),
-                         std::strerror(errno));
-            return ExitIo;
-        }
-    }
-    const Lookup::TBatchOutcome outcome = Lookup::RunCsvBatch(input, output, table);
-    if (output != STDOUT_FILENO && ::close(output) != 0 && !outcome.WriteFailed) {
-        std::fprintf(stderr, "tolvera-lookup: cannot write %s: %s\n", options.Output->c_str(),
-                     std::strerror(errno));
+    return ok;
+}
+
+int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
+    if (options.Output && *options.Csv != "-" && SameFile(*options.Csv, *options.Output))
+        UsageError(Tr("the output would overwrite the input"));
+    const int input = OpenInput(*options.Csv);
+    if (input < 0)
         return ExitIo;
-    }
+    int output = -1;
+    Sites::BatchOutcome outcome =
+        Sites::RunLocalBatch(input, Opener(options.Output, output), table, options.Batch);
+    if (!CloseOutput(output, false, outcome.SystemError))
+        outcome.WriteFailed = true;
     if (outcome.ReadFailed || outcome.WriteFailed) {
-        std::fprintf(stderr, "tolvera-lookup: cannot %s: %s\n",
-                     outcome.ReadFailed ? "read the input" : "write the output",
-                     outcome.SystemError.c_str());
+        const QString what = options.Output ? Native(*options.Output) : Tr("the output");
+        Say(outcome.ReadFailed
+                ? Tr("cannot read %1: %2").arg(Native(*options.Csv), Native(outcome.SystemError))
+                : Tr("cannot write %1: %2").arg(what, Native(outcome.SystemError)));
         return ExitIo;
     }
-    if (outcome.Errors > 0) {
-        std::fprintf(stderr, "tolvera-lookup: %zu of %zu lines had errors\n", outcome.Errors,
-                     outcome.Rows);
-        return ExitLineErrors;
-    }
-    return ExitOk;
+    return Finish(outcome, 0, Native(*options.Csv));
 }
 
 std::atomic<bool> StopRequested{false};
@@ -360,164 +508,101 @@ extern "C" void OnStopSignal(int) {
     StopRequested.store(true);
 }
 
-// The whole content of a descriptor; false with the system's description on failure.
-bool ReadAll(int fd, std::string& content, std::string& error) {
-    char buffer[1 << 16];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-int LookUpRemote(const TOptions& options, TolveraUnit::TMeshTable* table) {
-    std::string input;
-    std::string error;
-    {
-        int fd = STDIN_FILENO;
-        if (*options.Csv != "-") {
-            fd = ::open(options.Csv->c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) {
-                std::fprintf(stderr, "tolvera-lookup: cannot read %s: %s\n", options.Csv->c_str(),
-                             std::strerror(errno));
-                return ExitIo;
-            }
-        }
-        const bool ok = ReadAll(fd, input, error);
-        if (fd != STDIN_FILENO)
-            ::close(fd);
-        if (!ok) {
-            std::fprintf(stderr, "tolvera-lookup: cannot read %s: %s\n", options.Csv->c_str(),
-                         error.c_str());
-            return ExitIo;
-        }
-    }
-    std::string previous;
-    if (options.Resume) {
-        const int fd = ::open(options.Resume->c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) {
-            std::fprintf(stderr, "tolvera-lookup: cannot read %s: %s\n", options.Resume->c_str(),
-                         std::strerror(errno));
-            return ExitIo;
-        }
-        if (fd >= 0) {
-            const bool ok = ReadAll(fd, previous, error);
-            ::close(fd);
-            if (!ok) {
-                std::fprintf(stderr, "tolvera-lookup: cannot read %s: %s\n",
-                             options.Resume->c_str(), error.c_str());
-                return ExitIo;
-            }
-        }
-    }
+int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const std::optional<std::string> target = options.Output ? options.Output : options.Resume;
     if (target && *options.Csv != "-" && SameFile(*target, *options.Csv))
-        UsageError("the output would overwrite the input");
-    // The earlier output is replaced only once the new one is whole: an interruption now keeps
-    // the earlier one.
+        UsageError(Tr("the output would overwrite the input"));
+    const int input = OpenInput(*options.Csv);
+    if (input < 0)
+        return ExitIo;
+    int previous = -1;
+    if (options.Resume) {
+        previous = ::open(options.Resume->c_str(), O_RDONLY | O_CLOEXEC);
+        if (previous < 0 && errno != ENOENT) {
+            Say(Tr("cannot read %1: %2")
+                    .arg(Native(*options.Resume), Native(std::strerror(errno))));
+            return ExitIo;
+        }
+    }
+    // The earlier output is replaced only once the new one is whole: an interruption or a failed
+    // write leaves it as it was.
     const bool replace = target && options.Resume &&
                          (!options.Output || *options.Output == *options.Resume ||
                           SameFile(*options.Output, *options.Resume));
-    std::string written;
-    int output = STDOUT_FILENO;
-    if (target) {
-        written = replace ? *target + ".part" : *target;
-        output = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (output < 0) {
-            std::fprintf(stderr, "tolvera-lookup: cannot write %s: %s\n", written.c_str(),
-                         std::strerror(errno));
-            return ExitIo;
-        }
-    }
+    const std::optional<std::string> written =
+        target ? std::optional(replace ? *target + ".part" : *target) : std::nullopt;
+    int output = -1;
 
-    Lookup::TRemoteSettings settings;
+    Sites::RemoteSettings settings;
     settings.Versions = options.Versions;
     settings.BaseUrl = options.Service ? *options.Service : Hazard::ServiceBaseUrl().toStdString();
     settings.Gap = std::chrono::milliseconds(options.GapMs);
     settings.Jobs = options.Jobs;
     settings.Tries = options.Tries;
     settings.Backoff = std::chrono::milliseconds(options.BackoffMs);
-    settings.Progress = ::isatty(STDERR_FILENO) == 1;
     settings.Stop = &StopRequested;
+    settings.Notice = [](const QString& notice) { Say(notice); };
+    if (::isatty(STDERR_FILENO) == 1) {
+        settings.Progress = [](const Sites::RemoteProgress& p) {
+            const QString line = Sites::FormatProgress(p.Done, p.Total, p.DoneThisRun, p.Seconds);
+            Print(stderr, QStringLiteral("\r%1\x1b[K%2")
+                              .arg(line, p.Last ? QStringLiteral("\n") : QString()));
+        };
+    }
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
 
-    const Lookup::TRemoteOutcome outcome =
-        Lookup::RunRemoteBatch(input, previous, output, table, settings);
-    bool writeFailed = outcome.WriteFailed;
-    std::string writeError = outcome.SystemError;
-    if (output != STDOUT_FILENO) {
-        if (!writeFailed && ::fsync(output) != 0 && errno != EINVAL) {
-            writeFailed = true;
-            writeError = std::strerror(errno);
+    Sites::RemoteOutcome outcome = Sites::RunRemoteBatch(input, previous, Opener(written, output),
+                                                         table, options.Batch, settings);
+    if (previous >= 0)
+        ::close(previous);
+    if (!CloseOutput(output, true, outcome.SystemError))
+        outcome.WriteFailed = true;
+    if (replace && output >= 0) {
+        if (!outcome.WriteFailed && ::rename(written->c_str(), target->c_str()) != 0) {
+            outcome.WriteFailed = true;
+            outcome.SystemError = std::strerror(errno);
         }
-        if (::close(output) != 0 && !writeFailed) {
-            writeFailed = true;
-            writeError = std::strerror(errno);
-        }
-        if (replace && !writeFailed && ::rename(written.c_str(), target->c_str()) != 0) {
-            writeFailed = true;
-            writeError = std::strerror(errno);
-        }
+        if (outcome.WriteFailed)
+            ::unlink(written->c_str());
     }
     if (outcome.PreviousIgnored)
-        std::fprintf(stderr, "tolvera-lookup: %s has other columns; every line was asked again\n",
-                     options.Resume->c_str());
-    if (writeFailed) {
-        std::fprintf(stderr, "tolvera-lookup: cannot write %s: %s\n",
-                     target ? written.c_str() : "the output", writeError.c_str());
-        if (replace) {
-            ::unlink(written.c_str());
-            std::fprintf(stderr, "tolvera-lookup: %s is unchanged\n", target->c_str());
-        }
+        Say(Tr("%1 has other columns; every row was asked again").arg(Native(*options.Resume)));
+    if (outcome.ReadFailed) {
+        Say(Tr("cannot read the input: %1").arg(Native(outcome.SystemError)));
         return ExitIo;
     }
-    if (outcome.Unanswered > 0) {
-        std::fprintf(stderr,
-                     "tolvera-lookup: the service did not give every value for %zu of %zu lines; "
-                     "run again with --resume to ask for them\n",
-                     outcome.Unanswered, outcome.Rows);
-        return ExitUnanswered;
+    if (outcome.WriteFailed) {
+        Say(Tr("cannot write %1: %2")
+                .arg(written ? Native(*written) : Tr("the output"), Native(outcome.SystemError)));
+        if (replace)
+            Say(Tr("%1 is unchanged").arg(Native(*target)));
+        return ExitIo;
     }
-    if (outcome.Errors > 0) {
-        std::fprintf(stderr, "tolvera-lookup: %zu of %zu lines had errors\n", outcome.Errors,
-                     outcome.Rows);
-        return ExitLineErrors;
-    }
-    return ExitOk;
+    return Finish(outcome, outcome.Unanswered, Native(*options.Csv));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const TOptions options = ParseArguments(argc, argv);
+    // For the program's folder and the texts' language only; no event loop, no screen.
+    QCoreApplication application(argc, argv);
+    const Options options = ParseArguments(argc, argv);
     if (options.Help) {
-        std::fputs(HelpText, stdout);
+        Print(stdout, Tr(HelpText));
         return ExitOk;
     }
-    // For the program's own folder only; no event loop, no screen.
-    QCoreApplication application(argc, argv);
+    if (options.Version) {
+        Print(stdout, QStringLiteral("tolvera-lookup %1\n").arg(QLatin1String(PROJECT_VERSION)));
+        return ExitOk;
+    }
     std::unique_ptr<TolveraUnit::TMeshTable> table;
     if (!OpenTable(options, table))
         return ExitTable;
     if (options.Remote)
         return LookUpRemote(options, table.get());
-    return options.Csv ? LookUpCsv(options, table.get()) : LookUpOne(options, table.get());
+    return options.Csv ? LookUpList(options, table.get()) : LookUpOne(options, table.get());
 }

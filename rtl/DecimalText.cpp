@@ -1,0 +1,151 @@
+#include "rtl/DecimalText.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+static_assert(LDBL_MANT_DIG == 64, "the fast path relies on a 64-bit significand");
+
+namespace SysUtils {
+
+namespace {
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+template <class Char> bool IsDigit(Char c) {
+    return c >= Char('0') && c <= Char('9');
+}
+
+// 10^k for k <= 27: 5^27 < 2^63, so every one of them is exact in extended precision.
+constexpr int ExactPowers = 27;
+constexpr long double PowerOf10(int k) {
+    long double p = 1.0L;
+    for (int i = 0; i < k; ++i)
+        p *= 10.0L;
+    return p;
+}
+constexpr long double Powers[ExactPowers + 1] = {
+    PowerOf10(0),  PowerOf10(1),  PowerOf10(2),  PowerOf10(3),  PowerOf10(4),  PowerOf10(5),
+    PowerOf10(6),  PowerOf10(7),  PowerOf10(8),  PowerOf10(9),  PowerOf10(10), PowerOf10(11),
+    PowerOf10(12), PowerOf10(13), PowerOf10(14), PowerOf10(15), PowerOf10(16), PowerOf10(17),
+    PowerOf10(18), PowerOf10(19), PowerOf10(20), PowerOf10(21), PowerOf10(22), PowerOf10(23),
+    PowerOf10(24), PowerOf10(25), PowerOf10(26), PowerOf10(27)};
+
+// The general case, through the C library's correctly rounded reader: the number (already checked
+// against the grammar, so every character but the separator is ASCII) with "." as its separator.
+template <class Char>
+bool ReadSlow(const Char* number, std::size_t length, Char separator, long double& value) {
+    std::string text(length, '.');
+    for (std::size_t i = 0; i < length; ++i) {
+        if (number[i] != separator)
+            text[i] = static_cast<char>(number[i]);
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long double v = strtold_l(text.c_str(), &end, CLocale());
+    if (end != text.c_str() + text.size())
+        return false;
+    // Beyond the extended range there is no number; tiny values just underflow.
+    if (errno == ERANGE && std::isinf(v))
+        return false;
+    value = v;
+    return true;
+}
+
+template <class Char>
+bool Read(const Char* text, std::size_t n, Char separator, long double& value) {
+    std::size_t i = 0;
+    while (i < n && text[i] == Char(' '))
+        ++i;
+    const std::size_t numberStart = i;
+    bool negative = false;
+    if (i < n && (text[i] == Char('+') || text[i] == Char('-')))
+        negative = text[i++] == Char('-');
+
+    // The significant digits (leading zeros dropped) as an integer while they fit 19 digits.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const Char c = text[i];
+        if (IsDigit(c)) {
+            ++digits;
+            if (point)
+                ++fractionDigits;
+            if (significant > 0 || c != Char('0')) {
+                if (++significant <= 19)
+                    mantissa = mantissa * 10 + static_cast<unsigned>(c - Char('0'));
+            }
+        } else if (c == separator && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+
+    long exponent = 0;
+    if (i < n && (text[i] == Char('e') || text[i] == Char('E'))) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < n && (text[i] == Char('+') || text[i] == Char('-')))
+            exponentNegative = text[i++] == Char('-');
+        int exponentDigits = 0;
+        for (; i < n && IsDigit(text[i]); ++i, ++exponentDigits) {
+            if (exponent < 100000) // far beyond any extended value; the slow path decides
+                exponent = exponent * 10 + static_cast<long>(text[i] - Char('0'));
+        }
+        if (exponentDigits == 0)
+            return false;
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    const std::size_t numberEnd = i;
+    while (i < n && text[i] == Char(' '))
+        ++i;
+    if (i != n)
+        return false;
+
+    // The fast path: both the integer and the power of ten are exact, so one multiplication or
+    // division, which rounds correctly, gives the correctly rounded value.
+    if (significant == 0) {
+        value = negative ? -0.0L : 0.0L;
+        return true;
+    }
+    if (significant <= 19) {
+        const long scale = exponent - fractionDigits;
+        if (scale >= 0 && scale <= ExactPowers) {
+            const long double v = static_cast<long double>(mantissa) * Powers[scale];
+            value = negative ? -v : v;
+            return true;
+        }
+        if (scale < 0 && scale >= -ExactPowers) {
+            const long double v = static_cast<long double>(mantissa) / Powers[-scale];
+            value = negative ? -v : v;
+            return true;
+        }
+    }
+    return ReadSlow(text + numberStart, numberEnd - numberStart, separator, value);
+}
+
+} // namespace
+
+bool ReadDecimal(std::string_view text, char separator, long double& value) {
+    return Read(text.data(), text.size(), separator, value);
+}
+
+bool ReadDecimal(std::u16string_view text, char16_t separator, long double& value) {
+    return Read(text.data(), text.size(), separator, value);
+}
+
+} // namespace SysUtils

@@ -1,0 +1,20 @@
+#pragma once
+// The local batch: a site list in, the same list out with the half-mesh code and the table's
+// factor appended to every record (OutputColumns.h). A record that cannot be looked up keeps its
+// place, with its status and its message, and the batch goes on.
+//
+// The rows of each read are looked up, their factors read in one pass over the table in file
+// order, and written, before the next read: from a pipe, rows go out as they come.
+
+#include "sites/Batch.h"
+
+namespace TolveraUnit {
+class TMeshTable;
+}
+
+namespace Sites {
+
+BatchOutcome RunLocalBatch(int input, const OutputOpener& openOutput,
+                           TolveraUnit::TMeshTable* table, const BatchOptions& options);
+
+} // namespace Sites

@@ -1,0 +1,104 @@
+#include "sites/OutputColumns.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace Sites {
+
+namespace {
+
+// value in [1, 1000) (every coordinate in Japan) as std::to_chars(general, 9) writes it, or 0
+// when the value is outside that range or the rounding carries into a tenth digit (to_chars then
+// decides). Writes at most 10 characters. Two coordinates a row make the general formatter a
+// large part of a batch's time.
+//
+// A float32 is m 2^e exactly (m < 2^24), so its nine significant digits are the integer
+// m 10^k / 2^-e rounded half to even, for the k that leaves nine digits: exact in 64 bits, since
+// m 10^k < 2^24 10^8 < 2^51. Fixed notation (the exponent is below 9), trailing zeros and a bare
+// point dropped, as %g does.
+std::size_t ShortNumber(float value, char* out) noexcept {
+    if (!(value >= 1.0f && value < 1000.0f))
+        return 0;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
+    const int shift = 150 - static_cast<int>(bits >> 23); // value = mantissa / 2^shift, 15..23
+    const int integerDigits = value < 10.0f ? 1 : value < 100.0f ? 2 : 3;
+    const int decimals = 9 - integerDigits;
+    static constexpr std::uint64_t Powers[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    const std::uint64_t scaled = mantissa * Powers[decimals];
+    std::uint64_t digits = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t(1) << shift) - 1);
+    const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1)))
+        ++digits;
+    if (digits >= 1000000000u)
+        return 0;
+    char text[9];
+    for (int i = 8; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int last = 8;
+    while (last >= integerDigits && text[last] == '0')
+        --last;
+    std::size_t length = 0;
+    for (int i = 0; i < integerDigits; ++i)
+        out[length++] = text[i];
+    if (last >= integerDigits) {
+        out[length++] = '.';
+        for (int i = integerDigits; i <= last; ++i)
+            out[length++] = text[i];
+    }
+    return length;
+}
+
+} // namespace
+
+std::string_view StatusText(RowStatus status) {
+    switch (status) {
+    case RowStatus::Ok:
+        return "ok";
+    case RowStatus::NoData:
+        return "no_data";
+    case RowStatus::Error:
+        return "error";
+    case RowStatus::Unanswered:
+        return "unanswered";
+    }
+    return "error";
+}
+
+RowStatus LocalStatus(const SiteRow& row) {
+    if (!row.LookedUp())
+        return RowStatus::Error;
+    return row.Site.Status == Mesh::SiteStatus::NoData ? RowStatus::NoData : RowStatus::Ok;
+}
+
+void AppendCoordinate(std::string& out, float value) {
+    char text[32];
+    if (const std::size_t length = ShortNumber(value, text)) {
+        out.append(text, length);
+        return;
+    }
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
+    out.append(text, result.ptr);
+}
+
+std::string ServiceColumn(int version) {
+    return "jshis_v" + std::to_string(version);
+}
+
+std::vector<std::string> AppendedColumns(const std::vector<int>& versions) {
+    std::vector<std::string> columns = {"tokyo_lat", "tokyo_lon", "mesh_code", "factor"};
+    for (const int version : versions)
+        columns.push_back(ServiceColumn(version));
+    columns.push_back("status");
+    columns.push_back("error");
+    return columns;
+}
+
+} // namespace Sites

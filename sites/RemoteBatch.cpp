@@ -1,0 +1,351 @@
+#include "sites/RemoteBatch.h"
+
+#include "hazard/HttpClient.h"
+#include "sites/ListStart.h"
+#include "sites/OutputColumns.h"
+#include "sites/OutputSink.h"
+#include "sites/RecordReader.h"
+#include "sites/RemoteQuery.h"
+#include "sites/RowWriter.h"
+#include "sites/ServiceGate.h"
+#include "sites/SiteRows.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Sites {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("tolvera-lookup", text);
+}
+
+struct ServiceValue {
+    std::string Text;
+    QString Error; // set when the service did not give the value: "jshis_v2: ..."
+};
+
+// The rows of an earlier output that can stand for the input row at the same place: the same
+// header, the same input fields, a line end, and a status other than "unanswered".
+std::vector<std::optional<std::string_view>>
+Reusable(RecordReader& previous, const CsvFormat& format, std::string_view header,
+         const std::vector<SiteRow>& rows, const RowWriter& writer, std::size_t columns,
+         bool& ignored) {
+    std::vector<std::optional<std::string_view>> reuse(rows.size());
+    QString error;
+    if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
+        return reuse;
+    RecordSpan span;
+    if (!previous.Next(span))
+        return reuse;
+    if (previous.Text(span) != header) {
+        ignored = true;
+        return reuse;
+    }
+    std::vector<Field> fields;
+    std::string echo;
+    for (std::size_t k = 0; k < rows.size() && previous.Next(span); ++k) {
+        const std::string_view record = previous.Text(span);
+        SplitFields(record, format.Delimiter, fields);
+        echo.clear();
+        writer.Echo(echo, rows[k].Record);
+        echo += format.Delimiter;
+        const bool same = span.LineEnd && fields.size() == columns && record.starts_with(echo);
+        if (same && Unquoted(fields[columns - 2]) != StatusText(RowStatus::Unanswered))
+            reuse[k] = record;
+    }
+    return reuse;
+}
+
+class RemoteRun {
+public:
+    RemoteRun(const std::vector<SiteRow>& rows, const std::vector<bool>& ask,
+              const RemoteSettings& settings)
+        : FRows(rows), FSettings(settings), FGate(settings.Gap, settings.Stop),
+          FValues(rows.size() * settings.Versions.size()), FPending(rows.size()) {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (!ask[k])
+                continue;
+            FPending[k] = settings.Versions.size();
+            for (std::size_t v = 0; v < settings.Versions.size(); ++v)
+                FTasks.push_back(k * settings.Versions.size() + v);
+        }
+    }
+
+    void Start() {
+        const int jobs = std::clamp(FSettings.Jobs, 1, 4);
+        for (int j = 0; j < jobs; ++j)
+            FWorkers.emplace_back([this] { Work(); });
+    }
+
+    void Join() {
+        for (std::thread& worker : FWorkers)
+            worker.join();
+    }
+
+    // Waits at most `wait` for row k; true when all its values are in.
+    bool WaitFor(std::size_t k, std::chrono::milliseconds wait) {
+        std::unique_lock lock(FMutex);
+        return FDone.wait_for(lock, wait, [&] { return FPending[k] == 0; });
+    }
+
+    const ServiceValue& Value(std::size_t k, std::size_t v) const {
+        return FValues[k * FSettings.Versions.size() + v];
+    }
+    std::size_t RowsAnswered() const {
+        std::lock_guard lock(FMutex);
+        return FRowsAnswered;
+    }
+    std::size_t Requests() const { return FRequests.load(); }
+    const QString& StopReason() const { return FStopReason; }
+
+private:
+    void Work() {
+        std::unique_ptr<Hazard::HttpClient> client;
+        try {
+            client = std::make_unique<Hazard::HttpClient>();
+        } catch (...) {
+            // Without a client every value this worker takes is a failure.
+        }
+        while (true) {
+            const std::size_t t = FNextTask.fetch_add(1);
+            if (t >= FTasks.size())
+                return;
+            const std::size_t slot = FTasks[t];
+            ServiceValue value =
+                client ? Ask(*client, slot) : ServiceValue{{}, Tr("no HTTP client")};
+            Finish(slot, std::move(value));
+        }
+    }
+
+    // The service made the run stop asking: said once, and every value not asked is marked so.
+    void Close(const QString& reason, const QString& notAsked) {
+        {
+            std::lock_guard lock(FMutex);
+            if (!FStopReason.isEmpty())
+                return;
+            FStopReason = reason;
+        }
+        FGate.Close(notAsked);
+        if (FSettings.Notice)
+            FSettings.Notice(reason);
+    }
+
+    ServiceValue Ask(Hazard::HttpClient& client, std::size_t slot) {
+        const std::size_t versions = FSettings.Versions.size();
+        const SiteRow& row = FRows[slot / versions];
+        const int version = FSettings.Versions[slot % versions];
+        const QString column =
+            QString::fromStdString(ServiceColumn(version)) + QStringLiteral(": ");
+        const int tries = std::max(FSettings.Tries, 1);
+        std::chrono::milliseconds backoff = FSettings.Backoff;
+        for (int attempt = 1;; ++attempt) {
+            if (!FGate.Wait())
+                return {{}, column + FGate.NotAsked()};
+            ++FRequests;
+            ServiceAnswer answer =
+                AskService(client, FSettings.BaseUrl, version, row.Position.Lat, row.Position.Lon);
+            using Kind = ServiceAnswer::Kind;
+            switch (answer.Result) {
+            case Kind::Value:
+                return {std::move(answer.Text), {}};
+            case Kind::NotFound:
+                return {};
+            case Kind::Failed:
+                return {{}, column + answer.Reason};
+            case Kind::Refused:
+                Close(Tr("the service refused further requests (%1); nothing more was asked. Run "
+                         "again later with --resume.")
+                          .arg(answer.Reason),
+                      Tr("not asked, the service refused further requests"));
+                return {{}, column + answer.Reason};
+            case Kind::Wait:
+                if (answer.WaitSeconds > FSettings.MaxWait.count()) {
+                    Close(Tr("the service asked to wait %1 s (%2), longer than the %3 s this tool "
+                             "waits; nothing more was asked. Run again later with --resume.")
+                              .arg(answer.WaitSeconds)
+                              .arg(answer.Reason)
+                              .arg(FSettings.MaxWait.count()),
+                          Tr("not asked, the service asked to wait too long"));
+                    return {{}, column + answer.Reason};
+                }
+                FGate.Pause(std::chrono::seconds(answer.WaitSeconds));
+                if (FSettings.Notice)
+                    FSettings.Notice(Tr("the service asked every connection to wait %1 s (%2)")
+                                         .arg(answer.WaitSeconds)
+                                         .arg(answer.Reason));
+                break;
+            case Kind::Retry:
+                if (attempt < tries)
+                    FGate.Sleep(backoff);
+                backoff *= 2;
+                break;
+            }
+            if (attempt >= tries)
+                return {{},
+                        column + (attempt == 1 ? Tr("no answer after 1 try: %1")
+                                               : Tr("no answer after %1 tries: %2").arg(attempt))
+                                     .arg(answer.Reason)};
+        }
+    }
+
+    void Finish(std::size_t slot, ServiceValue value) {
+        const std::size_t k = slot / FSettings.Versions.size();
+        std::lock_guard lock(FMutex);
+        FValues[slot] = std::move(value);
+        if (--FPending[k] == 0) {
+            ++FRowsAnswered;
+            FDone.notify_all();
+        }
+    }
+
+    const std::vector<SiteRow>& FRows;
+    const RemoteSettings& FSettings;
+    ServiceGate FGate;
+    std::vector<ServiceValue> FValues;
+    std::vector<std::size_t> FPending;
+    std::vector<std::size_t> FTasks; // value slots to ask, in input order
+    std::atomic<std::size_t> FNextTask{0};
+    std::atomic<std::size_t> FRequests{0};
+    std::size_t FRowsAnswered = 0;
+    QString FStopReason;
+    mutable std::mutex FMutex;
+    std::condition_variable FDone;
+    std::vector<std::thread> FWorkers;
+};
+
+void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
+         const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
+    RecordReader reader(input);
+    if (!reader.ReadAll()) {
+        outcome.ReadFailed = true;
+        outcome.SystemError = reader.SystemError();
+        return;
+    }
+    ListStart start;
+    if (!StartList(reader, options, start, outcome))
+        return;
+    const Layout& layout = start.ListLayout;
+    const CsvFormat& format = reader.Format();
+    std::vector<SiteRow> rows;
+    for (const RecordSpan& span : start.Rows)
+        rows.emplace_back().Record = reader.Text(span);
+    for (RecordSpan span; reader.Next(span);)
+        rows.emplace_back().Record = reader.Text(span);
+    const int output = openOutput(outcome.SystemError);
+    if (output < 0) {
+        outcome.WriteFailed = true;
+        return;
+    }
+    RowLocator(layout, format.Delimiter).Locate(rows.data(), rows.size());
+    Mesh::FactorReader factors;
+    if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
+        outcome.TableBusy = true;
+
+    RowWriter writer(format, layout);
+    OutputSink sink(output);
+    std::string& out = sink.Text();
+    writer.Header(out, start.Header ? reader.Text(*start.Header) : std::string_view(),
+                  settings.Versions);
+    // The header as a record: without the byte-order mark and the line end.
+    std::string header = out.substr(format.ByteOrderMark ? 3 : 0);
+    header.resize(header.size() - (format.CrLf ? 2 : 1));
+    const std::size_t columns = layout.Columns + AppendedColumns(settings.Versions).size();
+    RecordReader earlier(previous);
+    std::vector<std::optional<std::string_view>> reuse(rows.size());
+    if (previous >= 0)
+        reuse = Reusable(earlier, format, header, rows, writer, columns, outcome.PreviousIgnored);
+
+    std::vector<bool> ask(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        ask[k] = !reuse[k] && rows[k].LookedUp() && !settings.Versions.empty();
+    RemoteRun run(rows, ask, settings);
+    run.Start();
+
+    const Clock::time_point began = Clock::now();
+    Clock::time_point shown = began;
+    const std::size_t skipped = static_cast<std::size_t>(std::count(ask.begin(), ask.end(), false));
+    auto progress = [&](bool last) {
+        if (!settings.Progress)
+            return;
+        const std::size_t answered = run.RowsAnswered();
+        settings.Progress({last ? rows.size() : skipped + answered, rows.size(), answered,
+                           std::chrono::duration<double>(Clock::now() - began).count(), last});
+        shown = Clock::now();
+    };
+    std::vector<std::string> texts(settings.Versions.size());
+    std::vector<Field> fields;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (ask[k] && !run.WaitFor(k, std::chrono::milliseconds(0))) {
+            // What is finished is on disk before waiting: an interruption keeps it.
+            sink.Flush();
+            while (!run.WaitFor(k, std::chrono::milliseconds(200)))
+                progress(false);
+        }
+        ++outcome.Rows;
+        RowStatus status = LocalStatus(rows[k]);
+        if (reuse[k]) {
+            ++outcome.Reused;
+            out += *reuse[k];
+            writer.EndLine(out);
+            SplitFields(*reuse[k], format.Delimiter, fields);
+            const std::string text = Unquoted(fields[columns - 2]);
+            status = text == StatusText(RowStatus::Error)    ? RowStatus::Error
+                     : text == StatusText(RowStatus::NoData) ? RowStatus::NoData
+                                                             : RowStatus::Ok;
+        } else {
+            QString message = rows[k].LookedUp()
+                                  ? QString()
+                                  : RowMessage(rows[k], layout, format.Delimiter, writer.Codec());
+            for (std::size_t v = 0; v < settings.Versions.size(); ++v) {
+                texts[v].clear();
+                if (!ask[k])
+                    continue;
+                const ServiceValue& value = run.Value(k, v);
+                texts[v] = value.Text;
+                if (value.Error.isEmpty())
+                    continue;
+                status = RowStatus::Unanswered;
+                message += (message.isEmpty() ? QString() : QStringLiteral("; ")) + value.Error;
+            }
+            writer.Row(out, rows[k], texts, status, message);
+        }
+        outcome.Unanswered += status == RowStatus::Unanswered;
+        outcome.Failed += status == RowStatus::Error;
+        outcome.LookedUp += status != RowStatus::Error;
+        sink.FlushIfFull();
+        if (Clock::now() - shown >= std::chrono::milliseconds(200))
+            progress(false);
+    }
+    run.Join();
+    sink.Flush();
+    progress(true);
+    outcome.Requests = run.Requests();
+    outcome.StopReason = run.StopReason();
+    outcome.Unwritable = writer.Codec().Unwritable();
+    if (sink.Failed()) {
+        outcome.WriteFailed = true;
+        outcome.SystemError = sink.SystemError();
+    }
+}
+
+} // namespace
+
+RemoteOutcome RunRemoteBatch(int input, int previous, const OutputOpener& openOutput,
+                             TolveraUnit::TMeshTable* table, const BatchOptions& options,
+                             const RemoteSettings& settings) {
+    return RunGuarded<RemoteOutcome>([&](RemoteOutcome& outcome) {
+        Run(input, previous, openOutput, table, options, settings, outcome);
+    });
+}
+
+} // namespace Sites

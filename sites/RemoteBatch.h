@@ -1,0 +1,73 @@
+#pragma once
+// The remote batch: the local batch's columns plus one column "jshis_v<N>" per chosen model
+// version of the hazard service, asked politely (a least gap between request starts, a few
+// connections at most, bounded retries), written in input order as rows finish, and able to take
+// over the finished rows of an earlier, interrupted run.
+//
+// The service decides how polite is polite enough: on 429 or 503 with Retry-After every
+// connection waits as long as it asks (up to MaxWait); on 403 ("requests exceeded the upper
+// limits") the run asks nothing more. Rows not asked are written "not asked" with the status
+// "unanswered", so that a later --resume asks them.
+
+#include "sites/LocalBatch.h"
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TolveraUnit {
+class TMeshTable;
+}
+
+namespace Sites {
+
+struct RemoteProgress {
+    std::size_t Done = 0;        // rows finished, those taken over from the earlier run included
+    std::size_t Total = 0;       // rows in all
+    std::size_t DoneThisRun = 0; // rows whose values this run asked for
+    double Seconds = 0;          // since the run began
+    bool Last = false;           // the run is over
+};
+
+struct RemoteSettings {
+    std::vector<int> Versions{1, 2};
+    std::string BaseUrl;
+    // Between the starts of any two requests, retries and all connections included.
+    std::chrono::milliseconds Gap{100};
+    int Jobs = 1;  // connections, each with its own client, kept alive
+    int Tries = 4; // per value, for time-outs, failed connections, 503 and 429
+    // Before the second try of a value (when the service names no wait); doubled before each
+    // further one.
+    std::chrono::milliseconds Backoff{500};
+    // The longest wait the batch takes from Retry-After; a service asking for more is treated as
+    // a refusal: the run stops asking.
+    std::chrono::seconds MaxWait{600};
+    // Once set (from a signal handler), no further request starts; the rows not asked yet are
+    // written "not asked" so that a later --resume asks them.
+    const std::atomic<bool>* Stop = nullptr;
+    // Called from the writing thread every 200 ms or so while the run waits, and at its end.
+    std::function<void(const RemoteProgress&)> Progress;
+    // What the service made the run do (a wait it asked for, a refusal), one sentence each.
+    std::function<void(const QString&)> Notice;
+};
+
+struct RemoteOutcome : BatchOutcome {
+    std::size_t Unanswered = 0;   // rows with a value the service did not give (status unanswered)
+    std::size_t Reused = 0;       // rows taken over from the earlier run
+    std::size_t Requests = 0;     // requests started, retries included
+    bool PreviousIgnored = false; // the earlier output has other columns: every row was asked
+    QString StopReason;           // why the run stopped asking, when the service made it stop
+};
+
+// `previous`: a descriptor of the output of an earlier run, or -1. Its rows that match the input
+// row at the same place and are complete are copied, not asked again. The result goes to the
+// output that openOutput opens once the input has been read and found good.
+RemoteOutcome RunRemoteBatch(int input, int previous, const OutputOpener& openOutput,
+                             TolveraUnit::TMeshTable* table, const BatchOptions& options,
+                             const RemoteSettings& settings);
+
+} // namespace Sites

@@ -1,0 +1,76 @@
+#pragma once
+// The records of a site list as rows to look up: each record's position read from its columns
+// (the number grammar with "." whatever the locale: a file format, not typed text; narrowed to
+// float32 as the window narrows a typed number), then located and given its factor
+// (mesh/SiteLookup.h). What went wrong with a row is kept as a fault, and its message, the one
+// the window would show where the window has one, is made only when the row is written.
+
+#include "mesh/SiteLookup.h"
+#include "sites/Columns.h"
+#include "sites/CsvFields.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Sites {
+
+class TextCodec;
+
+enum class RowFault : std::uint8_t {
+    None,
+    FieldCount,        // not as many fields as the first record: nothing read
+    LatitudeNotNumber, // the window's "'…' は浮動小数点数ではありません"
+    LongitudeNotNumber,
+    Overflow, // beyond the float32 range: the window's "浮動小数点数のオーバーフロー"
+    TableBusy, // located, but another process held the table throughout the lock wait
+};
+
+struct SiteRow {
+    std::string_view Record; // as written, without its line end
+    std::uint32_t FieldCount = 0;
+    RowFault Fault = RowFault::None;
+    Mesh::TLatLon Position{};
+    Mesh::Site Site; // located only when there is no fault
+
+    // Looked up: a code, with or without a factor.
+    bool LookedUp() const { return Fault == RowFault::None && Mesh::HasCode(Site); }
+};
+
+// The texts of a position to float32, as the window reads its two boxes: both texts read, then
+// both narrowed, latitude first; the first failure is the fault.
+RowFault ReadPosition(std::string_view latitude, std::string_view longitude,
+                      Mesh::TLatLon& position);
+
+// Reads the rows' positions (Record set, the rest filled in) and locates them. Keeps its working
+// storage from call to call. One per thread.
+class RowLocator {
+public:
+    RowLocator(const Layout& layout, char delimiter) : FLayout(layout), FDelimiter(delimiter) {}
+    void Locate(SiteRow* rows, std::size_t count);
+
+private:
+    const Layout& FLayout;
+    char FDelimiter;
+    std::vector<Field> FFields;
+    std::vector<Mesh::TLatLon> FPositions;
+    std::vector<Mesh::Site> FSites;
+    std::vector<std::size_t> FRowOf;
+    Mesh::SiteLocator FLocator;
+};
+
+// Reads the factors of the rows that have a code, in one pass over the table; a pass that could not
+// have the table's lock makes them TableBusy. False then.
+bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t count,
+                 Mesh::FactorReader& reader);
+
+// Why a position's texts could not be read (fault LatitudeNotNumber, LongitudeNotNumber or
+// Overflow): the window's message.
+QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude);
+
+// Why the row could not be looked up (empty when it could).
+QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, TextCodec& codec);
+
+} // namespace Sites
