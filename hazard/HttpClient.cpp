@@ -203,13 +203,10 @@ std::string HttpClient::Get(const std::string& url) {
                      static_cast<curl_off_t>(FSettings.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    std::string reason;
+    TReplyHeaders replyHeaders;
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ReadHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reason);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replyHeaders);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    std::vector<std::string> setCookies;
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectSetCookie);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &setCookies);
 
     const CURLcode code = curl_easy_perform(curl);
 
@@ -219,10 +216,9 @@ std::string HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(nullptr));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
     if (FSettings.allowCookies)
-        WidenCookiesWithoutPath(curl, setCookies, HostOf(url, authorityStart, authorityEnd),
-                                target);
+        WidenCookiesWithoutPath(curl, replyHeaders.SetCookies,
+                                HostOf(url, authorityStart, authorityEnd), target);
 
     if (transfer.outOfMemory)
         throw std::bad_alloc();
@@ -237,8 +233,8 @@ std::string HttpClient::Get(const std::string& url) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
         QString text = QStringLiteral("HTTP request failed: status %1").arg(status);
-        if (!headers.Reason.empty())
-            text += QLatin1Char(' ') + QString::fromLatin1(headers.Reason);
+        if (!replyHeaders.Reason.empty())
+            text += QLatin1Char(' ') + QString::fromLatin1(replyHeaders.Reason);
         const char* location = nullptr;
         if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
             text += QStringLiteral(" (to %1)").arg(QString::fromLatin1(location));
