@@ -10,20 +10,19 @@ using namespace MeshSteps;
 
 namespace {
 
-TFaultReporter& Reporter() {
-    static TFaultReporter reporter;
-    return reporter;
-}
+// Set by the window before any lookup runs; the user-interface thread is the only one that uses
+// the reporting routines.
+TFaultReporter faultReporter;
 
 void Report(const QString& message) {
-    if (Reporter())
-        Reporter()(message);
+    if (faultReporter)
+        faultReporter(message);
 }
 
 } // namespace
 
 TFaultReporter SetFaultReporter(TFaultReporter reporter) {
-    return std::exchange(Reporter(), std::move(reporter));
+    return std::exchange(faultReporter, std::move(reporter));
 }
 
 void WgsToTokyo(const TLatLon& Source, TLatLon& Dest) {

@@ -166,27 +166,29 @@ inline void HalfMeshLanes(const float* latitude, const float* longitude, char* o
     int latPrimary[N], latSecondary[N], latTertiary[N], latHalf[N];
     int lonPrimary[N], lonSecondary[N], lonTertiary[N], lonHalf[N];
 
+    // Every step runs over all the lanes before the next one starts; per lane the steps, and so
+    // the faults, come in the order of the window's routine.
+    // A division of `dividend` by `divisor`: the quotient is the digit, the remainder is kept for
+    // the next step.
+    auto divide = [&](const float* dividend, float divisor, int* digit) {
+        for (int i = 0; i < N; ++i) {
+            DivRemSteps(dividend[i], divisor, quotient[i], remainder[i]);
+            digit[i] = quotient[i];
+        }
+    };
+    // Degrees to minutes, or minutes to seconds, held as float32.
+    auto timesSixty = [&](const float* value) {
+        for (int i = 0; i < N; ++i)
+            held[i] = faults.Store(i, Extended(value[i]) * Extended(60.0f));
+    };
+
     // Latitude: minutes, primary (40'), secondary (5'), seconds, tertiary (30"), half (15").
-    for (int i = 0; i < N; ++i)
-        held[i] = faults.Store(i, Extended(latitude[i]) * Extended(60.0f));
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(held[i], 40.0f, quotient[i], remainder[i]);
-        latPrimary[i] = quotient[i];
-    }
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(remainder[i], 5.0f, quotient[i], remainder[i]);
-        latSecondary[i] = quotient[i];
-    }
-    for (int i = 0; i < N; ++i)
-        held[i] = faults.Store(i, Extended(remainder[i]) * Extended(60.0f));
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(held[i], 30.0f, quotient[i], remainder[i]);
-        latTertiary[i] = quotient[i];
-    }
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(remainder[i], 15.0f, quotient[i], remainder[i]);
-        latHalf[i] = quotient[i];
-    }
+    timesSixty(latitude);
+    divide(held, 40.0f, latPrimary);
+    divide(remainder, 5.0f, latSecondary);
+    timesSixty(remainder);
+    divide(held, 30.0f, latTertiary);
+    divide(remainder, 15.0f, latHalf);
 
     // Longitude: primary (whole degrees above 100, a direct truncation), degrees inside the
     // primary square (the origin 100 + index formed as a 32-bit integer), minutes, secondary
@@ -197,22 +199,11 @@ inline void HalfMeshLanes(const float* latitude, const float* longitude, char* o
         const int origin = LowInt32(std::int64_t(lonPrimary[i]) + 100);
         held[i] = faults.Store(i, Extended(longitude[i]) - Extended(origin));
     }
-    for (int i = 0; i < N; ++i)
-        held[i] = faults.Store(i, Extended(held[i]) * Extended(60.0f));
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(held[i], 7.5f, quotient[i], remainder[i]);
-        lonSecondary[i] = quotient[i];
-    }
-    for (int i = 0; i < N; ++i)
-        held[i] = faults.Store(i, Extended(remainder[i]) * Extended(60.0f));
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(held[i], 45.0f, quotient[i], remainder[i]);
-        lonTertiary[i] = quotient[i];
-    }
-    for (int i = 0; i < N; ++i) {
-        DivRemSteps(remainder[i], 22.5f, quotient[i], remainder[i]);
-        lonHalf[i] = quotient[i];
-    }
+    timesSixty(held);
+    divide(held, 7.5f, lonSecondary);
+    timesSixty(remainder);
+    divide(held, 45.0f, lonTertiary);
+    divide(remainder, 22.5f, lonHalf);
 
     for (int i = 0; i < N; ++i) {
         const int halfIndex = LowInt32(2 * std::int64_t(latHalf[i]) + lonHalf[i] + 1);

@@ -17,15 +17,7 @@ bool ParseRule(std::string_view text, TRule& rule) {
 }
 
 const char* RuleName(TRule rule) {
-    switch (rule) {
-    case TRule::Max:
-        return "max";
-    case TRule::Mean:
-        return "mean";
-    case TRule::Centre:
-        break;
-    }
-    return "centre";
+    return rule == TRule::Max ? "max" : rule == TRule::Mean ? "mean" : "centre";
 }
 
 QString RuleDescription(TRule rule) {
