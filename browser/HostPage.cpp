@@ -126,7 +126,7 @@ bool THostPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bo
 
 void THostPage::OpenOutside(const QUrl& url) {
     // Script follows links just as the user does; only the user's own click or key lets one out.
-    if (FGesture->Take())
+    if (FGesture->Consume())
         QDesktopServices::openUrl(url);
 }
 

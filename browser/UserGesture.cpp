@@ -35,7 +35,7 @@ TUserGesture::~TUserGesture() {
         qApp->removeEventFilter(this);
 }
 
-bool TUserGesture::Take() {
+bool TUserGesture::Consume() {
     if (!FPending || FSince.elapsed() > kLifetimeMs)
         return false;
     FPending = false;

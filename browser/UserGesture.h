@@ -22,7 +22,7 @@ public:
     ~TUserGesture() override;
 
     // True once for each gesture of the user, within kLifetimeMs of it.
-    bool Take();
+    bool Consume();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

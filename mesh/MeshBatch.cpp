@@ -34,7 +34,7 @@ namespace {
 
 using namespace MeshSteps;
 
-constexpr int Width = 16;
+constexpr int Lanes = 16;
 
 // 2^20: the largest magnitude, in and out, that the double paths take.
 constexpr float Huge = 1048576.0f;
@@ -83,7 +83,7 @@ inline double Float32(double value) noexcept {
     return static_cast<double>(static_cast<float>(value));
 }
 
-// Width positions that are all inside the fast path (OutsideFastPath).
+// Lanes positions that are all inside the fast path (OutsideFastPath).
 //
 // The window's steps divide by 40, 5, 30 and 15 for the latitude and by 7.5, 45 and 22.5 for the
 // longitude, each on the remainder of the one before, and every remainder is exact. For
@@ -95,15 +95,15 @@ inline double Float32(double value) noexcept {
 // rounds once to float32, as the x87 store does; lon - 100 and lon - origin are exact.
 [[gnu::always_inline]] inline void FastLanes(const float* latitude, const float* longitude,
                                              char* out) noexcept {
-    int latFives[Width], latFifteens[Width], lonPrimary[Width], lonSevens[Width],
-        lonTwentyTwos[Width];
-    for (int i = 0; i < Width; ++i) {
+    int latFives[Lanes], latFifteens[Lanes], lonPrimary[Lanes], lonSevens[Lanes],
+        lonTwentyTwos[Lanes];
+    for (int i = 0; i < Lanes; ++i) {
         const double minutes = Float32(static_cast<double>(latitude[i]) * 60.0);
         latFives[i] = static_cast<int>(minutes * PerFive);
         const double seconds = Float32((minutes - static_cast<double>(latFives[i]) * 5.0) * 60.0);
         latFifteens[i] = static_cast<int>(seconds * PerFifteen);
     }
-    for (int i = 0; i < Width; ++i) {
+    for (int i = 0; i < Lanes; ++i) {
         const double lon = longitude[i];
         lonPrimary[i] = static_cast<int>(lon - 100.0);
         const double minutes = Float32((lon - static_cast<double>(lonPrimary[i] + 100)) * 60.0);
@@ -117,7 +117,7 @@ inline double Float32(double value) noexcept {
     // Plain integer tests, so that the lanes run side by side: limit - x has its top bit set
     // exactly when x exceeds the limit (every x here is small and non-negative).
     std::uint32_t beyond = 0;
-    for (int i = 0; i < Width; ++i) {
+    for (int i = 0; i < Lanes; ++i) {
         beyond |= (99u - (static_cast<std::uint32_t>(latFives[i]) >> 3)) |
                   (99u - static_cast<std::uint32_t>(lonPrimary[i])) |
                   (9u - (static_cast<std::uint32_t>(latFifteens[i]) >> 1)) |
@@ -127,8 +127,8 @@ inline double Float32(double value) noexcept {
     if ((beyond & 0x80000000u) == 0) [[likely]] {
         // The eight characters as two 32-bit halves, built side by side; x / 10 = (103 x) >> 10
         // for every x in 0..99.
-        std::uint32_t first[Width], second[Width];
-        for (int i = 0; i < Width; ++i) {
+        std::uint32_t first[Lanes], second[Lanes];
+        for (int i = 0; i < Lanes; ++i) {
             const std::uint32_t latPrimary = static_cast<std::uint32_t>(latFives[i]) >> 3;
             const std::uint32_t lonTens = (static_cast<std::uint32_t>(lonPrimary[i]) * 103) >> 10;
             const std::uint32_t latTens = (latPrimary * 103) >> 10;
@@ -139,7 +139,7 @@ inline double Float32(double value) noexcept {
                         (static_cast<std::uint32_t>(latFifteens[i]) >> 1) << 16 |
                         (static_cast<std::uint32_t>(lonTwentyTwos[i]) >> 1) << 24;
         }
-        for (int i = 0; i < Width; ++i) {
+        for (int i = 0; i < Lanes; ++i) {
             char* code = out + HalfMeshCodeLength * i;
             std::memcpy(code, &first[i], 4);
             std::memcpy(code + 4, &second[i], 4);
@@ -147,7 +147,7 @@ inline double Float32(double value) noexcept {
         }
         return;
     }
-    for (int i = 0; i < Width; ++i) {
+    for (int i = 0; i < Lanes; ++i) {
         char* code = out + HalfMeshCodeLength * i;
         ZeroPadInto(latFives[i] >> 3, 2, code);
         ZeroPadInto(lonPrimary[i], 2, code + 2);
@@ -199,12 +199,12 @@ inline std::uint32_t Large(float coordinate) noexcept {
     return (Limit - (std::bit_cast<std::uint32_t>(coordinate) & 0x7fffffffu)) & 0x80000000u;
 }
 
-// Converts n <= Width positions in double and stores each result; returns zero when every one of
+// Converts n <= Lanes positions in double and stores each result; returns zero when every one of
 // them is settled, with each lane's own verdict (zero: settled) in unsettled.
 [[gnu::always_inline]] inline std::uint32_t ConvertLanes(const TLatLon* wgs, int n, TLatLon* tokyo,
                                                          std::uint32_t* unsettled) noexcept {
     std::uint32_t any = 0;
-    float lat[Width], lon[Width];
+    float lat[Lanes], lon[Lanes];
     for (int i = 0; i < n; ++i) {
         const double la = wgs[i].Lat;
         const double lo = wgs[i].Lon;
@@ -224,9 +224,9 @@ inline std::uint32_t Large(float coordinate) noexcept {
 // it is rare, and its fault texts need not be built in every copy below.
 [[gnu::noinline]] void SlowLanes(const float* latitude, const float* longitude, char* out,
                                  bool* ok) noexcept {
-    TLaneFaults<Width> faults;
-    HalfMeshLanes<Width>(latitude, longitude, out, faults);
-    for (int i = 0; i < Width; ++i)
+    TLaneFaults<Lanes> faults;
+    HalfMeshLanes<Lanes>(latitude, longitude, out, faults);
+    for (int i = 0; i < Lanes; ++i)
         ok[i] = !faults.Has(i);
 }
 
@@ -234,11 +234,11 @@ inline std::uint32_t Large(float coordinate) noexcept {
 
 [[gnu::always_inline]] inline void ConvertAll(const TLatLon* wgs, std::size_t count, TLatLon* tokyo,
                                               bool* ok) noexcept {
-    for (std::size_t first = 0; first < count; first += Width) {
-        const bool full = count - first >= Width;
-        const int n = full ? Width : static_cast<int>(count - first);
-        std::uint32_t unsettled[Width];
-        const std::uint32_t any = full ? ConvertLanes(wgs + first, Width, tokyo + first, unsettled)
+    for (std::size_t first = 0; first < count; first += Lanes) {
+        const bool full = count - first >= Lanes;
+        const int n = full ? Lanes : static_cast<int>(count - first);
+        std::uint32_t unsettled[Lanes];
+        const std::uint32_t any = full ? ConvertLanes(wgs + first, Lanes, tokyo + first, unsettled)
                                        : ConvertLanes(wgs + first, n, tokyo + first, unsettled);
         for (int i = 0; i < n; ++i)
             ok[first + i] = true;
@@ -255,20 +255,20 @@ inline std::uint32_t Large(float coordinate) noexcept {
 [[gnu::always_inline]] inline void CodeAll(const TLatLon* tokyo, std::size_t count, char* codes,
                                            bool* ok) noexcept {
     std::size_t first = 0;
-    for (; first + Width <= count; first += Width) {
-        float latitude[Width];
-        float longitude[Width];
-        for (int i = 0; i < Width; ++i) {
+    for (; first + Lanes <= count; first += Lanes) {
+        float latitude[Lanes];
+        float longitude[Lanes];
+        for (int i = 0; i < Lanes; ++i) {
             latitude[i] = tokyo[first + i].Lat;
             longitude[i] = tokyo[first + i].Lon;
         }
         std::uint32_t outside = 0;
-        for (int i = 0; i < Width; ++i)
+        for (int i = 0; i < Lanes; ++i)
             outside |= OutsideFastPath(latitude[i], longitude[i]);
         char* out = codes + first * HalfMeshCodeLength;
         if (outside == 0) [[likely]] {
             FastLanes(latitude, longitude, out);
-            for (int i = 0; i < Width; ++i)
+            for (int i = 0; i < Lanes; ++i)
                 ok[first + i] = true;
             continue;
         }

@@ -57,9 +57,11 @@ bool TryWgsToTokyo(const TLatLon& Source, TLatLon& Dest, QString* error) noexcep
 bool HalfMeshCodeDigits(float Latitude, float Longitude, char out[HalfMeshCodeLength],
                         QString* error) noexcept;
 
-// TryWgsToTokyo for many positions (the same x87 arithmetic, without an exception per position):
-// tokyo[i] is what TryWgsToTokyo leaves in Dest, ok[i] what it returns; for a position whose ok
-// is false, TryWgsToTokyo gives the fault's text.
+// TryWgsToTokyo for many positions, with the same results bit for bit: tokyo[i] is what
+// TryWgsToTokyo leaves in Dest, ok[i] what it returns; for a position whose ok is false,
+// TryWgsToTokyo gives the fault's text. Positions are converted in double, several side by side,
+// where a bound on both evaluations settles the float32 result (MeshBatch.cpp, ConvertLanes), and
+// through the x87 steps of TryWgsToTokyo otherwise, without an exception per position.
 void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept;
 
 // HalfMeshCodeDigits for many Tokyo Datum positions at once: the code of tokyo[i] goes to

@@ -1,8 +1,10 @@
 #pragma once
 // The steps of the datum conversion and the half-mesh code, written once for every caller.
 //
-// Internal to mesh/: the window's routines and the batch forms in MeshCode.cpp both run these,
-// so the two cannot disagree by a digit. Each statement is one step: long double operands (so
+// Internal to mesh/: the window's routines (MeshCode.cpp) run these for every position; the batch
+// forms (MeshBatch.cpp) run their own double-precision lanes where those provably give the same
+// bits, and these steps for every other position (tests/mesh/MeshBatchTest.cpp compares the two
+// position by position). Each statement is one step: long double operands (so
 // the compiler emits x87 arithmetic, one rounding to 64 bits per operation, in source order, no
 // contraction: the target is built with -ffp-contract=off) and a store into a float32 holder
 // through SysUtils::StoreFloat32 or its non-raising form TryStoreFloat32, which round once and
