@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -14,18 +15,21 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <random>
-#include <regex>
 #include <string>
 
 namespace {
 
 // The grammar written out once more, in another form.
-const std::regex Grammar(R"( *[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)? *)");
+// QRegularExpression rather than std::regex: GCC 12 warns inside <regex> at -O2 with the
+// sanitizers, and the CI build treats warnings as errors.
+const QRegularExpression Grammar(QRegularExpression::anchoredPattern(
+    R"( *[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)? *)"));
 
 // What the text must read as: nothing outside the grammar or beyond the extended range, else
 // strtold's value of the text without its blanks.
 bool Expected(const std::string& text, long double& value) {
-    if (!std::regex_match(text, Grammar))
+    if (text.find('\0') != std::string::npos ||
+        !Grammar.match(QString::fromLatin1(text.data(), qsizetype(text.size()))).hasMatch())
         return false;
     const std::size_t first = text.find_first_not_of(' ');
     const std::string number = text.substr(first, text.find_last_not_of(' ') - first + 1);
