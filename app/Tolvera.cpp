@@ -1,6 +1,7 @@
 // Program entry: the start-up steps in their fixed order.
 
 #include "app/TolveraUnit.h"
+#include "browser/ProgramScheme.h"
 #include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char* argv[]) {
     // Chromium refuses to start its sandbox as root; a root session runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The map page asks the program through a scheme of its own, known to the engine from the
+    // start.
+    TolveraUnit::RegisterProgramScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
