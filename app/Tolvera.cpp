@@ -1,6 +1,7 @@
 // Program entry: the start-up steps in their fixed order.
 
 #include "app/TolveraUnit.h"
+#include "browser/EngineGraphics.h"
 #include "browser/ProgramScheme.h"
 #include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
@@ -15,7 +16,8 @@ int main(int argc, char* argv[]) {
     // The map page asks the program through a scheme of its own, known to the engine from the
     // start.
     TolveraUnit::RegisterProgramScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The window first: the engine's graphics are made when the engine starts, after the window.
+    TolveraUnit::DeferEngineGraphics();
     QApplication qtApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
     QCoreApplication::setApplicationName(QStringLiteral("Tolvera"));

@@ -1,5 +1,7 @@
 #include "browser/SHDocVw.h"
 
+#include "browser/EngineGraphics.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -54,6 +56,7 @@ QWebEngineView* TWebBrowser::View() const {
 QWebEngineView* TWebBrowser::StartEngine() {
     if (FView)
         return FView;
+    TolveraUnit::MakeEngineGraphics();
     FView = new QWebEngineView(FFrame);
     FView->setFocusPolicy(Qt::StrongFocus);
     FFrame->setFocusProxy(FView);
