@@ -16,8 +16,8 @@ int main(int argc, char* argv[]) {
     // The map page asks the program through a scheme of its own, known to the engine from the
     // start.
     TolveraUnit::RegisterProgramScheme();
-    // The window first: the engine's graphics are made when the engine starts, after the window.
-    TolveraUnit::DeferEngineGraphics();
+    // The window first: the engine draws in software and makes its OpenGL state only as it starts.
+    TolveraUnit::PrepareEngineGraphics();
     QApplication qtApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
     QCoreApplication::setApplicationName(QStringLiteral("Tolvera"));

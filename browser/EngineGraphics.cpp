@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QSurfaceFormat>
 
-// Qt's own setter of the global share context: what QGuiApplication and Qt WebEngine use to put
-// theirs in place (exported by Qt GUI, declared by its users).
+// Qt's own access to the global share context: how QGuiApplication and Qt WebEngine put theirs in
+// place (exported by Qt GUI, declared by its users).
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
@@ -16,34 +17,34 @@ namespace TolveraUnit {
 
 namespace {
 
-QOpenGLContext* gDeferred = nullptr;
+QOpenGLContext* gShared = nullptr;
 
-void DeleteDeferred() {
-    if (qt_gl_global_share_context() == gDeferred)
+void DeleteShared() {
+    if (qt_gl_global_share_context() == gShared)
         qt_gl_set_global_share_context(nullptr);
-    delete gDeferred;
-    gDeferred = nullptr;
+    delete gShared;
+    gShared = nullptr;
 }
 
 } // namespace
 
-void DeferEngineGraphics() {
-    if (gDeferred || QCoreApplication::instance())
+void PrepareEngineGraphics() {
+    if (gShared || QCoreApplication::instance())
         return;
-    gDeferred = new QOpenGLContext;
-    qt_gl_set_global_share_context(gDeferred);
-    // The attribute tells Qt's classes that contexts are shared; with a share context already in
-    // place, the application object makes none of its own.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // With a share context in place, neither the application object nor the engine makes one.
+    gShared = new QOpenGLContext;
+    qt_gl_set_global_share_context(gShared);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void MakeEngineGraphics() {
-    if (!gDeferred || gDeferred->isValid())
+    if (!gShared || gShared->isValid())
         return;
-    qAddPostRoutine(DeleteDeferred);
-    gDeferred->setScreen(QGuiApplication::primaryScreen());
-    gDeferred->setFormat(QSurfaceFormat::defaultFormat());
-    gDeferred->create();
+    qAddPostRoutine(DeleteShared);
+    gShared->setScreen(QGuiApplication::primaryScreen());
+    gShared->setFormat(QSurfaceFormat::defaultFormat());
+    gShared->create();
 }
 
 } // namespace TolveraUnit

@@ -6,7 +6,9 @@
 // Starting the engine takes far longer than showing a window, so the control starts it late: its
 // widget is a plain frame that holds the engine's view once there is one. A Navigate before that
 // is kept, and the engine starts as soon as the window around the control has been painted, then
-// loads it; anything that needs the view itself (View()) starts the engine at once.
+// loads it; anything that needs the view itself (View()) starts the engine at once. (In a program
+// that draws the engine in software, EngineGraphics.h, the window is the same before and after;
+// drawn with OpenGL, a window that gets the view after it was shown is made anew.)
 
 #include "toolkit/Controls.h"
 

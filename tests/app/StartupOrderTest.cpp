@@ -2,6 +2,7 @@
 // started, and the first show still loads the page beside the program, once.
 
 #include "app/TolveraUnit.h"
+#include "browser/EngineGraphics.h"
 #include "browser/HostPage.h"
 #include "browser/TolveraWebBrowser.h"
 #include "script_bridge/Automation.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace BrowserHarness;
@@ -23,12 +25,14 @@ class TFirstPaint : public QObject {
 public:
     bool Painted = false;
     bool EngineStartedBefore = false;
+    WId WindowId = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !Painted) {
             Painted = true;
             EngineStartedBefore = Form1->WebBrowser1->EngineStarted();
+            WindowId = Form1->Widget()->windowHandle()->winId();
         }
         return false;
     }
@@ -57,15 +61,18 @@ TEST(StartUp, TheWindowIsPaintedBeforeTheEngineStartsAndThePageLoadsOnce) {
     EXPECT_EQ(Form1->WebBrowser1->HostPage().MapPage(),
               QUrl::fromLocalFile(dir.filePath("Site.html")));
     EXPECT_EQ(Form1->WebBrowser1->View()->history()->count(), 1);
-    // The view fills the browser area and takes the keyboard focus for it.
+    // The view fills the browser area and takes the keyboard focus for it; the window that was
+    // painted first is the one that shows the page, never made anew.
     EXPECT_EQ(Form1->WebBrowser1->View()->geometry(), QRect(0, 0, 390, 383));
     EXPECT_EQ(Form1->WebBrowser1->Widget()->focusProxy(), Form1->WebBrowser1->View());
+    EXPECT_EQ(Form1->Widget()->windowHandle()->winId(), firstPaint.WindowId);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program starts.
+    TolveraUnit::PrepareEngineGraphics();
     QApplication qtApplication(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     TApplication application;
