@@ -57,6 +57,9 @@ void THostPage::ProgramNavigates(const QUrl& url) {
             throw Exception(
                 QStringLiteral("地図ページのほかには移動できません: %1").arg(url.toString()));
         FChannel.CloseDocument();
+        // The reloaded document gets the settings as they are now.
+        if (!FRules.MapPage().isEmpty())
+            InstallPageSettingsScript(scripts(), FRules.MapPage());
         return;
     }
     FRules.SetHome(url);

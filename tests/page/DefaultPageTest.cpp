@@ -208,8 +208,8 @@ TEST_F(DefaultPage, AnAddressWithALoneSurrogateIsSearchedWithTheReplacementChara
     TLoopbackServer geocoder;
     ASSERT_TRUE(geocoder.Listening());
     geocoder.Serve("/search", {"application/json; charset=utf-8", kFirstHits});
-    Eval(Browser(), "window.TOLVERA_GEOCODER_URL = " +
-                        QStringLiteral("\"%1\"").arg(geocoder.Url("/search?q=")) + "; true");
+    TestSupport::TempSettings settings;
+    LoadWithAddressSearch(settings, geocoder.Url("/search?q="));
     const QString address = QStringLiteral("新宿") + QChar(0xD800) + QStringLiteral("1") +
                             QChar(0xDC00) + QStringLiteral("😀");
     EXPECT_NO_THROW(Browser().ExecJScript(TolveraUnit::AddressSearchScript(address)));
@@ -225,9 +225,9 @@ TEST_F(DefaultPage, ASearchServiceThatNeverAnswersEndsInANotice) {
     TLoopbackServer::TReply held;
     held.Held = true;
     geocoder.Serve("/search", held);
-    Eval(Browser(), QStringLiteral("window.TOLVERA_GEOCODER_URL = \"%1\"; "
-                                   "window.TOLVERA_GEOCODER_TIMEOUT_MS = 300; true")
-                        .arg(geocoder.Url("/search?q=")));
+    TestSupport::TempSettings settings;
+    LoadWithAddressSearch(settings, geocoder.Url("/search?q="));
+    Eval(Browser(), "window.TOLVERA_GEOCODER_TIMEOUT_MS = 300; true");
     Browser().ExecJScript(TolveraUnit::AddressSearchScript(QStringLiteral("東京")));
     ASSERT_TRUE(WaitUntil([] {
         return Eval(Browser(), "document.getElementById('notice').textContent")
