@@ -49,6 +49,7 @@ check: deps
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	$(BUILD)/bench/run-benchmarks
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/startup-benchmark $(BUILD)/bin/Tolvera $(BUILD)/bench/bare-window
 
 # Each fuzz target for FUZZ_SECONDS from its committed seeds (fuzz/corpus/<name>); what it learns
 # stays in $(FUZZ_BUILD)/corpus, a finding in $(FUZZ_BUILD)/findings, and fails the run.

@@ -1,6 +1,8 @@
 // Program entry: the start-up steps in their fixed order.
 
 #include "app/TolveraUnit.h"
+#include "browser/EngineGraphics.h"
+#include "browser/ProgramScheme.h"
 #include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
 
@@ -11,7 +13,11 @@ int main(int argc, char* argv[]) {
     // Chromium refuses to start its sandbox as root; a root session runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The map page asks the program through a scheme of its own, known to the engine from the
+    // start.
+    TolveraUnit::RegisterProgramScheme();
+    // The window first: the engine draws in software and makes its OpenGL state only as it starts.
+    TolveraUnit::PrepareEngineGraphics();
     QApplication qtApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
     QCoreApplication::setApplicationName(QStringLiteral("Tolvera"));

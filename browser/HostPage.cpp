@@ -1,7 +1,9 @@
 #include "browser/HostPage.h"
 
 #include "browser/ChannelScript.h"
+#include "browser/MapProfile.h"
 #include "browser/PageRequestInterceptor.h"
+#include "browser/PageSettingsScript.h"
 #include "browser/UserGesture.h"
 #include "rtl/SysUtils.h"
 
@@ -27,7 +29,7 @@ const QString& ScriptName() {
 
 THostPage::THostPage(TPageChannel::ExternalFactory makeExternal, TPageChannel::MethodTest isMethod,
                      QWebEngineView* view)
-    : QWebEnginePage(view), FChannel(std::move(makeExternal), std::move(isMethod)),
+    : QWebEnginePage(MapProfile(), view), FChannel(std::move(makeExternal), std::move(isMethod)),
       FInterceptor(new TPageRequestInterceptor(FRules, this)),
       FGesture(new TUserGesture(view, this)) {
     QWebEngineSettings* s = settings();
@@ -55,6 +57,9 @@ void THostPage::ProgramNavigates(const QUrl& url) {
             throw Exception(
                 QStringLiteral("地図ページのほかには移動できません: %1").arg(url.toString()));
         FChannel.CloseDocument();
+        // The reloaded document gets the settings as they are now.
+        if (!FRules.MapPage().isEmpty())
+            InstallPageSettingsScript(scripts(), FRules.MapPage());
         return;
     }
     FRules.SetHome(url);
@@ -67,6 +72,7 @@ void THostPage::ProgramNavigates(const QUrl& url) {
     script.setRunsOnSubFrames(false);
     script.setSourceCode(ExternalObjectScript(FChannel.Token(), FRules.MapPage()));
     scripts().insert(script);
+    InstallPageSettingsScript(scripts(), FRules.MapPage());
 }
 
 bool THostPage::IsMapPage(const QUrl& url) const {

@@ -46,6 +46,10 @@ public:
 
     TPageChannel& Channel() { return FChannel; }
 
+    // Whether a request to the program's URL scheme from a document of this origin comes from
+    // the map page (ProgramScheme.h).
+    bool AcceptsProgramRequest(const QUrl& initiator) const { return FromMapPage(initiator); }
+
 protected:
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                           const QString& defaultValue, QString* result) override;

@@ -1,5 +1,7 @@
 #include "browser/PageRules.h"
 
+#include "browser/SiteQuery.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,9 +43,10 @@ bool TMapPageRules::MayLoad(const QUrl& url) const {
             return false;
         return QDir::cleanPath(url.toLocalFile()).startsWith(FFolder);
     }
-    // about: stands for the empty and srcdoc documents of the page's own frames. A scheme of the
-    // program's own goes here, with the check its handler makes of the asking document.
-    return SchemeIn(url, {"http", "https", "ws", "wss", "data", "blob", "about"});
+    // about: stands for the empty and srcdoc documents of the page's own frames. The program's
+    // own scheme is let through here; its handler refuses every document but the map page.
+    return SchemeIn(url,
+                    {"http", "https", "ws", "wss", "data", "blob", "about", ProgramSchemeName});
 }
 
 bool TMapPageRules::IsWebAddress(const QUrl& url) {

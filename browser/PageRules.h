@@ -4,9 +4,9 @@
 // The program's first navigation names the view's home document for the rest of its life; a
 // local file is the map page, the only document with an external object. The main frame shows
 // the home document and nothing else. Frames and resources of the page may come from the web
-// (http, https, ws, wss), from data: and blob: addresses, and from the map page's own folder
-// (its scripts, styles and images, subfolders included); no other local file is read, and no
-// other scheme is loaded.
+// (http, https, ws, wss), from data: and blob: addresses, from the program's own scheme (whose
+// handler answers the map page only), and from the map page's own folder (its scripts, styles and
+// images, subfolders included); no other local file is read, and no other scheme is loaded.
 
 #include <QString>
 #include <QUrl>

@@ -2,6 +2,8 @@
 
 #include "browser/ExternalObject.h"
 #include "browser/HostPage.h"
+#include "browser/MapProfile.h"
+#include "browser/ProgramScheme.h"
 #include "browser/ScriptRun.h"
 #include "rtl/SysUtils.h"
 
@@ -26,16 +28,26 @@ QString GuardedScript(const QString& script) {
 
 } // namespace
 
-TWebBrowser::TWebBrowser(TComponent* AOwner) : SHDocVw::TWebBrowser(AOwner) {
-    InstallPage(&NewExternalObject);
-}
+TWebBrowser::TWebBrowser(TComponent* AOwner)
+    : SHDocVw::TWebBrowser(AOwner), FExternalFactory(&NewExternalObject) {}
 
 TWebBrowser::~TWebBrowser() = default;
+
+void TWebBrowser::ViewCreated(QWebEngineView*) {
+    InstallPage(FExternalFactory);
+}
+
+THostPage& TWebBrowser::HostPage() const {
+    View();
+    return *FPage;
+}
 
 void TWebBrowser::InstallPage(TPageChannel::ExternalFactory factory) {
     QWebEngineView* view = View();
     auto* page = new THostPage(std::move(factory), &IsScriptMethod, view);
     view->setPage(page);
+    if (TProgramSchemeHandler* handler = ProgramSchemeHandler())
+        handler->AddPage(page);
     if (FPage && FPage != page)
         delete FPage;
     FPage = page;
@@ -44,7 +56,9 @@ void TWebBrowser::InstallPage(TPageChannel::ExternalFactory factory) {
 }
 
 void TWebBrowser::SetExternalFactoryForTesting(TPageChannel::ExternalFactory factory) {
-    InstallPage(std::move(factory));
+    FExternalFactory = std::move(factory);
+    if (EngineStarted())
+        InstallPage(FExternalFactory);
 }
 
 void TWebBrowser::BeforeNavigate(const QUrl& url) {
@@ -52,11 +66,11 @@ void TWebBrowser::BeforeNavigate(const QUrl& url) {
 }
 
 bool TWebBrowser::HasDocument() const {
-    return FPage->HasDocument();
+    return FPage && FPage->HasDocument();
 }
 
 void TWebBrowser::RaiseIfPageIsWaiting() const {
-    if (FPage->AnsweringPage())
+    if (FPage && FPage->AnsweringPage())
         throw Exception(
             QStringLiteral("ページからの呼び出しの処理中はページのスクリプトを実行できません"));
 }

@@ -27,18 +27,21 @@ public:
     // raises an Exception with the engine's message. Without an HTML document nothing runs.
     void ExecJScript(const QString& Script);
 
-    THostPage& HostPage() const { return *FPage; }
+    // The page object; the first call starts the engine (SHDocVw.h).
+    THostPage& HostPage() const;
 
     // Tests put an external object of their own behind the page.
     void SetExternalFactoryForTesting(TPageChannel::ExternalFactory factory);
 
 protected:
+    void ViewCreated(QWebEngineView* view) override;
     // The first address decides the home document for the life of the control (THostPage); later
     // ones other than it raise Exception, so that page script calling Navigate gets an error.
     void BeforeNavigate(const QUrl& url) override;
 
 private:
     void InstallPage(TPageChannel::ExternalFactory factory);
+    TPageChannel::ExternalFactory FExternalFactory;
     // Running script while the page itself waits for the program would only wait for nothing.
     void RaiseIfPageIsWaiting() const;
 

@@ -13,8 +13,8 @@
 
 namespace Hazard {
 
-EHttpError::EHttpError(const QString& message, long status, long long retryAfter)
-    : Exception(message), FStatus(status), FRetryAfter(retryAfter) {}
+EHttpError::EHttpError(const QString& message, long status, long long retryAfter, bool timedOut)
+    : Exception(message), FStatus(status), FRetryAfter(retryAfter), FTimedOut(timedOut) {}
 
 namespace {
 
@@ -79,6 +79,11 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) noexcept {
         }
     }
     return n;
+}
+
+// Called by libcurl while a transfer runs, at least about once a second; non-zero aborts it.
+int AbortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
 }
 
 struct SlistDeleter {
@@ -157,6 +162,8 @@ std::string HttpClient::Get(const std::string& url) {
     if (!curl)
         throw EHttpError(QStringLiteral("HTTP request failed: libcurl could not be initialised"),
                          0);
+    if (FCancelled)
+        throw EHttpError(QStringLiteral("HTTP request failed: cancelled"), 0);
 
     size_t authorityStart = 0;
     const size_t authorityEnd = AuthorityEnd(url, authorityStart);
@@ -207,6 +214,9 @@ std::string HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ReadHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replyHeaders);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, static_cast<void*>(&FCancelled));
 
     const CURLcode code = curl_easy_perform(curl);
 
@@ -227,7 +237,7 @@ std::string HttpClient::Get(const std::string& url) {
                              .arg(FSettings.maxBodyBytes),
                          0);
     if (code != CURLE_OK)
-        throw EHttpError(CurlMessage(code, errorText), 0);
+        throw EHttpError(CurlMessage(code, errorText), 0, 0, code == CURLE_OPERATION_TIMEDOUT);
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

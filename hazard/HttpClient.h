@@ -13,10 +13,11 @@
 // refused or broken, TLS failure, time-out, a body beyond the size cap) and for any final
 // status outside 2xx. Redirects are not followed: a 3xx reply is a failure like any other.
 //
-// Not thread-safe: one thread uses a client at a time.
+// Not thread-safe: one thread uses a client at a time; only Cancel may be called from another.
 
 #include "rtl/SysUtils.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -25,18 +26,21 @@ namespace Hazard {
 
 // A failed GET. Status() is the reply's status when the failure is one (404, 302 ...), and 0
 // for a transport failure; the message then names the status in full (its reason phrase, and
-// where a redirect pointed).
+// where a redirect pointed). TimedOut() tells a time-out from the other transport failures.
 class EHttpError : public Exception {
 public:
-    EHttpError(const QString& message, long status, long long retryAfter = 0);
+    EHttpError(const QString& message, long status, long long retryAfter = 0,
+               bool timedOut = false);
     long Status() const { return FStatus; }
     // The wait the reply's Retry-After asked for, in seconds (an HTTP date counted from now);
     // 0 without one.
     long long RetryAfter() const { return FRetryAfter; }
+    bool TimedOut() const { return FTimedOut; }
 
 private:
     long FStatus;
     long long FRetryAfter;
+    bool FTimedOut;
 };
 
 struct HttpSettings {
@@ -70,9 +74,15 @@ public:
     // sending credentials.
     std::string Get(const std::string& url);
 
+    // From any thread: the running Get, and every later one, fail at once (within about a
+    // second of waiting on the network) instead of running to their time-outs. For shutting
+    // down a thread that makes requests.
+    void Cancel() noexcept { FCancelled = true; }
+
 private:
     HttpSettings FSettings;
     void* FHandle = nullptr; // CURL*, kept out of the header
+    std::atomic<bool> FCancelled{false};
 };
 
 // The part of a URL that goes on the request line: the path and query as written ("/" when

@@ -1,14 +1,13 @@
-// The map page of Tolvera: a map of Japan on GSI tiles. A click reports its position to the
-// program; codeAddress(address) looks an address up with the GSI address search and reports the
-// position and the found address. Reports go to window.external.Caption:
+// The map page of Tolvera: a map of Japan on GSI tiles (tolvera-layers.js). A click reports its
+// position to the program; codeAddress(address) looks an address up with the GSI address search
+// and reports the position and the found address. Either way the site panel shows what is there
+// (tolvera-site.js). Reports go to window.external.Caption:
 //   "p:" longitude "," latitude  (decimal degrees, "." and 6 decimals)
 //   "a:" address                  (the title of the address search's first hit)
+// The addresses of the tiles, the address search and the hazard service come from the program's
+// settings (tolvera-settings.js).
 "use strict";
 
-const GSI_TILES = "https://cyberjapandata.gsi.go.jp/xyz/std/{z}/{x}/{y}.png";
-const GSI_ATTRIBUTION =
-  '<a href="https://maps.gsi.go.jp/development/ichiran.html">地理院タイル</a>';
-const GSI_ADDRESS_SEARCH = "https://msearch.gsi.go.jp/address-search/AddressSearch?q=";
 const JAPAN_CENTRE = [36.2, 138.25];
 const JAPAN_ZOOM = 5;
 const FOUND_ZOOM = 15;
@@ -21,11 +20,10 @@ let marker = null;
 let tileNoticeShown = false;
 let noticeTimer = 0;
 
-// The address search answering codeAddress, and how long it may take; a test may change both
-// before calling.
+// The address search answering codeAddress (from the settings), and how long it may take; a test
+// may shorten the time before calling.
 function geocoderAddress() {
-  return typeof window.TOLVERA_GEOCODER_URL === "string" ? window.TOLVERA_GEOCODER_URL
-                                                         : GSI_ADDRESS_SEARCH;
+  return tolveraSettings().addressSearchUrl;
 }
 
 function searchTimeout() {
@@ -62,8 +60,15 @@ function report(message) {
   }
 }
 
+// The position as the page reports it, and as the site panel asks about it: the program reads
+// the same texts for 取得.
+function positionTexts(latlng) {
+  return {lat: latlng.lat.toFixed(6), lon: latlng.lng.toFixed(6)};
+}
+
 function positionReport(latlng) {
-  return "p:" + latlng.lng.toFixed(6) + "," + latlng.lat.toFixed(6);
+  const texts = positionTexts(latlng);
+  return "p:" + texts.lon + "," + texts.lat;
 }
 
 function placeMarker(latlng) {
@@ -115,6 +120,7 @@ function codeAddress(address) {
       placeMarker(hit.latlng);
       report(positionReport(hit.latlng));
       if (hit.title) report(ADDRESS_PREFIX + hit.title);
+      lookUpSite(positionTexts(hit.latlng));
     }, function () {
       window.clearTimeout(timer);
       showNotice(timedOut ? "住所検索サービスが応答しません（しばらくしてからやり直してください）"
@@ -127,31 +133,29 @@ function startMap() {
     showNotice("地図ライブラリ (Leaflet) を読み込めません", true);
     return;
   }
-  tolveraMap = L.map("map", {center: JAPAN_CENTRE, zoom: JAPAN_ZOOM, worldCopyJump: true});
-  window.tolveraMap = tolveraMap;
-  const tiles = L.tileLayer(GSI_TILES, {
-    attribution: GSI_ATTRIBUTION,
-    minZoom: 2,
-    maxZoom: 18
+  tolveraMap = L.map("map", {
+    center: JAPAN_CENTRE, zoom: JAPAN_ZOOM, worldCopyJump: true, zoomControl: false
   });
-  tiles.on("tileerror", function () {
-    if (!tileNoticeShown) {
+  window.tolveraMap = tolveraMap;
+  L.control.zoom({zoomInTitle: "拡大", zoomOutTitle: "縮小"}).addTo(tolveraMap);
+  addMapLayers(tolveraMap, function (failed) {
+    if (failed && !tileNoticeShown) {
       tileNoticeShown = true;
       showNotice("地図タイルを読み込めません（ネットワークに接続できないようです）", true);
-    }
-  });
-  tiles.on("tileload", function () {
-    if (tileNoticeShown) {
+    } else if (!failed && tileNoticeShown) {
       tileNoticeShown = false;
       hideNotice();
     }
   });
-  tiles.addTo(tolveraMap);
+  addSitePanel(tolveraMap);
   tolveraMap.on("click", function (event) {
     const latlng = event.latlng.wrap();
     placeMarker(latlng);
     report(positionReport(latlng));
+    lookUpSite(positionTexts(latlng));
   });
+  const problems = tolveraSettings().problems;
+  if (problems.length > 0) showNotice(problems.join(" / "), true);
 }
 
 document.addEventListener("DOMContentLoaded", startMap);

@@ -10,7 +10,7 @@ packages=(
   libqt6webenginecore6-bin libgl-dev
   libcurl4-openssl-dev ca-certificates openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox
+  xvfb xauth xdotool x11-utils imagemagick openbox libxcb1-dev
   fonts-noto-cjk fonts-liberation2
   qt6-tools-dev qt6-l10n-tools locales libc-l10n
   clang libclang-rt-14-dev clang-format

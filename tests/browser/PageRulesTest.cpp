@@ -66,6 +66,7 @@ TEST(MapPageRules, LocalFilesComeOnlyFromThePagesFolder) {
         {"data:image/png;base64,AAAA", true},
         {"blob:file:///0b8e5c4f-2c7e-4f6e-9a4f-3b1e2f4d5c6a", true},
         {"about:srcdoc", true},
+        {"tolvera://map/ground?lat=35.6&lon=139.7", true},
         {"ftp://example.com/x", false},
         {"qrc:/html/page.html", false},
         {"filesystem:file:///temporary/x", false},

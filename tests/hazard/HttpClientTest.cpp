@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdlib.h>
+#include <thread>
 
 namespace {
 
@@ -174,6 +175,7 @@ TEST_P(HttpClientFaults, EndInAnErrorWithTheStatusAndFollowNoRedirect) {
         ADD_FAILURE() << "no error";
     } catch (const EHttpError& e) {
         EXPECT_EQ(e.Status(), fault.Status) << e.what();
+        EXPECT_EQ(e.TimedOut(), fault.TimedOut) << e.what();
     }
     // One request where the service was reached: a redirect, even to this very service, is not
     // followed. TLS to a plain port never gets as far as a request.
@@ -200,6 +202,28 @@ TEST(HttpClientTest, CapsTheBody) {
     EXPECT_THROW(client.Get(service.BaseUrl() + "/"), EHttpError);
     EXPECT_EQ(client.Get(service.BaseUrl() + "/").size(), 1000u);
     EXPECT_THROW(client.Get(service.BaseUrl() + "/"), EHttpError);
+}
+
+TEST(HttpClientTest, CancelEndsTheRunningRequestAndEveryLaterOne) {
+    FakeHazardService service;
+    service.SetDefaultReply(FakeReply::Ok(Body).WithDelay(60s));
+    HttpClient client;
+    client.Settings().totalTimeout = 120s;
+    std::thread canceller([&] {
+        while (service.RequestCount() == 0)
+            std::this_thread::sleep_for(10ms);
+        client.Cancel();
+    });
+    try {
+        client.Get(service.BaseUrl() + Target);
+        ADD_FAILURE() << "no error";
+    } catch (const EHttpError& e) {
+        EXPECT_FALSE(e.TimedOut()) << e.what();
+    }
+    canceller.join();
+    service.SetDefaultReply(FakeReply::Ok(Body));
+    EXPECT_THROW(client.Get(service.BaseUrl() + Target), EHttpError);
+    EXPECT_EQ(service.RequestCount(), 1u);
 }
 
 TEST(HttpClientTest, WorksAgainAfterAFailure) {

@@ -5,6 +5,7 @@
 #include "browser/AddressScript.h"
 #include "tests/browser/BrowserHarness.h"
 #include "tests/browser/LoopbackServer.h"
+#include "tests/support/TempSettings.h"
 #include "toolkit/Forms.h"
 
 #include <QApplication>
@@ -154,12 +155,19 @@ TEST_F(DefaultPage, AClickPutsAMarkerAndReportsItsPosition) {
               1);
 }
 
+// The page asks the address search the settings name; they are read when the page loads.
+void LoadWithAddressSearch(TestSupport::TempSettings& settings, const QString& url) {
+    settings.SetValue(QStringLiteral("map/addressSearchUrl"), url);
+    ASSERT_TRUE(Load(Browser(), QStringLiteral(TOLVERA_PAGE_DIR "/Tolvera.html")));
+    ASSERT_TRUE(WaitUntil([] { return Eval(Browser(), "!!window.tolveraMap").toBool(); }));
+}
+
 TEST_F(DefaultPage, CodeAddressReportsThePositionAndTitleOfTheFirstHit) {
     TLoopbackServer geocoder;
     ASSERT_TRUE(geocoder.Listening());
     geocoder.Serve("/search", {"application/json; charset=utf-8", kFirstHits});
-    Eval(Browser(), "window.TOLVERA_GEOCODER_URL = " +
-                        QStringLiteral("\"%1\"").arg(geocoder.Url("/search?q=")) + "; true");
+    TestSupport::TempSettings settings;
+    LoadWithAddressSearch(settings, geocoder.Url("/search?q="));
     Browser().ExecJScript(TolveraUnit::AddressSearchScript(QStringLiteral("新宿 1-2")));
     ASSERT_TRUE(WaitUntil([] { return gForm->Messages.size() >= 2; }));
     EXPECT_EQ(gForm->Messages, (QStringList{"p:139.691706,35.689488",
@@ -181,11 +189,10 @@ TEST_F(DefaultPage, NoHitOrNoServiceShowsAMessageAndReportsNothing) {
         QString notice;
     } cases[] = {{"/search?q=", QStringLiteral("見つかりませんでした")},
                  {"/broken?q=", QStringLiteral("接続できません")}};
+    TestSupport::TempSettings settings;
     for (const Case& c : cases) {
+        LoadWithAddressSearch(settings, geocoder.Url(c.path));
         Eval(Browser(), "document.getElementById('notice').hidden = true; true");
-        Eval(
-            Browser(),
-            QStringLiteral("window.TOLVERA_GEOCODER_URL = \"%1\"; true").arg(geocoder.Url(c.path)));
         Browser().ExecJScript(TolveraUnit::AddressSearchScript(QStringLiteral("どこにもない町")));
         ASSERT_TRUE(WaitUntil([&] {
             return Eval(Browser(), "document.getElementById('notice').textContent")
@@ -201,8 +208,8 @@ TEST_F(DefaultPage, AnAddressWithALoneSurrogateIsSearchedWithTheReplacementChara
     TLoopbackServer geocoder;
     ASSERT_TRUE(geocoder.Listening());
     geocoder.Serve("/search", {"application/json; charset=utf-8", kFirstHits});
-    Eval(Browser(), "window.TOLVERA_GEOCODER_URL = " +
-                        QStringLiteral("\"%1\"").arg(geocoder.Url("/search?q=")) + "; true");
+    TestSupport::TempSettings settings;
+    LoadWithAddressSearch(settings, geocoder.Url("/search?q="));
     const QString address = QStringLiteral("新宿") + QChar(0xD800) + QStringLiteral("1") +
                             QChar(0xDC00) + QStringLiteral("😀");
     EXPECT_NO_THROW(Browser().ExecJScript(TolveraUnit::AddressSearchScript(address)));
@@ -218,9 +225,9 @@ TEST_F(DefaultPage, ASearchServiceThatNeverAnswersEndsInANotice) {
     TLoopbackServer::TReply held;
     held.Held = true;
     geocoder.Serve("/search", held);
-    Eval(Browser(), QStringLiteral("window.TOLVERA_GEOCODER_URL = \"%1\"; "
-                                   "window.TOLVERA_GEOCODER_TIMEOUT_MS = 300; true")
-                        .arg(geocoder.Url("/search?q=")));
+    TestSupport::TempSettings settings;
+    LoadWithAddressSearch(settings, geocoder.Url("/search?q="));
+    Eval(Browser(), "window.TOLVERA_GEOCODER_TIMEOUT_MS = 300; true");
     Browser().ExecJScript(TolveraUnit::AddressSearchScript(QStringLiteral("東京")));
     ASSERT_TRUE(WaitUntil([] {
         return Eval(Browser(), "document.getElementById('notice').textContent")

@@ -24,6 +24,8 @@ struct ServiceFault {
     Where Place = Where::Service;
     // The reply's status when the failure is a status other than 2xx; 0 for a transport failure.
     long Status = 0;
+    // Whether the client gives up at its time-out (rather than on a broken or refused transfer).
+    bool TimedOut = false;
 
     // The address the layer under test is pointed at: the fake service's, or one that fails.
     std::string BaseUrl(const FakeHazardService& service) const;

@@ -5,6 +5,8 @@
 // A cell is named by its primary square and its row and column inside it: 320 rows of 7.5"
 // and 320 columns of 11.25" per primary square of 40' x 1 degree.
 
+#include "mesh/TokyoToWgs.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -48,15 +50,9 @@ struct TBounds {
 };
 TBounds HalfSquareBounds(const THalfSquare& square);
 
-// The WGS 84 position that the window's fixed conversion formula (evaluated in extended
-// precision, before its float32 rounding) takes to the given Tokyo Datum position, found by
-// Newton steps on that same formula. residual (when given) is the largest difference, in
-// degrees, between the formula's value at the result and the target.
-void TokyoToWgs(long double tokyoLat, long double tokyoLon, long double& lat, long double& lon,
-                long double* residual = nullptr);
-
-// The window's formula in extended precision: WGS 84 -> Tokyo Datum.
-void WgsToTokyoExtended(long double lat, long double lon, long double& tokyoLat,
-                        long double& tokyoLon);
+// The window's formula and its inverse live with the window's conversion (mesh/); the table
+// builder takes its half squares' centres back to WGS 84 with them.
+using Mesh::TokyoToWgs;
+using Mesh::WgsToTokyoExtended;
 
 } // namespace MkTable

@@ -1,0 +1,62 @@
+#pragma once
+// Fetches addresses for the map page one at a time, on a thread of its own, with the program's
+// HTTP client; of the requests that arrive while one runs, only the latest waits for its turn.
+//
+// The user clicks here and there faster than the service answers: every click must not become
+// a request. So at most one request is on the network, the position asked last is asked next,
+// and the ones in between are answered Superseded without a request. The user-interface thread
+// never waits for the network: Fetch returns at once and the answer comes later, on the thread
+// this object lives on.
+
+#include "hazard/HttpClient.h"
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace TolveraUnit {
+
+struct TFetchOutcome {
+    enum class TKind {
+        Body,       // a 2xx reply; Body holds it
+        Status,     // a reply outside 2xx (a redirect included); Status holds it
+        TimedOut,   // no reply within the limits
+        Failed,     // no connection, or the connection broke
+        Superseded, // a later request took its place before it was made
+    };
+    TKind Kind = TKind::Failed;
+    long Status = 0;
+    std::string Body;
+};
+
+class TLatestFetch : public QObject {
+    Q_OBJECT
+public:
+    using TDone = std::function<void(const TFetchOutcome&)>;
+
+    explicit TLatestFetch(QObject* parent = nullptr);
+    // Cancels the request on the network (within about a second) and waits for the thread.
+    // No answer comes after this.
+    ~TLatestFetch() override;
+
+    // The client's limits for the requests that start from now on.
+    void SetLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
+
+    // Asks for the address; `done` is called once, later, on this object's thread.
+    void Fetch(std::string url, TDone done);
+
+private:
+    struct TWorker;
+    void Start(std::string url, TDone done);
+    void Finished(TFetchOutcome outcome);
+
+    std::unique_ptr<TWorker> FWorker;
+    bool FBusy = false;
+    TDone FRunning;
+    std::optional<std::pair<std::string, TDone>> FWaiting;
+};
+
+} // namespace TolveraUnit

@@ -1,0 +1,47 @@
+#pragma once
+// The addresses the map page uses, from the program's settings, and the script that hands them
+// to the map page's document when it is created.
+//
+// Settings (QSettings "Tolvera"/"Tolvera"):
+//   service/baseUrl       the hazard service (also what 取得 asks); its WMS maps for the overlays
+//   map/tileUrl           the standard map's tiles, a {z}/{x}/{y} template; the pale map and the
+//                         aerial photos are taken from the same folder of the same host
+//   map/addressSearchUrl  the address search; the address is appended, percent-encoded
+// A missing or blank value is the default (GSI's services); a value that is no http or https
+// address (or a tile template without {z}, {x} and {y}) is the default too, and the page says
+// which setting it could not use.
+//
+// The page sees them as window.TOLVERA_SETTINGS, read-only, in the map page's top document only;
+// a page opened in a plain browser has none and uses the same defaults.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace TolveraUnit {
+
+inline constexpr char DefaultTileUrl[] = "https://cyberjapandata.gsi.go.jp/xyz/std/{z}/{x}/{y}.png";
+inline constexpr char DefaultAddressSearchUrl[] =
+    "https://msearch.gsi.go.jp/address-search/AddressSearch?q=";
+
+struct TPageSettings {
+    QString ServiceBaseUrl;
+    QString TileUrl;
+    QString PaleTileUrl;
+    QString PhotoTileUrl;
+    QString AddressSearchUrl;
+    // One line per setting that could not be used: "map/tileUrl: ..." (shown by the page).
+    QStringList Problems;
+};
+
+// From the three values as stored (empty: not set).
+TPageSettings PageSettingsFrom(const QString& serviceBaseUrl, const QString& tileUrl,
+                               const QString& addressSearchUrl);
+
+// From the settings store.
+TPageSettings ReadPageSettings();
+
+// The document-creation script for the map page at `pageUrl`.
+QString PageSettingsScript(const TPageSettings& settings, const QUrl& pageUrl);
+
+} // namespace TolveraUnit
