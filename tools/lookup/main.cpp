@@ -14,6 +14,8 @@
 #include "sites/RemoteBatch.h"
 #include "sites/RemoteQuery.h"
 #include "sites/SiteRows.h"
+#include "tools/common/ToolLanguage.h"
+#include "tools/common/ToolText.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -31,6 +33,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using ToolCommon::PathText;
+using ToolCommon::Print;
+using ToolCommon::SystemText;
 
 namespace {
 
@@ -51,8 +57,9 @@ const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--delimiter D] [--encoding E]
-  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--service URL] [--gap MS]
-                 [--jobs N] [--tries N] [--backoff MS] [--resume OUT] [-o OUT] ...
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
   tolvera-lookup --help | --version
 
 Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
@@ -110,11 +117,25 @@ Factors from the hazard service (--remote, with --csv):
   (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
   not know (over the sea: 404) gets an empty value.
   --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
+  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
+                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
+                   m/s (jshis_v4_avs), the landform class's code (jshis_v4_jcode) and name
+                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
+                   the service is asked as the window asks it; otherwise one request a version
+                   to its GeoJSON interface gives every field.
+  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
+                   more of the service's 2024 hazard model (average case, all sources), as the
+                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
+                   after the versions' columns; one more request a row.
+  A GeoJSON value "-" (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
+  with status Success and one feature holding every value asked is a failure of that request's
+  values: it is not asked again in the same run (the reply would be the same), and --resume
+  asks again.
   --service URL    the service's base address; default: the window's setting (service/baseUrl
                    in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
   --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
   --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
-  --tries N        tries per value on time-outs, failed connections, 503 and 429 (default 4,
+  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
   --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
@@ -126,8 +147,9 @@ Factors from the hazard service (--remote, with --csv):
   it asks (up to 600 s); on 403 ("requests exceeded the upper limits") and on a longer wait, the
   run asks nothing more, writes every row not asked as "not asked" (unanswered) and ends with
   exit status 5; standard error says why. Run again later with --resume.
-  A value the service did not give (after the tries, or any status other than 404) leaves the
-  value empty, names the column and the service's status in the error column ("jshis_v2: ...")
+  A value the service did not give (after the tries, any status other than 404, or a reply
+  that is no good GeoJSON feature) leaves the value empty, names the column (or a request's
+  columns) and the service's status or the reply's fault in the error column ("jshis_v2: ...")
   and makes the row unanswered.
   Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
   "not asked" and the output is complete and resumable.
@@ -136,6 +158,8 @@ Factors from the hazard service (--remote, with --csv):
   Example:
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields arv,avs,jcode,jname \
+        --hazard Y2024 -o sites-2020.csv
 
 Numbers:
   Numbers in lists use "." as the decimal separator whatever the locale: a file format, not
@@ -159,10 +183,6 @@ Exit status:
   5  done, but the service did not give some values (run again with --resume)
 )");
 
-void Print(FILE* stream, const QString& text) {
-    std::fputs(text.toUtf8().constData(), stream);
-}
-
 void Say(const QString& message) {
     Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message));
 }
@@ -173,8 +193,9 @@ void Say(const QString& message) {
     std::exit(ExitUsage);
 }
 
-QString Native(const std::string& text) {
-    return QString::fromLocal8Bit(text.c_str());
+// A system error text that the libraries took (std::strerror, in the language of messages).
+QString Described(const std::string& systemError) {
+    return QString::fromLocal8Bit(systemError.c_str());
 }
 
 struct Options {
@@ -187,6 +208,8 @@ struct Options {
     Sites::BatchOptions Batch;
     bool Remote = false;
     std::vector<int> Versions{1, 2};
+    std::vector<Sites::ModelField> Fields{Sites::ModelField::Arv};
+    Sites::HazardModel Hazard = Sites::HazardModel::None;
     std::optional<std::string> Service;
     std::optional<std::string> Resume;
     int GapMs = 100;
@@ -231,6 +254,25 @@ std::vector<int> ParseVersions(const std::string& text) {
     }
     std::sort(versions.begin(), versions.end());
     return versions;
+}
+
+std::vector<Sites::ModelField> ParseFields(const std::string& text) {
+    std::vector<Sites::ModelField> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma - start);
+        const std::optional<Sites::ModelField> field = Sites::ModelFieldNamed(part);
+        if (!field)
+            UsageError(Tr("--fields takes arv, avs, jcode and jname separated by commas"));
+        if (std::find(fields.begin(), fields.end(), *field) != fields.end())
+            UsageError(Tr("--fields names %1 twice").arg(PathText(part)));
+        fields.push_back(*field);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return fields;
 }
 
 bool LooksLikeNumber(const char* arg) {
@@ -290,6 +332,16 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--versions") {
             options.Versions = ParseVersions(value("--versions"));
             options.RemoteOptionSeen = true;
+        } else if (arg == "--fields") {
+            options.Fields = ParseFields(value("--fields"));
+            options.RemoteOptionSeen = true;
+        } else if (arg == "--hazard") {
+            const std::optional<Sites::HazardModel> model =
+                Sites::HazardModelNamed(value("--hazard"));
+            if (!model)
+                UsageError(Tr("--hazard takes Y2024"));
+            options.Hazard = *model;
+            options.RemoteOptionSeen = true;
         } else if (arg == "--service") {
             options.Service = value("--service");
             options.RemoteOptionSeen = true;
@@ -309,14 +361,14 @@ Options ParseArguments(int argc, char** argv) {
             options.BackoffMs = Bounded(value("--backoff"), "--backoff", 0, 60000);
             options.RemoteOptionSeen = true;
         } else {
-            UsageError(Tr("unknown option %1").arg(Native(arg)));
+            UsageError(Tr("unknown option %1").arg(PathText(arg)));
         }
     }
     if (options.Help || options.Version)
         return options;
     if (options.RemoteOptionSeen && !options.Remote)
-        UsageError(Tr("--versions, --service, --gap, --jobs, --tries, --backoff and --resume are "
-                      "for --remote"));
+        UsageError(Tr("--versions, --fields, --hazard, --service, --gap, --jobs, --tries, "
+                      "--backoff and --resume are for --remote"));
     if (options.Remote && !options.Csv)
         UsageError(Tr("--remote is for --csv"));
     if (options.Batch.Columns.Latitude.has_value() != options.Batch.Columns.Longitude.has_value())
@@ -342,7 +394,7 @@ Options ParseArguments(int argc, char** argv) {
 bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>& table) {
     QString path;
     if (options.Table) {
-        path = Native(*options.Table);
+        path = PathText(*options.Table);
     } else {
         const QString folder = QCoreApplication::applicationDirPath();
         path = TolveraUnit::FindTable(folder);
@@ -381,8 +433,8 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
         return ExitTable;
     }
     if (row.Fault != Sites::RowFault::None) {
-        Say(Sites::PositionMessage(row.Fault, Native(options.Positionals[0]),
-                                   Native(options.Positionals[1])));
+        Say(Sites::PositionMessage(row.Fault, PathText(options.Positionals[0]),
+                                   PathText(options.Positionals[1])));
         return ExitRowErrors;
     }
     if (!Mesh::HasCode(row.Site)) {
@@ -444,8 +496,10 @@ int OpenInput(const std::string& path) {
     if (path == "-")
         return STDIN_FILENO;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Say(Tr("cannot read %1: %2").arg(Native(path), Native(std::strerror(errno))));
+    if (fd < 0) {
+        const int error = errno;
+        Say(Tr("cannot read %1: %2").arg(PathText(path), SystemText(error)));
+    }
     return fd;
 }
 
@@ -493,13 +547,14 @@ int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
     if (!CloseOutput(output, false, outcome.SystemError))
         outcome.WriteFailed = true;
     if (outcome.ReadFailed || outcome.WriteFailed) {
-        const QString what = options.Output ? Native(*options.Output) : Tr("the output");
+        const QString what = options.Output ? PathText(*options.Output) : Tr("the output");
         Say(outcome.ReadFailed
-                ? Tr("cannot read %1: %2").arg(Native(*options.Csv), Native(outcome.SystemError))
-                : Tr("cannot write %1: %2").arg(what, Native(outcome.SystemError)));
+                ? Tr("cannot read %1: %2")
+                      .arg(PathText(*options.Csv), Described(outcome.SystemError))
+                : Tr("cannot write %1: %2").arg(what, Described(outcome.SystemError)));
         return ExitIo;
     }
-    return Finish(outcome, 0, Native(*options.Csv));
+    return Finish(outcome, 0, PathText(*options.Csv));
 }
 
 std::atomic<bool> StopRequested{false};
@@ -519,8 +574,8 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     if (options.Resume) {
         previous = ::open(options.Resume->c_str(), O_RDONLY | O_CLOEXEC);
         if (previous < 0 && errno != ENOENT) {
-            Say(Tr("cannot read %1: %2")
-                    .arg(Native(*options.Resume), Native(std::strerror(errno))));
+            const int error = errno;
+            Say(Tr("cannot read %1: %2").arg(PathText(*options.Resume), SystemText(error)));
             return ExitIo;
         }
     }
@@ -534,7 +589,7 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     int output = -1;
 
     Sites::RemoteSettings settings;
-    settings.Versions = options.Versions;
+    settings.Asked = {options.Versions, options.Fields, options.Hazard};
     settings.BaseUrl = options.Service ? *options.Service : Hazard::ServiceBaseUrl().toStdString();
     settings.Gap = std::chrono::milliseconds(options.GapMs);
     settings.Jobs = options.Jobs;
@@ -570,19 +625,20 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
             ::unlink(written->c_str());
     }
     if (outcome.PreviousIgnored)
-        Say(Tr("%1 has other columns; every row was asked again").arg(Native(*options.Resume)));
+        Say(Tr("%1 has other columns; every row was asked again").arg(PathText(*options.Resume)));
     if (outcome.ReadFailed) {
-        Say(Tr("cannot read the input: %1").arg(Native(outcome.SystemError)));
+        Say(Tr("cannot read the input: %1").arg(Described(outcome.SystemError)));
         return ExitIo;
     }
     if (outcome.WriteFailed) {
         Say(Tr("cannot write %1: %2")
-                .arg(written ? Native(*written) : Tr("the output"), Native(outcome.SystemError)));
+                .arg(written ? PathText(*written) : Tr("the output"),
+                     Described(outcome.SystemError)));
         if (replace)
-            Say(Tr("%1 is unchanged").arg(Native(*target)));
+            Say(Tr("%1 is unchanged").arg(PathText(*target)));
         return ExitIo;
     }
-    return Finish(outcome, outcome.Unanswered, Native(*options.Csv));
+    return Finish(outcome, outcome.Unanswered, PathText(*options.Csv));
 }
 
 } // namespace
