@@ -25,10 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tolvera-lookup", text);
-}
-
 // The answer to one request of a row.
 struct ServiceValue {
     std::vector<std::string> Texts; // one per column of the request; none when not given
@@ -123,7 +119,9 @@ private:
                 return;
             const std::size_t slot = FTasks[t];
             ServiceValue value =
-                client ? Ask(*client, slot) : ServiceValue{{}, Tr("no HTTP client")};
+                client ? Ask(*client, slot)
+                       : ServiceValue{
+                             {}, QCoreApplication::translate("tolvera-lookup", "no HTTP client")};
             Finish(slot, std::move(value));
         }
     }
@@ -166,24 +164,32 @@ private:
             case Kind::Failed:
                 return {{}, column + answer.Reason};
             case Kind::Refused:
-                Close(Tr("the service refused further requests (%1); nothing more was asked. Run "
-                         "again later with --resume.")
+                Close(QCoreApplication::translate(
+                          "tolvera-lookup",
+                          "the service refused further requests (%1); nothing more was asked. Run "
+                          "again later with --resume.")
                           .arg(answer.Reason),
-                      Tr("not asked, the service refused further requests"));
+                      QCoreApplication::translate(
+                          "tolvera-lookup", "not asked, the service refused further requests"));
                 return {{}, column + answer.Reason};
             case Kind::Wait:
                 if (answer.WaitSeconds > FSettings.MaxWait.count()) {
-                    Close(Tr("the service asked to wait %1 s (%2), longer than the %3 s this tool "
-                             "waits; nothing more was asked. Run again later with --resume.")
+                    Close(QCoreApplication::translate(
+                              "tolvera-lookup",
+                              "the service asked to wait %1 s (%2), longer than the %3 s this tool "
+                              "waits; nothing more was asked. Run again later with --resume.")
                               .arg(answer.WaitSeconds)
                               .arg(answer.Reason)
                               .arg(FSettings.MaxWait.count()),
-                          Tr("not asked, the service asked to wait too long"));
+                          QCoreApplication::translate(
+                              "tolvera-lookup", "not asked, the service asked to wait too long"));
                     return {{}, column + answer.Reason};
                 }
                 FGate.Pause(std::chrono::seconds(answer.WaitSeconds));
                 if (FSettings.Notice)
-                    FSettings.Notice(Tr("the service asked every connection to wait %1 s (%2)")
+                    FSettings.Notice(QCoreApplication::translate(
+                                         "tolvera-lookup",
+                                         "the service asked every connection to wait %1 s (%2)")
                                          .arg(answer.WaitSeconds)
                                          .arg(answer.Reason));
                 break;
@@ -195,8 +201,12 @@ private:
             }
             if (attempt >= tries)
                 return {{},
-                        column + (attempt == 1 ? Tr("no answer after 1 try: %1")
-                                               : Tr("no answer after %1 tries: %2").arg(attempt))
+                        column + (attempt == 1
+                                      ? QCoreApplication::translate("tolvera-lookup",
+                                                                    "no answer after 1 try: %1")
+                                      : QCoreApplication::translate("tolvera-lookup",
+                                                                    "no answer after %1 tries: %2")
+                                            .arg(attempt))
                                      .arg(answer.Reason)};
         }
     }

@@ -15,10 +15,6 @@ namespace {
 using Kind = ServiceAnswer::Kind;
 using Interface = ServiceRequest::Interface;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tolvera-lookup", text);
-}
-
 std::string Target(const ServiceRequest& request, float latitude, float longitude) {
     switch (request.Asks) {
     case Interface::ModelGml:
@@ -31,28 +27,40 @@ std::string Target(const ServiceRequest& request, float latitude, float longitud
     return Hazard::SiteInfoTarget(Hazard::SiteInfoKind::Hazard, latitude, longitude);
 }
 
+ServiceAnswer Failure(const QString& reason) {
+    return {Kind::Failed, {}, reason, 0};
+}
+
+// Why a GeoJSON reply gives no values; empty for a good one.
+QString FeatureFault(Hazard::MeshInfoFault fault) {
+    switch (fault) {
+    case Hazard::MeshInfoFault::None:
+        break;
+    case Hazard::MeshInfoFault::Malformed:
+        return QCoreApplication::translate("tolvera-lookup",
+                                           "the reply is no GeoJSON FeatureCollection");
+    case Hazard::MeshInfoFault::NotSuccess:
+        return QCoreApplication::translate("tolvera-lookup", "the reply's status is not Success");
+    case Hazard::MeshInfoFault::NoFeature:
+        return QCoreApplication::translate("tolvera-lookup", "the reply holds no feature");
+    }
+    return QString();
+}
+
 // The request's properties from a GeoJSON reply. A reply that is no good feature, or a feature
 // that lacks a property asked, fails as a whole: no value of it is taken.
 ServiceAnswer FromGeoJson(const std::string& body, const ServiceRequest& request) {
     Hazard::TMeshInfoFeature feature;
-    switch (Hazard::ParseMeshInfoGeoJson(body, feature)) {
-    case Hazard::MeshInfoFault::None:
-        break;
-    case Hazard::MeshInfoFault::Malformed:
-        return {Kind::Failed, {}, Tr("the reply is no GeoJSON FeatureCollection"), 0};
-    case Hazard::MeshInfoFault::NotSuccess:
-        return {Kind::Failed, {}, Tr("the reply's status is not Success"), 0};
-    case Hazard::MeshInfoFault::NoFeature:
-        return {Kind::Failed, {}, Tr("the reply holds no feature"), 0};
-    }
+    const QString fault = FeatureFault(Hazard::ParseMeshInfoGeoJson(body, feature));
+    if (!fault.isEmpty())
+        return Failure(fault);
     ServiceAnswer answer{Kind::Value, {}, {}, 0};
     for (const std::string& property : request.Properties) {
         const auto found = feature.Properties.find(property);
         if (found == feature.Properties.end())
-            return {Kind::Failed,
-                    {},
-                    Tr("the reply's feature has no %1").arg(QString::fromStdString(property)),
-                    0};
+            return Failure(
+                QCoreApplication::translate("tolvera-lookup", "the reply's feature has no %1")
+                    .arg(QString::fromStdString(property)));
         answer.Texts.push_back(found->second == "-" ? std::string() : found->second);
     }
     return answer;
@@ -84,9 +92,9 @@ ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
         const bool again = status == 0 || status == 429 || status == 503;
         return {again ? Kind::Retry : Kind::Failed, {}, fault.Message(), 0};
     } catch (const Exception& fault) {
-        return {Kind::Failed, {}, fault.Message(), 0};
+        return Failure(fault.Message());
     } catch (...) {
-        return {Kind::Failed, {}, Tr("the request failed"), 0};
+        return Failure(QCoreApplication::translate("tolvera-lookup", "the request failed"));
     }
 }
 

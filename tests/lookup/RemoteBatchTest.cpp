@@ -42,14 +42,15 @@ struct ToolRun {
     std::string Err;
 };
 
-// The tool's environment: no user's table (an empty data folder), texts as in the source.
+// The tool's environment: no user's table (an empty data folder); English texts (LANG=C.UTF-8,
+// no other locale variable).
 QProcessEnvironment ToolEnvironment() {
     static QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.remove(QStringLiteral("LANGUAGE"));
-    environment.remove(QStringLiteral("LC_ALL"));
     return environment;
 }
 

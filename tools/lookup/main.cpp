@@ -49,10 +49,6 @@ enum Exit {
     ExitUnanswered = 5,
 };
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tolvera-lookup", text);
-}
-
 const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
@@ -110,7 +106,7 @@ A site list (--csv FILE, "-" for standard input):
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
 
-Factors from the hazard service (--remote, with --csv):
+Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
   factor the service gives for the position (WGS 84, as read), asked and read exactly as the
   window's 取得 button does. Versions 1 and 2 are the window's; the service also answers 3 and 4
@@ -158,8 +154,7 @@ Factors from the hazard service (--remote, with --csv):
   Example:
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 4 --fields arv,avs,jcode,jname \
-        --hazard Y2024 -o sites-2020.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
 
 Numbers:
   Numbers in lists use "." as the decimal separator whatever the locale: a file format, not
@@ -188,8 +183,10 @@ void Say(const QString& message) {
 }
 
 [[noreturn]] void UsageError(const QString& message) {
-    Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message) +
-                      Tr("Try 'tolvera-lookup --help'.") + QLatin1Char('\n'));
+    Print(stderr,
+          QStringLiteral("tolvera-lookup: %1\n").arg(message) +
+              QCoreApplication::translate("tolvera-lookup", "Try 'tolvera-lookup --help'.") +
+              QLatin1Char('\n'));
     std::exit(ExitUsage);
 }
 
@@ -226,31 +223,43 @@ int Bounded(const std::string& text, const char* name, int low, int high) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
         value > high)
-        UsageError(Tr("%1 must be a whole number from %2 to %3")
-                       .arg(QLatin1String(name))
-                       .arg(low)
-                       .arg(high));
+        UsageError(
+            QCoreApplication::translate("tolvera-lookup", "%1 must be a whole number from %2 to %3")
+                .arg(QLatin1String(name))
+                .arg(low)
+                .arg(high));
     return value;
+}
+
+// The items of a comma-separated list, empty ones included.
+std::vector<std::string> ListItems(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return items;
+        start = comma + 1;
+    }
 }
 
 std::vector<int> ParseVersions(const std::string& text) {
     std::vector<int> versions;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma - start);
+    for (const std::string& item : ListItems(text)) {
         int version = 0;
-        const auto result = std::from_chars(part.data(), part.data() + part.size(), version);
-        if (part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() ||
+        const auto result = std::from_chars(item.data(), item.data() + item.size(), version);
+        if (item.empty() || result.ec != std::errc() || result.ptr != item.data() + item.size() ||
             !Sites::IsServiceVersion(version))
-            UsageError(Tr("--versions takes versions from 1 to %1 separated by commas")
-                           .arg(Sites::MaxServiceVersion));
+            UsageError(
+                QCoreApplication::translate(
+                    "tolvera-lookup", "--versions takes versions from 1 to %1 separated by commas")
+                    .arg(Sites::MaxServiceVersion));
         if (std::find(versions.begin(), versions.end(), version) != versions.end())
-            UsageError(Tr("--versions names version %1 twice").arg(version));
+            UsageError(
+                QCoreApplication::translate("tolvera-lookup", "--versions names version %1 twice")
+                    .arg(version));
         versions.push_back(version);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     std::sort(versions.begin(), versions.end());
     return versions;
@@ -258,19 +267,15 @@ std::vector<int> ParseVersions(const std::string& text) {
 
 std::vector<Sites::ModelField> ParseFields(const std::string& text) {
     std::vector<Sites::ModelField> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma - start);
-        const std::optional<Sites::ModelField> field = Sites::ModelFieldNamed(part);
+    for (const std::string& item : ListItems(text)) {
+        const std::optional<Sites::ModelField> field = Sites::ModelFieldNamed(item);
         if (!field)
-            UsageError(Tr("--fields takes arv, avs, jcode and jname separated by commas"));
+            UsageError(QCoreApplication::translate(
+                "tolvera-lookup", "--fields takes arv, avs, jcode and jname separated by commas"));
         if (std::find(fields.begin(), fields.end(), *field) != fields.end())
-            UsageError(Tr("--fields names %1 twice").arg(PathText(part)));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "--fields names %1 twice")
+                           .arg(PathText(item)));
         fields.push_back(*field);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     return fields;
 }
@@ -281,7 +286,8 @@ bool LooksLikeNumber(const char* arg) {
 
 void Once(std::optional<std::string>& slot, const char* name, std::string value) {
     if (slot)
-        UsageError(Tr("%1 given twice").arg(QLatin1String(name)));
+        UsageError(QCoreApplication::translate("tolvera-lookup", "%1 given twice")
+                       .arg(QLatin1String(name)));
     slot = std::move(value);
 }
 
@@ -291,7 +297,8 @@ Options ParseArguments(int argc, char** argv) {
     std::size_t i = 0;
     auto value = [&](const char* name) -> std::string {
         if (i + 1 >= args.size())
-            UsageError(Tr("%1 needs a value").arg(QLatin1String(name)));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "%1 needs a value")
+                           .arg(QLatin1String(name)));
         return args[++i];
     };
     bool onlyPositionals = false;
@@ -320,12 +327,14 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--delimiter") {
             options.Batch.Format.Delimiter = Sites::DelimiterNamed(value("--delimiter"));
             if (!options.Batch.Format.Delimiter)
-                UsageError(Tr("--delimiter takes comma, tab or semicolon"));
+                UsageError(QCoreApplication::translate(
+                    "tolvera-lookup", "--delimiter takes comma, tab or semicolon"));
             options.ListOptionSeen = true;
         } else if (arg == "--encoding") {
             options.Batch.Format.TextEncoding = Sites::EncodingNamed(value("--encoding"));
             if (!options.Batch.Format.TextEncoding)
-                UsageError(Tr("--encoding takes utf-8 or cp932"));
+                UsageError(QCoreApplication::translate("tolvera-lookup",
+                                                       "--encoding takes utf-8 or cp932"));
             options.ListOptionSeen = true;
         } else if (arg == "--remote") {
             options.Remote = true;
@@ -339,7 +348,7 @@ Options ParseArguments(int argc, char** argv) {
             const std::optional<Sites::HazardModel> model =
                 Sites::HazardModelNamed(value("--hazard"));
             if (!model)
-                UsageError(Tr("--hazard takes Y2024"));
+                UsageError(QCoreApplication::translate("tolvera-lookup", "--hazard takes Y2024"));
             options.Hazard = *model;
             options.RemoteOptionSeen = true;
         } else if (arg == "--service") {
@@ -361,29 +370,35 @@ Options ParseArguments(int argc, char** argv) {
             options.BackoffMs = Bounded(value("--backoff"), "--backoff", 0, 60000);
             options.RemoteOptionSeen = true;
         } else {
-            UsageError(Tr("unknown option %1").arg(PathText(arg)));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "unknown option %1")
+                           .arg(PathText(arg)));
         }
     }
     if (options.Help || options.Version)
         return options;
     if (options.RemoteOptionSeen && !options.Remote)
-        UsageError(Tr("--versions, --fields, --hazard, --service, --gap, --jobs, --tries, "
-                      "--backoff and --resume are for --remote"));
+        UsageError(QCoreApplication::translate(
+            "tolvera-lookup", "--versions, --fields, --hazard, --service, --gap, --jobs, --tries, "
+                              "--backoff and --resume are for --remote"));
     if (options.Remote && !options.Csv)
-        UsageError(Tr("--remote is for --csv"));
+        UsageError(QCoreApplication::translate("tolvera-lookup", "--remote is for --csv"));
     if (options.Batch.Columns.Latitude.has_value() != options.Batch.Columns.Longitude.has_value())
-        UsageError(Tr("--lat and --lon go together"));
+        UsageError(QCoreApplication::translate("tolvera-lookup", "--lat and --lon go together"));
     if (options.Csv) {
         if (!options.Positionals.empty())
-            UsageError(Tr("--csv takes no positions on the command line"));
+            UsageError(QCoreApplication::translate("tolvera-lookup",
+                                                   "--csv takes no positions on the command line"));
     } else {
         if (options.Output)
-            UsageError(Tr("-o is for --csv"));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "-o is for --csv"));
         if (options.ListOptionSeen)
-            UsageError(Tr("--lat, --lon, --delimiter and --encoding are for --csv"));
+            UsageError(QCoreApplication::translate(
+                "tolvera-lookup", "--lat, --lon, --delimiter and --encoding are for --csv"));
         if (options.Positionals.size() != 2)
-            UsageError(options.Positionals.size() < 2 ? Tr("a latitude and a longitude are needed")
-                                                      : Tr("too many arguments"));
+            UsageError(options.Positionals.size() < 2
+                           ? QCoreApplication::translate("tolvera-lookup",
+                                                         "a latitude and a longitude are needed")
+                           : QCoreApplication::translate("tolvera-lookup", "too many arguments"));
     }
     return options;
 }
@@ -399,10 +414,13 @@ bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>&
         const QString folder = QCoreApplication::applicationDirPath();
         path = TolveraUnit::FindTable(folder);
         if (path.isEmpty()) {
-            Say(Tr("no table found (looked for %1); no factor is looked up. Build one with "
-                   "tolvera-mktable (see tolvera-mktable --help) and put it in one of those "
-                   "places, or name one with --table.")
-                    .arg(TolveraUnit::TablePlaces(folder).join(Tr(" and "))));
+            Say(QCoreApplication::translate(
+                    "tolvera-lookup",
+                    "no table found (looked for %1); no factor is looked up. Build one with "
+                    "tolvera-mktable (see tolvera-mktable --help) and put it in one of those "
+                    "places, or name one with --table.")
+                    .arg(TolveraUnit::TablePlaces(folder).join(
+                        QCoreApplication::translate("tolvera-lookup", " and "))));
             return true;
         }
     }
@@ -414,7 +432,8 @@ bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>&
     }
     const Mesh::TableVerdict verdict = Mesh::CheckTable(table->FullPath());
     if (!verdict.Full) {
-        Say(Tr("%1: %2; tolvera-mktable builds a whole one")
+        Say(QCoreApplication::translate("tolvera-lookup",
+                                        "%1: %2; tolvera-mktable builds a whole one")
                 .arg(table->FullPath(), verdict.Reason));
         table.reset();
         return false;
@@ -429,7 +448,8 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
         !Mesh::LookUpSites(&row.Position, 1, table, &row.Site))
         row.Fault = Sites::RowFault::TableBusy;
     if (row.Fault == Sites::RowFault::TableBusy) {
-        Say(Tr("the table is in use by another process; no factor was read"));
+        Say(QCoreApplication::translate(
+            "tolvera-lookup", "the table is in use by another process; no factor was read"));
         return ExitTable;
     }
     if (row.Fault != Sites::RowFault::None) {
@@ -472,20 +492,30 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
     }
     if (!outcome.ColumnError.isEmpty())
         UsageError(outcome.ColumnError);
-    QString summary = Tr("rows read: %1, looked up: %2, failed: %3")
-                          .arg(outcome.Rows)
-                          .arg(outcome.LookedUp)
-                          .arg(outcome.Failed);
-    if (unanswered > 0)
-        summary += Tr(", not answered by the service: %1").arg(unanswered);
-    Say(summary);
+    Say(unanswered == 0
+            ? QCoreApplication::translate("tolvera-lookup",
+                                          "rows read: %1, looked up: %2, failed: %3")
+                  .arg(outcome.Rows)
+                  .arg(outcome.LookedUp)
+                  .arg(outcome.Failed)
+            : QCoreApplication::translate(
+                  "tolvera-lookup",
+                  "rows read: %1, looked up: %2, failed: %3, not answered by the service: %4")
+                  .arg(outcome.Rows)
+                  .arg(outcome.LookedUp)
+                  .arg(outcome.Failed)
+                  .arg(unanswered));
     if (outcome.Unwritable > 0)
-        Say(Tr("%1 characters could not be written in the list's encoding and were written as "
-               "U+XXXX instead")
+        Say(QCoreApplication::translate(
+                "tolvera-lookup",
+                "%1 characters could not be written in the list's encoding and were written as "
+                "U+XXXX instead")
                 .arg(outcome.Unwritable));
     if (outcome.TableBusy)
-        Say(Tr("another process held the table too long; some rows got no factor (status "
-               "error)"));
+        Say(QCoreApplication::translate(
+            "tolvera-lookup",
+            "another process held the table too long; some rows got no factor (status "
+            "error)"));
     if (unanswered > 0)
         return ExitUnanswered;
     return outcome.Failed > 0 ? ExitRowErrors : ExitOk;
@@ -498,7 +528,8 @@ int OpenInput(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        Say(Tr("cannot read %1: %2").arg(PathText(path), SystemText(error)));
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
+                .arg(PathText(path), SystemText(error)));
     }
     return fd;
 }
@@ -537,7 +568,8 @@ bool CloseOutput(int output, bool sync, std::string& error) {
 
 int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
     if (options.Output && *options.Csv != "-" && SameFile(*options.Csv, *options.Output))
-        UsageError(Tr("the output would overwrite the input"));
+        UsageError(
+            QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
     const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
@@ -547,11 +579,14 @@ int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
     if (!CloseOutput(output, false, outcome.SystemError))
         outcome.WriteFailed = true;
     if (outcome.ReadFailed || outcome.WriteFailed) {
-        const QString what = options.Output ? PathText(*options.Output) : Tr("the output");
+        const QString what = options.Output
+                                 ? PathText(*options.Output)
+                                 : QCoreApplication::translate("tolvera-lookup", "the output");
         Say(outcome.ReadFailed
-                ? Tr("cannot read %1: %2")
+                ? QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
                       .arg(PathText(*options.Csv), Described(outcome.SystemError))
-                : Tr("cannot write %1: %2").arg(what, Described(outcome.SystemError)));
+                : QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                      .arg(what, Described(outcome.SystemError)));
         return ExitIo;
     }
     return Finish(outcome, 0, PathText(*options.Csv));
@@ -566,7 +601,8 @@ extern "C" void OnStopSignal(int) {
 int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const std::optional<std::string> target = options.Output ? options.Output : options.Resume;
     if (target && *options.Csv != "-" && SameFile(*target, *options.Csv))
-        UsageError(Tr("the output would overwrite the input"));
+        UsageError(
+            QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
     const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
@@ -575,7 +611,8 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
         previous = ::open(options.Resume->c_str(), O_RDONLY | O_CLOEXEC);
         if (previous < 0 && errno != ENOENT) {
             const int error = errno;
-            Say(Tr("cannot read %1: %2").arg(PathText(*options.Resume), SystemText(error)));
+            Say(QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
+                    .arg(PathText(*options.Resume), SystemText(error)));
             return ExitIo;
         }
     }
@@ -625,17 +662,22 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
             ::unlink(written->c_str());
     }
     if (outcome.PreviousIgnored)
-        Say(Tr("%1 has other columns; every row was asked again").arg(PathText(*options.Resume)));
+        Say(QCoreApplication::translate("tolvera-lookup",
+                                        "%1 has other columns; every row was asked again")
+                .arg(PathText(*options.Resume)));
     if (outcome.ReadFailed) {
-        Say(Tr("cannot read the input: %1").arg(Described(outcome.SystemError)));
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot read the input: %1")
+                .arg(Described(outcome.SystemError)));
         return ExitIo;
     }
     if (outcome.WriteFailed) {
-        Say(Tr("cannot write %1: %2")
-                .arg(written ? PathText(*written) : Tr("the output"),
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                .arg(written ? PathText(*written)
+                             : QCoreApplication::translate("tolvera-lookup", "the output"),
                      Described(outcome.SystemError)));
         if (replace)
-            Say(Tr("%1 is unchanged").arg(PathText(*target)));
+            Say(QCoreApplication::translate("tolvera-lookup", "%1 is unchanged")
+                    .arg(PathText(*target)));
         return ExitIo;
     }
     return Finish(outcome, outcome.Unanswered, PathText(*options.Csv));
@@ -644,11 +686,13 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // For the program's folder and the texts' language only; no event loop, no screen.
+    // For the program's folder and the texts' language only; no event loop, no screen. The
+    // language is chosen before the arguments are read, so that usage errors speak it too.
     QCoreApplication application(argc, argv);
+    ToolCommon::UseMessageLanguage();
     const Options options = ParseArguments(argc, argv);
     if (options.Help) {
-        Print(stdout, Tr(HelpText));
+        Print(stdout, QCoreApplication::translate("tolvera-lookup", HelpText));
         return ExitOk;
     }
     if (options.Version) {
