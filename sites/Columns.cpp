@@ -9,10 +9,6 @@ namespace Sites {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tolvera-lookup", text);
-}
-
 // Full-width forms made plain, blanks around dropped, any case.
 QString Normal(const QString& text) {
     return text.normalized(QString::NormalizationForm_KC).trimmed().toCaseFolded();
@@ -59,7 +55,8 @@ bool LayoutFinder::Chosen(const std::optional<std::string>& choice, const char* 
                           std::size_t& column) {
     if (const std::optional<std::size_t> number = ColumnNumber(*choice)) {
         if (*number == 0) {
-            Refuse(Tr("%1 takes a column number from 1, or a column's name")
+            Refuse(QCoreApplication::translate(
+                       "tolvera-lookup", "%1 takes a column number from 1, or a column's name")
                        .arg(QLatin1String(option)));
             return false;
         }
@@ -73,7 +70,8 @@ bool LayoutFinder::Chosen(const std::optional<std::string>& choice, const char* 
             return true;
         }
     }
-    Refuse(Tr("%1 %2: the first line has no column of that name; it has: %3")
+    Refuse(QCoreApplication::translate(
+               "tolvera-lookup", "%1 %2: the first line has no column of that name; it has: %3")
                .arg(QLatin1String(option), QString::fromStdString(*choice),
                     FNames.join(QStringLiteral(", "))));
     return false;
@@ -127,10 +125,12 @@ LayoutFinder::State LayoutFinder::First(const std::vector<Field>& fields) {
         if (c.Choice)
             continue; // a number: Finish takes it
         if (c.Found.empty())
-            return Refuse(Tr(c.Missing).arg(FNames.join(QStringLiteral(", "))));
+            return Refuse(QCoreApplication::translate("tolvera-lookup", c.Missing)
+                              .arg(FNames.join(QStringLiteral(", "))));
         if (c.Found.size() > 1)
-            return Refuse(Tr(c.Twice).arg(FNames[static_cast<qsizetype>(c.Found[0])],
-                                          FNames[static_cast<qsizetype>(c.Found[1])]));
+            return Refuse(QCoreApplication::translate("tolvera-lookup", c.Twice)
+                              .arg(FNames[static_cast<qsizetype>(c.Found[0])],
+                                   FNames[static_cast<qsizetype>(c.Found[1])]));
         c.Column = c.Found.front();
     }
     return Finish(true);
@@ -151,10 +151,13 @@ LayoutFinder::State LayoutFinder::Finish(bool header) {
     if (FChoice.Longitude && !Chosen(FChoice.Longitude, "--lon", FLayout.Longitude))
         return State::Refused;
     if (FLayout.Latitude == FLayout.Longitude)
-        return Refuse(Tr("--lat and --lon name the same column"));
+        return Refuse(
+            QCoreApplication::translate("tolvera-lookup", "--lat and --lon name the same column"));
     const std::size_t needed = std::max(FLayout.Latitude, FLayout.Longitude) + 1;
     if (header && needed > FLayout.Columns)
-        return Refuse(Tr("column %1 is named for the position, but the header has %2 columns")
+        return Refuse(QCoreApplication::translate(
+                          "tolvera-lookup",
+                          "column %1 is named for the position, but the header has %2 columns")
                           .arg(needed)
                           .arg(FLayout.Columns));
     // Without a header, a short first record is a record with an error, not a usage error.

@@ -1,5 +1,6 @@
 #include "sites/OutputColumns.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -88,14 +89,82 @@ void AppendCoordinate(std::string& out, float value) {
     out.append(text, result.ptr);
 }
 
-std::string ServiceColumn(int version) {
-    return "jshis_v" + std::to_string(version);
+namespace {
+
+struct ModelFieldName {
+    ModelField Field;
+    std::string_view Word;     // as --fields names it
+    std::string_view Property; // in the GeoJSON reply
+    std::string_view Suffix;   // of the column, after "jshis_v<N>"
+};
+
+constexpr ModelFieldName ModelFieldNames[] = {
+    {ModelField::Arv, "arv", "ARV", ""},
+    {ModelField::Avs, "avs", "AVS", "_avs"},
+    {ModelField::Jcode, "jcode", "JCODE", "_jcode"},
+    {ModelField::Jname, "jname", "JNAME", "_jname"},
+};
+
+// The 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or more; the column is the
+// property's name in lower case.
+constexpr std::string_view HazardProperties[] = {"T30_I45_PS", "T30_I50_PS", "T30_I55_PS",
+                                                 "T30_I60_PS"};
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }
 
-std::vector<std::string> AppendedColumns(const std::vector<int>& versions) {
+} // namespace
+
+std::optional<ModelField> ModelFieldNamed(std::string_view name) {
+    for (const ModelFieldName& field : ModelFieldNames)
+        if (field.Word == name)
+            return field.Field;
+    return std::nullopt;
+}
+
+std::optional<HazardModel> HazardModelNamed(std::string_view name) {
+    if (name == "Y2024")
+        return HazardModel::Y2024;
+    return std::nullopt;
+}
+
+std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice) {
+    using Interface = ServiceRequest::Interface;
+    const bool factorOnly = choice.Fields.size() == 1 && choice.Fields.front() == ModelField::Arv;
+    std::vector<ServiceRequest> requests;
+    for (const int version : choice.Versions) {
+        ServiceRequest& request = requests.emplace_back();
+        request.Asks = factorOnly ? Interface::ModelGml : Interface::ModelGeoJson;
+        request.Version = version;
+        const std::string column = "jshis_v" + std::to_string(version);
+        for (const ModelFieldName& name : ModelFieldNames) {
+            if (std::find(choice.Fields.begin(), choice.Fields.end(), name.Field) ==
+                choice.Fields.end())
+                continue;
+            request.Properties.emplace_back(name.Property);
+            request.Columns.push_back(column + std::string(name.Suffix));
+        }
+    }
+    if (choice.Hazard == HazardModel::Y2024) {
+        ServiceRequest& request = requests.emplace_back();
+        request.Asks = Interface::HazardGeoJson;
+        for (const std::string_view property : HazardProperties) {
+            request.Properties.emplace_back(property);
+            request.Columns.push_back(Lower(property));
+        }
+    }
+    return requests;
+}
+
+std::vector<std::string> AppendedColumns(const ServiceChoice& choice) {
     std::vector<std::string> columns = {"tokyo_lat", "tokyo_lon", "mesh_code", "factor"};
-    for (const int version : versions)
-        columns.push_back(ServiceColumn(version));
+    for (const ServiceRequest& request : ServiceRequests(choice))
+        columns.insert(columns.end(), request.Columns.begin(), request.Columns.end());
     columns.push_back("status");
     columns.push_back("error");
     return columns;

@@ -5,12 +5,18 @@
 //   tokyo_lat, tokyo_lon  the position in the Tokyo Datum (float32, nine significant digits)
 //   mesh_code             the 9-digit half-mesh code
 //   factor                the table's factor, four decimals; empty without one
-//   jshis_v1 ...          the hazard service's factor per model version asked (--remote)
+//   jshis_v1 ...          the hazard service's factor per model version asked (--remote), each
+//                         version's AVS30, landform code and name after it when asked
+//                         (jshis_v4_avs, jshis_v4_jcode, jshis_v4_jname)
+//   t30_i45_ps ...        the 2024 hazard's 30-year probabilities of intensity 5-, 5+, 6- and 6+
+//                         or more (--hazard Y2024)
 //   status                ok, no_data, error or unanswered (RowStatus)
 //   error                 why the row has no code, or which service values are missing
 
 #include "sites/SiteRows.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +40,49 @@ RowStatus LocalStatus(const SiteRow& row);
 // enough to tell every float32 apart.
 void AppendCoordinate(std::string& out, float value);
 
-// "jshis_v2".
-std::string ServiceColumn(int version);
+// A value of the surface-ground model that the remote batch may ask for each version.
+enum class ModelField : std::uint8_t {
+    Arv,   // the amplification factor: "jshis_v4", as the window's boxes show it
+    Avs,   // AVS30 in m/s: "jshis_v4_avs"
+    Jcode, // the landform class's code: "jshis_v4_jcode"
+    Jname, // the landform class's name: "jshis_v4_jname"
+};
 
-// The appended columns' names, in order, for the service versions asked (none: a local batch).
-std::vector<std::string> AppendedColumns(const std::vector<int>& versions);
+// A probabilistic hazard model whose 30-year probabilities the remote batch may add.
+enum class HazardModel : std::uint8_t { None, Y2024 };
+
+// "arv", "avs", "jcode", "jname" (as --fields names them); nothing for another word.
+std::optional<ModelField> ModelFieldNamed(std::string_view name);
+
+// "Y2024"; nothing for another name.
+std::optional<HazardModel> HazardModelNamed(std::string_view name);
+
+// What the remote batch asks of the hazard service for every row (no versions: a local batch).
+struct ServiceChoice {
+    std::vector<int> Versions;                       // ascending
+    std::vector<ModelField> Fields{ModelField::Arv}; // any order: the columns follow ModelField's
+    HazardModel Hazard = HazardModel::None;
+};
+
+// One request a row needs, and the columns its answer fills.
+struct ServiceRequest {
+    enum class Interface : std::uint8_t {
+        ModelGml,      // the window's request: the factor alone, cut out of the GML reply
+        ModelGeoJson,  // every field of one model version from one GeoJSON reply
+        HazardGeoJson, // the hazard model's probabilities from one GeoJSON reply
+    };
+    Interface Asks = Interface::ModelGml;
+    int Version = 0;                     // the model version (ModelGml, ModelGeoJson)
+    std::vector<std::string> Properties; // the GeoJSON properties read, one per column
+    std::vector<std::string> Columns;    // the columns filled, in order
+};
+
+// The requests for every row, in the order of their columns: one per model version (the
+// window's GML request when only the factor is asked, so that the output is the window's
+// value; else one GeoJSON request for every field), then one for the hazard model.
+std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice);
+
+// The appended columns' names, in order (an empty choice: a local batch).
+std::vector<std::string> AppendedColumns(const ServiceChoice& choice);
 
 } // namespace Sites

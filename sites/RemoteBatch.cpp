@@ -25,13 +25,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tolvera-lookup", text);
-}
-
+// The answer to one request of a row.
 struct ServiceValue {
-    std::string Text;
-    QString Error; // set when the service did not give the value: "jshis_v2: ..."
+    std::vector<std::string> Texts; // one per column of the request; none when not given
+    QString Error;                  // set when the service did not give the values: "jshis_v2: ..."
 };
 
 // The rows of an earlier output that can stand for the input row at the same place: the same
@@ -69,15 +66,15 @@ Reusable(RecordReader& previous, const CsvFormat& format, std::string_view heade
 class RemoteRun {
 public:
     RemoteRun(const std::vector<SiteRow>& rows, const std::vector<bool>& ask,
-              const RemoteSettings& settings)
-        : FRows(rows), FSettings(settings), FGate(settings.Gap, settings.Stop),
-          FValues(rows.size() * settings.Versions.size()), FPending(rows.size()) {
+              const std::vector<ServiceRequest>& requests, const RemoteSettings& settings)
+        : FRows(rows), FRequests(requests), FSettings(settings), FGate(settings.Gap, settings.Stop),
+          FValues(rows.size() * requests.size()), FPending(rows.size()) {
         for (std::size_t k = 0; k < rows.size(); ++k) {
             if (!ask[k])
                 continue;
-            FPending[k] = settings.Versions.size();
-            for (std::size_t v = 0; v < settings.Versions.size(); ++v)
-                FTasks.push_back(k * settings.Versions.size() + v);
+            FPending[k] = requests.size();
+            for (std::size_t r = 0; r < requests.size(); ++r)
+                FTasks.push_back(k * requests.size() + r);
         }
     }
 
@@ -98,14 +95,14 @@ public:
         return FDone.wait_for(lock, wait, [&] { return FPending[k] == 0; });
     }
 
-    const ServiceValue& Value(std::size_t k, std::size_t v) const {
-        return FValues[k * FSettings.Versions.size() + v];
+    const ServiceValue& Value(std::size_t k, std::size_t r) const {
+        return FValues[k * FRequests.size() + r];
     }
     std::size_t RowsAnswered() const {
         std::lock_guard lock(FMutex);
         return FRowsAnswered;
     }
-    std::size_t Requests() const { return FRequests.load(); }
+    std::size_t RequestsStarted() const { return FStarted.load(); }
     const QString& StopReason() const { return FStopReason; }
 
 private:
@@ -122,7 +119,9 @@ private:
                 return;
             const std::size_t slot = FTasks[t];
             ServiceValue value =
-                client ? Ask(*client, slot) : ServiceValue{{}, Tr("no HTTP client")};
+                client ? Ask(*client, slot)
+                       : ServiceValue{
+                             {}, QCoreApplication::translate("tolvera-lookup", "no HTTP client")};
             Finish(slot, std::move(value));
         }
     }
@@ -141,46 +140,56 @@ private:
     }
 
     ServiceValue Ask(Hazard::HttpClient& client, std::size_t slot) {
-        const std::size_t versions = FSettings.Versions.size();
-        const SiteRow& row = FRows[slot / versions];
-        const int version = FSettings.Versions[slot % versions];
-        const QString column =
-            QString::fromStdString(ServiceColumn(version)) + QStringLiteral(": ");
+        const SiteRow& row = FRows[slot / FRequests.size()];
+        const ServiceRequest& request = FRequests[slot % FRequests.size()];
+        QString column;
+        for (const std::string& name : request.Columns)
+            column += (column.isEmpty() ? QString() : QStringLiteral(", ")) +
+                      QString::fromStdString(name);
+        column += QStringLiteral(": ");
         const int tries = std::max(FSettings.Tries, 1);
         std::chrono::milliseconds backoff = FSettings.Backoff;
         for (int attempt = 1;; ++attempt) {
             if (!FGate.Wait())
                 return {{}, column + FGate.NotAsked()};
-            ++FRequests;
+            ++FStarted;
             ServiceAnswer answer =
-                AskService(client, FSettings.BaseUrl, version, row.Position.Lat, row.Position.Lon);
+                AskService(client, FSettings.BaseUrl, request, row.Position.Lat, row.Position.Lon);
             using Kind = ServiceAnswer::Kind;
             switch (answer.Result) {
             case Kind::Value:
-                return {std::move(answer.Text), {}};
+                return {std::move(answer.Texts), {}};
             case Kind::NotFound:
                 return {};
             case Kind::Failed:
                 return {{}, column + answer.Reason};
             case Kind::Refused:
-                Close(Tr("the service refused further requests (%1); nothing more was asked. Run "
-                         "again later with --resume.")
+                Close(QCoreApplication::translate(
+                          "tolvera-lookup",
+                          "the service refused further requests (%1); nothing more was asked. Run "
+                          "again later with --resume.")
                           .arg(answer.Reason),
-                      Tr("not asked, the service refused further requests"));
+                      QCoreApplication::translate(
+                          "tolvera-lookup", "not asked, the service refused further requests"));
                 return {{}, column + answer.Reason};
             case Kind::Wait:
                 if (answer.WaitSeconds > FSettings.MaxWait.count()) {
-                    Close(Tr("the service asked to wait %1 s (%2), longer than the %3 s this tool "
-                             "waits; nothing more was asked. Run again later with --resume.")
+                    Close(QCoreApplication::translate(
+                              "tolvera-lookup",
+                              "the service asked to wait %1 s (%2), longer than the %3 s this tool "
+                              "waits; nothing more was asked. Run again later with --resume.")
                               .arg(answer.WaitSeconds)
                               .arg(answer.Reason)
                               .arg(FSettings.MaxWait.count()),
-                          Tr("not asked, the service asked to wait too long"));
+                          QCoreApplication::translate(
+                              "tolvera-lookup", "not asked, the service asked to wait too long"));
                     return {{}, column + answer.Reason};
                 }
                 FGate.Pause(std::chrono::seconds(answer.WaitSeconds));
                 if (FSettings.Notice)
-                    FSettings.Notice(Tr("the service asked every connection to wait %1 s (%2)")
+                    FSettings.Notice(QCoreApplication::translate(
+                                         "tolvera-lookup",
+                                         "the service asked every connection to wait %1 s (%2)")
                                          .arg(answer.WaitSeconds)
                                          .arg(answer.Reason));
                 break;
@@ -192,14 +201,18 @@ private:
             }
             if (attempt >= tries)
                 return {{},
-                        column + (attempt == 1 ? Tr("no answer after 1 try: %1")
-                                               : Tr("no answer after %1 tries: %2").arg(attempt))
+                        column + (attempt == 1
+                                      ? QCoreApplication::translate("tolvera-lookup",
+                                                                    "no answer after 1 try: %1")
+                                      : QCoreApplication::translate("tolvera-lookup",
+                                                                    "no answer after %1 tries: %2")
+                                            .arg(attempt))
                                      .arg(answer.Reason)};
         }
     }
 
     void Finish(std::size_t slot, ServiceValue value) {
-        const std::size_t k = slot / FSettings.Versions.size();
+        const std::size_t k = slot / FRequests.size();
         std::lock_guard lock(FMutex);
         FValues[slot] = std::move(value);
         if (--FPending[k] == 0) {
@@ -209,13 +222,14 @@ private:
     }
 
     const std::vector<SiteRow>& FRows;
+    const std::vector<ServiceRequest>& FRequests;
     const RemoteSettings& FSettings;
     ServiceGate FGate;
     std::vector<ServiceValue> FValues;
     std::vector<std::size_t> FPending;
     std::vector<std::size_t> FTasks; // value slots to ask, in input order
     std::atomic<std::size_t> FNextTask{0};
-    std::atomic<std::size_t> FRequests{0};
+    std::atomic<std::size_t> FStarted{0};
     std::size_t FRowsAnswered = 0;
     QString FStopReason;
     mutable std::mutex FMutex;
@@ -255,11 +269,12 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     OutputSink sink(output);
     std::string& out = sink.Text();
     writer.Header(out, start.Header ? reader.Text(*start.Header) : std::string_view(),
-                  settings.Versions);
+                  settings.Asked);
     // The header as a record: without the byte-order mark and the line end.
     std::string header = out.substr(format.ByteOrderMark ? 3 : 0);
     header.resize(header.size() - (format.CrLf ? 2 : 1));
-    const std::size_t columns = layout.Columns + AppendedColumns(settings.Versions).size();
+    const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
+    const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
     RecordReader earlier(previous);
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     if (previous >= 0)
@@ -267,8 +282,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
 
     std::vector<bool> ask(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
-        ask[k] = !reuse[k] && rows[k].LookedUp() && !settings.Versions.empty();
-    RemoteRun run(rows, ask, settings);
+        ask[k] = !reuse[k] && rows[k].LookedUp() && !requests.empty();
+    RemoteRun run(rows, ask, requests, settings);
     run.Start();
 
     const Clock::time_point began = Clock::now();
@@ -282,7 +297,7 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                            std::chrono::duration<double>(Clock::now() - began).count(), last});
         shown = Clock::now();
     };
-    std::vector<std::string> texts(settings.Versions.size());
+    std::vector<std::string> texts;
     std::vector<Field> fields;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (ask[k] && !run.WaitFor(k, std::chrono::milliseconds(0))) {
@@ -306,12 +321,15 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             QString message = rows[k].LookedUp()
                                   ? QString()
                                   : RowMessage(rows[k], layout, format.Delimiter, writer.Codec());
-            for (std::size_t v = 0; v < settings.Versions.size(); ++v) {
-                texts[v].clear();
+            texts.clear();
+            for (std::size_t r = 0; r < requests.size(); ++r) {
+                const std::size_t first = texts.size();
+                texts.resize(first + requests[r].Columns.size());
                 if (!ask[k])
                     continue;
-                const ServiceValue& value = run.Value(k, v);
-                texts[v] = value.Text;
+                const ServiceValue& value = run.Value(k, r);
+                std::copy_n(value.Texts.begin(), std::min(value.Texts.size(), texts.size() - first),
+                            texts.begin() + static_cast<std::ptrdiff_t>(first));
                 if (value.Error.isEmpty())
                     continue;
                 status = RowStatus::Unanswered;
@@ -329,7 +347,7 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     run.Join();
     sink.Flush();
     progress(true);
-    outcome.Requests = run.Requests();
+    outcome.Requests = run.RequestsStarted();
     outcome.StopReason = run.StopReason();
     outcome.Unwritable = writer.Codec().Unwritable();
     if (sink.Failed()) {

@@ -1,6 +1,8 @@
 #pragma once
-// The remote batch: the local batch's columns plus one column "jshis_v<N>" per chosen model
-// version of the hazard service, asked politely (a least gap between request starts, a few
+// The remote batch: the local batch's columns plus the hazard service's values for each row
+// (OutputColumns.h): "jshis_v<N>" per chosen model version, that version's AVS30 and landform when
+// asked, the 2024 hazard's probabilities when asked; one request per version and one for the
+// hazard, asked politely (a least gap between request starts, a few
 // connections at most, bounded retries), written in input order as rows finish, and able to take
 // over the finished rows of an earlier, interrupted run.
 //
@@ -10,6 +12,7 @@
 // "unanswered", so that a later --resume asks them.
 
 #include "sites/LocalBatch.h"
+#include "sites/OutputColumns.h"
 
 #include <QString>
 #include <atomic>
@@ -34,13 +37,14 @@ struct RemoteProgress {
 };
 
 struct RemoteSettings {
-    std::vector<int> Versions{1, 2};
+    ServiceChoice Asked{{1, 2}};
     std::string BaseUrl;
     // Between the starts of any two requests, retries and all connections included.
     std::chrono::milliseconds Gap{100};
     int Jobs = 1;  // connections, each with its own client, kept alive
-    int Tries = 4; // per value, for time-outs, failed connections, 503 and 429
-    // Before the second try of a value (when the service names no wait); doubled before each
+    int Tries = 4; // per request, for time-outs, failed connections, 503 and 429 (a GeoJSON reply
+                   // that is no good feature is not asked again in the same run)
+    // Before the second try of a request (when the service names no wait); doubled before each
     // further one.
     std::chrono::milliseconds Backoff{500};
     // The longest wait the batch takes from Retry-After; a service asking for more is treated as

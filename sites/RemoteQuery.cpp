@@ -1,6 +1,8 @@
 #include "sites/RemoteQuery.h"
 
+#include "hazard/GroundModelTarget.h"
 #include "hazard/HttpClient.h"
+#include "hazard/MeshInfoGeoJson.h"
 #include "hazard/MeshInfoRequest.h"
 #include "hazard/ReplyText.h"
 
@@ -8,17 +10,76 @@
 
 namespace Sites {
 
+namespace {
+
+using Kind = ServiceAnswer::Kind;
+using Interface = ServiceRequest::Interface;
+
+std::string Target(const ServiceRequest& request, float latitude, float longitude) {
+    switch (request.Asks) {
+    case Interface::ModelGml:
+        return Hazard::MeshInfoTarget(request.Version, latitude, longitude);
+    case Interface::ModelGeoJson:
+        return Hazard::GroundModelTarget(request.Version, latitude, longitude);
+    case Interface::HazardGeoJson:
+        break;
+    }
+    return Hazard::SiteInfoTarget(Hazard::SiteInfoKind::Hazard, latitude, longitude);
+}
+
+ServiceAnswer Failure(const QString& reason) {
+    return {Kind::Failed, {}, reason, 0};
+}
+
+// Why a GeoJSON reply gives no values; empty for a good one.
+QString FeatureFault(Hazard::MeshInfoFault fault) {
+    switch (fault) {
+    case Hazard::MeshInfoFault::None:
+        break;
+    case Hazard::MeshInfoFault::Malformed:
+        return QCoreApplication::translate("tolvera-lookup",
+                                           "the reply is no GeoJSON FeatureCollection");
+    case Hazard::MeshInfoFault::NotSuccess:
+        return QCoreApplication::translate("tolvera-lookup", "the reply's status is not Success");
+    case Hazard::MeshInfoFault::NoFeature:
+        return QCoreApplication::translate("tolvera-lookup", "the reply holds no feature");
+    }
+    return QString();
+}
+
+// The request's properties from a GeoJSON reply. A reply that is no good feature, or a feature
+// that lacks a property asked, fails as a whole: no value of it is taken.
+ServiceAnswer FromGeoJson(const std::string& body, const ServiceRequest& request) {
+    Hazard::TMeshInfoFeature feature;
+    const QString fault = FeatureFault(Hazard::ParseMeshInfoGeoJson(body, feature));
+    if (!fault.isEmpty())
+        return Failure(fault);
+    ServiceAnswer answer{Kind::Value, {}, {}, 0};
+    for (const std::string& property : request.Properties) {
+        const auto found = feature.Properties.find(property);
+        if (found == feature.Properties.end())
+            return Failure(
+                QCoreApplication::translate("tolvera-lookup", "the reply's feature has no %1")
+                    .arg(QString::fromStdString(property)));
+        answer.Texts.push_back(found->second == "-" ? std::string() : found->second);
+    }
+    return answer;
+}
+
+} // namespace
+
 bool IsServiceVersion(int version) {
     return version >= 1 && version <= MaxServiceVersion;
 }
 
-ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl, int version,
-                         float latitude, float longitude) noexcept {
-    using Kind = ServiceAnswer::Kind;
+ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
+                         const ServiceRequest& request, float latitude, float longitude) noexcept {
     try {
         const std::string body = client.Get(Hazard::MeshInfoUrl(
-            QString::fromStdString(baseUrl), Hazard::MeshInfoTarget(version, latitude, longitude)));
-        return {Kind::Value, Hazard::ArvFromReply(body).toStdString(), {}, 0};
+            QString::fromStdString(baseUrl), Target(request, latitude, longitude)));
+        if (request.Asks != Interface::ModelGml)
+            return FromGeoJson(body, request);
+        return {Kind::Value, {Hazard::ArvFromReply(body).toStdString()}, {}, 0};
     } catch (const Hazard::EHttpError& fault) {
         const long status = fault.Status();
         if (status == 404)
@@ -31,12 +92,9 @@ ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
         const bool again = status == 0 || status == 429 || status == 503;
         return {again ? Kind::Retry : Kind::Failed, {}, fault.Message(), 0};
     } catch (const Exception& fault) {
-        return {Kind::Failed, {}, fault.Message(), 0};
+        return Failure(fault.Message());
     } catch (...) {
-        return {Kind::Failed,
-                {},
-                QCoreApplication::translate("tolvera-lookup", "the request failed"),
-                0};
+        return Failure(QCoreApplication::translate("tolvera-lookup", "the request failed"));
     }
 }
 

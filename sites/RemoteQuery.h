@@ -1,10 +1,14 @@
 #pragma once
-// One question to the hazard service for the remote batch, through the window's own request and
-// reply rules (request target, reply cut), with what the window does not need to know: whether a
-// failure is worth asking again, and whether the service asks the batch to wait or to stop.
+// One question to the hazard service for the remote batch: the window's own request and reply
+// rules (request target, reply cut) for the factor alone, the GeoJSON mesh information for more
+// values at once; with what the window does not need to know: whether a failure is worth asking
+// again, and whether the service asks the batch to wait or to stop.
+
+#include "sites/OutputColumns.h"
 
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace Hazard {
 class HttpClient;
@@ -19,21 +23,23 @@ bool IsServiceVersion(int version);
 
 struct ServiceAnswer {
     enum class Kind {
-        Value,    // the factor as the service wrote it (possibly empty, as in the window)
-        NotFound, // 404, the service's answer over the sea: an empty value
+        Value,    // the values as the service wrote them (possibly empty, as in the window)
+        NotFound, // 404, the service's answer over the sea: empty values
         Retry,    // a time-out, a failed connection, 503 or 429 without Retry-After
         Wait,     // 503 or 429 with Retry-After: every connection waits WaitSeconds
         Refused,  // 403, "requests exceeded the upper limits": no further request
-        Failed,   // any other failure: asking again would give the same
+        Failed,   // any other failure, a GeoJSON reply that is no good feature among them:
+                  // asking again at once would give the same
     };
     Kind Result = Kind::Failed;
-    std::string Text;          // the value for Value
-    QString Reason;            // what went wrong, the service's status in full
-    long long WaitSeconds = 0; // for Wait
+    std::vector<std::string> Texts; // for Value: one per column of the request, UTF-8; a GeoJSON
+                                    // "-" (no value) is empty
+    QString Reason;                 // what went wrong, the service's status in full
+    long long WaitSeconds = 0;      // for Wait
 };
 
 // One blocking GET of the mesh information; never raises.
-ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl, int version,
-                         float latitude, float longitude) noexcept;
+ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
+                         const ServiceRequest& request, float latitude, float longitude) noexcept;
 
 } // namespace Sites

@@ -20,8 +20,7 @@ std::size_t Count(std::string_view text, char c) {
 RowWriter::RowWriter(const CsvFormat& format, const Layout& layout)
     : FFormat(format), FLayout(layout), FCodec(format.TextEncoding) {}
 
-void RowWriter::Header(std::string& out, std::string_view header,
-                       const std::vector<int>& versions) {
+void RowWriter::Header(std::string& out, std::string_view header, const ServiceChoice& service) {
     if (FFormat.ByteOrderMark)
         out += "\xEF\xBB\xBF";
     if (FLayout.Header) {
@@ -35,7 +34,7 @@ void RowWriter::Header(std::string& out, std::string_view header,
                                             : "column" + std::to_string(c + 1);
         }
     }
-    for (const std::string& column : AppendedColumns(versions)) {
+    for (const std::string& column : AppendedColumns(service)) {
         out += FFormat.Delimiter;
         out += column;
     }
@@ -107,7 +106,7 @@ void RowWriter::Row(std::string& out, const SiteRow& row,
     }
     for (const std::string& value : serviceValues) {
         out += delimiter;
-        AppendField(out, value, delimiter);
+        TextField(out, QString::fromStdString(value)); // a landform name is Japanese
     }
     out += delimiter;
     out += StatusText(status);

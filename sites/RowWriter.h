@@ -26,12 +26,13 @@ public:
 
     // The header: the list's own (its first record, empty when it has none; then "latitude",
     // "longitude" and "column<N>" name the columns) and the appended columns.
-    void Header(std::string& out, std::string_view header, const std::vector<int>& versions);
+    void Header(std::string& out, std::string_view header, const ServiceChoice& service);
 
     // The record's own fields as they go out.
     void Echo(std::string& out, std::string_view record) const;
 
-    // One row: Echo, the local columns, the service's values (remote), status and error.
+    // One row: Echo, the local columns, the service's values (remote; UTF-8, written in the
+    // list's encoding), status and error.
     void Row(std::string& out, const SiteRow& row, const std::vector<std::string>& serviceValues,
              RowStatus status, const QString& error);
 

@@ -1,5 +1,8 @@
 #include "hazard/MeshInfoRequest.h"
 
+#include "hazard/GroundModelTarget.h"
+#include "hazard/MeshInfoGeoJson.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -42,6 +45,17 @@ TEST(MeshInfoTargetTest, PutsTheLongitudeFirst) {
               "&epsg=4326");
     EXPECT_EQ(Hazard::MeshInfoTarget(2, 20.0f, 154.0f),
               "/map/api/sstrct/V2/meshinfo.gml?position=154,20&epsg=4326");
+}
+
+// The batch's GeoJSON target for any version is the map page's for the 2020 model (V4).
+TEST(GroundModelTargetTest, AsksTheVersionLongitudeFirst) {
+    EXPECT_EQ(Hazard::GroundModelTarget(1, 35.6f, 139.7f),
+              "/map/api/sstrct/V1/meshinfo.geojson?position=139.699996948242,35.5999984741211"
+              "&epsg=4326");
+    EXPECT_EQ(Hazard::GroundModelTarget(3, 30.0f, 139.5f),
+              "/map/api/sstrct/V3/meshinfo.geojson?position=139.5,30&epsg=4326");
+    EXPECT_EQ(Hazard::GroundModelTarget(4, 35.6895f, 139.6917f),
+              Hazard::SiteInfoTarget(Hazard::SiteInfoKind::Ground, 35.6895f, 139.6917f));
 }
 
 TEST(MeshInfoUrlTest, JoinsBaseAndTargetWithOneSlash) {

@@ -32,6 +32,10 @@ struct ToolRun {
     QString Text() const { return QString::fromUtf8(Out); }
 };
 
+// The tools speak English outside a Japanese locale, Japanese in one.
+constexpr const char* English = "C.UTF-8";
+constexpr const char* Japanese = "ja_JP.UTF-8";
+
 class LookupTool : public testing::Test {
 protected:
     void SetUp() override {
@@ -52,16 +56,16 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The tool with the user's data folder in the test's folder (no table there unless a test
-    // puts one), its texts as written in the source.
-    ToolRun Lookup(const QStringList& arguments, const QByteArray& input = {},
+    // The tool under the locale `lang` (no other locale variable set), with the user's data
+    // folder in the test's folder (no table there unless a test puts one).
+    ToolRun Lookup(const char* lang, const QStringList& arguments, const QByteArray& input = {},
                    const QString& program = QStringLiteral(TOLVERA_LOOKUP_PATH)) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), File("data"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        environment.remove(QStringLiteral("LANGUAGE"));
-        environment.remove(QStringLiteral("LC_ALL"));
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!process.waitForStarted())
@@ -95,7 +99,7 @@ QByteArray Cp932(const QByteArray& utf8) {
 
 TEST_F(LookupTool, OnePositionPrintsTokyoPositionCodeAndFactor) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
-    const ToolRun run = Lookup({"35.6895", "139.6917", "--table", Table()});
+    const ToolRun run = Lookup(English, {"35.6895", "139.6917", "--table", Table()});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Text(), QStringLiteral("tokyo_lat  35.6862755\n"
                                          "tokyo_lon  139.694901\n"
@@ -103,7 +107,7 @@ TEST_F(LookupTool, OnePositionPrintsTokyoPositionCodeAndFactor) {
                                          "factor     1.2345\n"));
     // Without a table (none beside the built program, none in the data folder): no factor line,
     // and standard error says where it looked and how to build one.
-    const ToolRun bare = Lookup({"27.469591", "136.266201"});
+    const ToolRun bare = Lookup(English, {"27.469591", "136.266201"});
     EXPECT_EQ(bare.Exit, 0);
     EXPECT_EQ(bare.Text(), QStringLiteral("tokyo_lat  27.4655476\n"
                                           "tokyo_lon  136.268753\n"
@@ -121,7 +125,7 @@ TEST_F(LookupTool, APositionOutsideJapanIsAnErrorWithoutACode) {
                                      {"-0.1", "-5"},           {"46.0001", "139"}};
     for (const QStringList& position : positions) {
         SCOPED_TRACE(position.join(' ').toStdString());
-        const ToolRun run = Lookup(position + QStringList{"--table", Table()});
+        const ToolRun run = Lookup(English, position + QStringList{"--table", Table()});
         EXPECT_EQ(run.Exit, 1);
         EXPECT_TRUE(run.Out.isEmpty()) << run.Out.constData();
         EXPECT_TRUE(run.Err.contains(position[0] + QStringLiteral(", ")) &&
@@ -135,11 +139,11 @@ TEST_F(LookupTool, TheTableBesideTheProgramOrInTheDataFolderIsUsed) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVERA_LOOKUP_PATH), program));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data/Tolvera")));
     ASSERT_TRUE(WriteTable(File("data/Tolvera/500Mesh.dat"), FullTableSize, {{533945252, 20000}}));
-    ToolRun run = Lookup({"35.6895", "139.6917"}, {}, program);
+    ToolRun run = Lookup(English, {"35.6895", "139.6917"}, {}, program);
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Text().endsWith(QStringLiteral("factor     2.0000\n"))) << run.Out.constData();
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 10000}}));
-    run = Lookup({"35.6895", "139.6917"}, {}, program);
+    run = Lookup(English, {"35.6895", "139.6917"}, {}, program);
     EXPECT_TRUE(run.Text().endsWith(QStringLiteral("factor     1.0000\n"))) << run.Out.constData();
 }
 
@@ -184,26 +188,37 @@ TEST_F(LookupTool, ExitCodesScriptsCanTrust) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
-        const ToolRun run = Lookup(c.Arguments);
+        const ToolRun run = Lookup(English, c.Arguments);
         EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
         if (c.Exit == 2) {
             EXPECT_TRUE(run.Err.contains(QStringLiteral("--help")));
         }
     }
-    EXPECT_TRUE(Lookup({"--help"}).Text().contains(QStringLiteral("Exit status")));
-    EXPECT_TRUE(Lookup({"--version"}).Text().startsWith(QStringLiteral("tolvera-lookup ")));
+    EXPECT_TRUE(Lookup(English, {"--help"}).Text().contains(QStringLiteral("Exit status")));
+    EXPECT_TRUE(
+        Lookup(English, {"--version"}).Text().startsWith(QStringLiteral("tolvera-lookup ")));
 }
 
+// The window's own message, in Japanese as the window shows it, in English outside a Japanese
+// locale.
 TEST_F(LookupTool, ATableThatCannotBeOpenedIsExit3WithTheWindowsMessage) {
-    const ToolRun missing = Lookup({"35.6895", "139.6917", "--table", File("missing.dat")});
-    EXPECT_EQ(missing.Exit, 3);
-    EXPECT_TRUE(missing.Err.contains(
-        QStringLiteral("ファイル %1 は開けません。").arg(File("missing.dat"))));
+    const QStringList missingTable{"35.6895", "139.6917", "--table", File("missing.dat")};
+    const ToolRun japanese = Lookup(Japanese, missingTable);
+    EXPECT_EQ(japanese.Exit, 3);
+    EXPECT_TRUE(japanese.Err.contains(
+        QStringLiteral("ファイル %1 は開けません。").arg(File("missing.dat"))))
+        << japanese.Err.toStdString();
+    const ToolRun english = Lookup(English, missingTable);
+    EXPECT_EQ(english.Exit, 3);
+    EXPECT_TRUE(
+        english.Err.contains(QStringLiteral("cannot open file %1: ").arg(File("missing.dat"))))
+        << english.Err.toStdString();
 
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {}));
     TestTables::TLockHolder other(Table());
     ASSERT_TRUE(other.Holding());
-    const ToolRun locked = Lookup({"--csv", "-", "--table", Table()}, "35.6895,139.6917\n");
+    const ToolRun locked =
+        Lookup(English, {"--csv", "-", "--table", Table()}, "35.6895,139.6917\n");
     EXPECT_EQ(locked.Exit, 3);
     EXPECT_TRUE(locked.Out.isEmpty());
 }
@@ -226,8 +241,9 @@ TEST_F(LookupTool, AFileThatIsNoWholeTableIsRefused) {
         ASSERT_TRUE(WriteTable(Table(), c.Size, {}));
         if (!c.Head.isEmpty())
             Write("500Mesh.dat", c.Head);
-        const ToolRun one = Lookup({"35.6895", "139.6917", "--table", Table()});
-        const ToolRun list = Lookup({"--csv", "-", "--table", Table()}, "35.6895,139.6917\n");
+        const ToolRun one = Lookup(English, {"35.6895", "139.6917", "--table", Table()});
+        const ToolRun list =
+            Lookup(English, {"--csv", "-", "--table", Table()}, "35.6895,139.6917\n");
         EXPECT_EQ(one.Exit, 3);
         EXPECT_EQ(list.Exit, 3);
         EXPECT_TRUE(one.Out.isEmpty() && list.Out.isEmpty());
@@ -249,7 +265,7 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
                              "1e39,139\n"
                              "70.01,139.7\n"
                              "35.6895,1e19";
-    const ToolRun run = Lookup({"--csv", "-", "--table", Table()}, input);
+    const ToolRun run = Lookup(English, {"--csv", "-", "--table", Table()}, input);
     EXPECT_EQ(run.Exit, 1);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 8, looked up: 2, failed: 6")))
         << run.Err.toStdString();
@@ -259,11 +275,11 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
     const QStringList expected = {
         "\xEF\xBB\xBFlat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,status,error",
         "35.6895,139.6917,35.6862755,139.694901,533945252,1.2345,ok,",
-        "abc,139.6917,,,,,error,'abc' は浮動小数点数ではありません",
+        "abc,139.6917,,,,,error,'abc' is not a valid floating point value",
         "35.6895,,,,,,error,\"expected 2 fields, found 1\"",
         "1,\"2,3\",,,,,error,\"expected 2 fields, found 3\"",
         "\"35.6895\",\" 139.6917 \",35.6862755,139.694901,533945252,1.2345,ok,",
-        "1e39,139,,,,,error,浮動小数点数のオーバーフロー",
+        "1e39,139,,,,,error,Floating point overflow",
     };
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]);
@@ -276,7 +292,7 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
 
 TEST_F(LookupTool, BatchFromAFileToAFileWithoutHeader) {
     const QString in = Write("in.csv", "35.6895,139.6917,Shinjuku\n27.469591,136.266201,Sea\n");
-    const ToolRun run = Lookup({"--csv", in, "-o", File("out.csv")});
+    const ToolRun run = Lookup(English, {"--csv", in, "-o", File("out.csv")});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_EQ(Read("out.csv"),
@@ -288,7 +304,7 @@ TEST_F(LookupTool, BatchFromAFileToAFileWithoutHeader) {
 
 // The lists engineers keep: Excel's CSV in CP932 with CR LF, or UTF-8 with a byte-order mark,
 // the position among other columns. They go back as they came, every column kept, the results
-// appended, the window's messages in the list's encoding.
+// appended, the window's messages in the list's encoding (Japanese, under a Japanese locale).
 TEST_F(LookupTool, ExcelListsComeBackInTheirOwnEncodingAndLineEnds) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
     const QByteArray input = "No,現場名,緯度,経度,住所\r\n"
@@ -312,10 +328,11 @@ TEST_F(LookupTool, ExcelListsComeBackInTheirOwnEncodingAndLineEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString in = Write("sites.csv", c.In);
-        const ToolRun run = Lookup({"--csv", in, "--table", Table(), "-o", File("out.csv")});
+        const ToolRun run =
+            Lookup(Japanese, {"--csv", in, "--table", Table(), "-o", File("out.csv")});
         EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
         EXPECT_EQ(Read("out.csv"), c.Out);
-        EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 3, looked up: 2, failed: 1")))
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("読んだ行: 3、検索できた行: 2、失敗した行: 1")))
             << run.Err.toStdString();
     }
 }
@@ -361,7 +378,7 @@ TEST_F(LookupTool, NoRowIsLostAsAHeader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const ToolRun run = Lookup({"--csv", "-"}, c.In);
+        const ToolRun run = Lookup(English, {"--csv", "-"}, c.In);
         EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
         const QByteArrayList lines = run.Out.split('\n');
         ASSERT_EQ(lines.size(), c.Statuses.size() + 2) << run.Out.constData();
@@ -400,7 +417,7 @@ TEST_F(LookupTool, ThePositionsColumnsByNameOrNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const ToolRun run = Lookup(QStringList{"--csv", "-"} + c.Arguments, c.In);
+        const ToolRun run = Lookup(English, QStringList{"--csv", "-"} + c.Arguments, c.In);
         EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
         const QString where = c.Exit == 2 ? run.Err : run.Text();
         EXPECT_TRUE(where.contains(c.Found)) << where.toStdString();
@@ -414,20 +431,20 @@ TEST_F(LookupTool, ThePositionsColumnsByNameOrNumber) {
 TEST_F(LookupTool, NoDataIsNoFactor) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
     const ToolRun run =
-        Lookup({"--csv", "-", "--table", Table()}, "35.6895,139.6917\n35.0,135.0\n");
+        Lookup(English, {"--csv", "-", "--table", Table()}, "35.6895,139.6917\n35.0,135.0\n");
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     const QStringList lines = run.Text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",1.2345,ok,")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",,no_data,"))) << lines[2].toStdString();
-    const ToolRun one = Lookup({"35.0", "135.0", "--table", Table()});
+    const ToolRun one = Lookup(English, {"35.0", "135.0", "--table", Table()});
     EXPECT_EQ(one.Exit, 0);
     EXPECT_TRUE(one.Text().endsWith(QStringLiteral("\nfactor\n"))) << one.Out.constData();
 }
 
 // A character the list's encoding cannot hold is written as U+XXXX and reported, never garbled.
 TEST_F(LookupTool, ACharacterTheEncodingLacksIsReported) {
-    const ToolRun run = Lookup({"--csv", "-", "--encoding", "cp932"}, "\xFF,139.6917\n");
+    const ToolRun run = Lookup(English, {"--csv", "-", "--encoding", "cp932"}, "\xFF,139.6917\n");
     EXPECT_EQ(run.Exit, 1);
     EXPECT_TRUE(run.Out.contains("'U+FFFD' ")) << run.Out.constData();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("U+XXXX"))) << run.Err.toStdString();
@@ -465,7 +482,7 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
     }
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, records));
 
-    const ToolRun run = Lookup({"--csv", "-", "--table", Table()}, input);
+    const ToolRun run = Lookup(English, {"--csv", "-", "--table", Table()}, input);
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     const QStringList lines = run.Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(positions.size() + 1));
@@ -533,8 +550,8 @@ TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, records));
     const QString in = Write("in.csv", input);
 
-    const ToolRun fromFile = Lookup({"--csv", in, "--table", Table()});
-    const ToolRun fromPipe = Lookup({"--csv", "-", "--table", Table()}, input);
+    const ToolRun fromFile = Lookup(English, {"--csv", in, "--table", Table()});
+    const ToolRun fromPipe = Lookup(English, {"--csv", "-", "--table", Table()}, input);
     ASSERT_EQ(fromFile.Exit, 1) << fromFile.Err.toStdString();
     EXPECT_EQ(fromPipe.Exit, 1);
     ASSERT_TRUE(fromFile.Out == fromPipe.Out);

@@ -8,6 +8,7 @@
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/GeoJsonReplies.h"
 #include "tests/support/TempSettings.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,14 +42,15 @@ struct ToolRun {
     std::string Err;
 };
 
-// The tool's environment: no user's table (an empty data folder), texts as in the source.
+// The tool's environment: no user's table (an empty data folder); English texts (LANG=C.UTF-8,
+// no other locale variable).
 QProcessEnvironment ToolEnvironment() {
     static QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.remove(QStringLiteral("LANGUAGE"));
-    environment.remove(QStringLiteral("LC_ALL"));
     return environment;
 }
 
@@ -67,7 +70,8 @@ ToolRun RunTool(const QStringList& arguments, const QString& program = TOLVERA_L
 }
 
 // The version and the whole degrees of latitude of a request, from its target
-// "/map/api/sstrct/V<n>/meshinfo.gml?position=<lon>,<lat>&epsg=4326".
+// "/map/api/sstrct/V<n>/meshinfo.gml?position=<lon>,<lat>&epsg=4326" (version 0 for a target
+// without one).
 struct TAsked {
     int Version = 0;
     int Latitude = 0;
@@ -76,7 +80,7 @@ struct TAsked {
 TAsked Asked(const std::string& target) {
     TAsked asked;
     const std::size_t v = target.find("/V");
-    asked.Version = std::atoi(target.c_str() + v + 2);
+    asked.Version = v == std::string::npos ? 0 : std::atoi(target.c_str() + v + 2);
     const std::size_t comma = target.find(',');
     asked.Latitude = static_cast<int>(std::lround(std::atof(target.c_str() + comma + 1)));
     return asked;
@@ -737,6 +741,238 @@ TEST(ProgressLine, DoneTotalRateAndTimeLeft) {
                   c.Text);
 }
 
+// The GeoJSON interfaces: "/map/api/sstrct/V<n>/meshinfo.geojson?position=<lon>,<lat>&epsg=4326"
+// (every field of model version n) and "/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson?..."
+// (the 2024 hazard). The fake answers every property, each value telling where it came from:
+// "jshis_v4_avs 31" is the AVS of version 4 at latitude 31, "t30_i55_ps 31" a probability; a
+// landform name is Japanese, so that the list's encoding shows. At latitude 33 AVS and
+// T30_I60_PS are "-" (no value); the window's GML request gets the factor's text.
+std::string ServiceText(const std::string& column, int latitude) {
+    if (latitude == 33 && (column.ends_with("_avs") || column == "t30_i60_ps"))
+        return "";
+    return column + " " + std::to_string(latitude) + (column.ends_with("_jname") ? " 台地" : "");
+}
+
+bool AsksTheHazard(const std::string& target) {
+    return target.starts_with("/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson?");
+}
+
+FakeReply GeoJsonAnswer(const std::string& target) {
+    const TAsked asked = Asked(target);
+    const std::string prefix = "jshis_v" + std::to_string(asked.Version);
+    std::vector<std::pair<std::string, std::string>> properties;
+    auto add = [&](const std::string& name, const std::string& column) {
+        const std::string text = ServiceText(column, asked.Latitude);
+        properties.emplace_back(name, text.empty() ? "-" : text);
+    };
+    if (AsksTheHazard(target)) {
+        for (const char* name : {"T30_I45_PS", "T30_I50_PS", "T30_I55_PS", "T30_I60_PS"})
+            add(name, QString::fromLatin1(name).toLower().toStdString());
+    } else {
+        add("ARV", prefix);
+        add("AVS", prefix + "_avs");
+        add("JCODE", prefix + "_jcode");
+        add("JNAME", prefix + "_jname");
+        add("JNAME_EN", prefix + "_jname_en"); // more than the batch asks for
+    }
+    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
+        properties, TestSupport::QuarterCellAt(asked.Latitude, 139.5)));
+}
+
+FakeHazardService::Handler AnsweringEveryInterface() {
+    return [](const RecordedRequest& request) {
+        if (request.target.find("/meshinfo.geojson?") != std::string::npos)
+            return GeoJsonAnswer(request.target);
+        const TAsked asked = Asked(request.target);
+        return FakeReply::Ok(TestSupport::MeshInfoBody(
+            ServiceText("jshis_v" + std::to_string(asked.Version), asked.Latitude)));
+    };
+}
+
+QByteArray Cp932(const QByteArray& utf8) {
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    QByteArray out(utf8.size() * 2 + 1, '\0');
+    char* from = const_cast<char*>(utf8.constData());
+    std::size_t fromLeft = static_cast<std::size_t>(utf8.size());
+    char* to = out.data();
+    std::size_t toLeft = static_cast<std::size_t>(out.size());
+    EXPECT_NE(iconv(converter, &from, &fromLeft, &to, &toLeft), static_cast<std::size_t>(-1));
+    iconv_close(converter);
+    out.truncate(static_cast<qsizetype>(to - out.constData()));
+    return out;
+}
+
+// --fields and --hazard: every column in its place, each value the one its request gave; one
+// request a version and one for the hazard; the window's GML request while only the factor is
+// asked.
+TEST_F(RemoteBatch, FieldsAndTheHazardFillTheirColumnsInOrder) {
+    service.SetHandler(AnsweringEveryInterface());
+    const std::vector<int> latitudes = {30, 31, 33};
+    QByteArray list = "No,現場名,緯度,経度\n";
+    for (const int lat : latitudes)
+        list += QByteArray::number(lat - 29) + ",本社," + QByteArray::number(lat) + ",139.5\n";
+    const std::string geo = "/meshinfo.geojson?position=139.5,";
+    const std::string gml = "/meshinfo.gml?position=139.5,";
+    const std::string hazard = "/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson?position=139.5,";
+    const struct {
+        QStringList Options;
+        std::vector<std::string> Columns;
+        std::vector<std::string> Targets; // per row, before "<lat>&epsg=4326"
+    } cases[] = {
+        {{"--versions", "4", "--fields", "arv,avs,jcode,jname", "--hazard", "Y2024"},
+         {"jshis_v4", "jshis_v4_avs", "jshis_v4_jcode", "jshis_v4_jname", "t30_i45_ps",
+          "t30_i50_ps", "t30_i55_ps", "t30_i60_ps"},
+         {"/map/api/sstrct/V4" + geo, hazard}},
+        {{"--versions", "4,3", "--fields", "jname,arv"},
+         {"jshis_v3", "jshis_v3_jname", "jshis_v4", "jshis_v4_jname"},
+         {"/map/api/sstrct/V3" + geo, "/map/api/sstrct/V4" + geo}},
+        {{"--versions", "2", "--fields", "avs"}, {"jshis_v2_avs"}, {"/map/api/sstrct/V2" + geo}},
+        {{"--versions", "2", "--fields", "arv", "--hazard", "Y2024"},
+         {"jshis_v2", "t30_i45_ps", "t30_i50_ps", "t30_i55_ps", "t30_i60_ps"},
+         {"/map/api/sstrct/V2" + gml, hazard}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Options.join(' ').toStdString());
+        service.ClearRequests();
+        const QString input = Write("sites.csv", list);
+        const ToolRun run = RunTool(Remote(input, c.Options + QStringList{"--jobs", "2"}));
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const std::vector<std::string> lines = Lines(run.Out);
+        ASSERT_EQ(lines.size(), latitudes.size() + 1) << run.Out;
+        std::vector<std::string> header = {"No",        "現場名",    "緯度",      "経度",
+                                           "tokyo_lat", "tokyo_lon", "mesh_code", "factor"};
+        header.insert(header.end(), c.Columns.begin(), c.Columns.end());
+        header.insert(header.end(), {"status", "error"});
+        EXPECT_EQ(Fields(lines[0]), header);
+        std::vector<std::string> targets, expectedTargets;
+        for (std::size_t i = 0; i < latitudes.size(); ++i) {
+            const std::vector<std::string> fields = Fields(lines[i + 1]);
+            ASSERT_EQ(fields.size(), header.size()) << lines[i + 1];
+            for (std::size_t k = 0; k < c.Columns.size(); ++k)
+                EXPECT_EQ(fields[8 + k], ServiceText(c.Columns[k], latitudes[i]))
+                    << c.Columns[k] << " in " << lines[i + 1];
+            EXPECT_EQ(fields[8 + c.Columns.size()], "ok");
+            EXPECT_EQ(fields.back(), "");
+            for (const std::string& target : c.Targets)
+                expectedTargets.push_back(target + std::to_string(latitudes[i]) + "&epsg=4326");
+        }
+        for (const RecordedRequest& request : service.Requests())
+            targets.push_back(request.target);
+        std::sort(targets.begin(), targets.end());
+        std::sort(expectedTargets.begin(), expectedTargets.end());
+        EXPECT_EQ(targets, expectedTargets);
+
+        // A CP932 list gets the same values, the landform's name in CP932.
+        if (c.Columns.size() == 8) {
+            const QString cp932 = Write("sites-cp932.csv", Cp932(list));
+            const ToolRun excel = RunTool(Remote(cp932, c.Options));
+            EXPECT_EQ(excel.Exit, 0) << excel.Err;
+            EXPECT_EQ(QByteArray::fromStdString(excel.Out),
+                      Cp932(QByteArray::fromStdString(run.Out)));
+        }
+    }
+}
+
+// A GeoJSON reply that is no good feature fails that request's values: named in the error
+// column with what was wrong, the row unanswered (--resume asks again), not asked again in the
+// same run; the row's other request keeps its values. 503 is asked again; 404 (over the sea) is
+// no value, and no failure.
+TEST_F(RemoteBatch, AGeoJsonReplyThatIsNoGoodFeatureFailsItsValues) {
+    const std::string model = "jshis_v4, jshis_v4_avs: ";
+    const std::string probabilities = "t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps: ";
+    const std::string success = R"({"type":"FeatureCollection","status":"Success","features":)";
+    const struct {
+        const char* Name;
+        bool Hazard; // the fault is the hazard request's, else the model's
+        FakeReply Fault;
+        std::size_t Requests;
+        std::string Error; // empty: the row is whole
+    } cases[] = {
+        {"no feature", false, FakeReply::Ok(success + "[]}"), 2,
+         model + "the reply holds no feature"},
+        {"a page, not JSON", false, FakeReply::Ok("<html><body>maintenance</body></html>"), 2,
+         model + "the reply is no GeoJSON FeatureCollection"},
+        {"JSON cut short", true, FakeReply::Ok(success + R"([{"type":"Feature","prop)"), 2,
+         probabilities + "the reply is no GeoJSON FeatureCollection"},
+        {"another status", true,
+         FakeReply::Ok(R"({"type":"FeatureCollection","status":"Error","features":[]})"), 2,
+         probabilities + "the reply's status is not Success"},
+        {"a property missing", false,
+         FakeReply::Ok(
+             TestSupport::MeshInfoGeoJson({{"ARV", "1.5"}}, TestSupport::QuarterCellAt(30, 139.5))),
+         2, model + "the reply's feature has no AVS"},
+        {"503, then the answer", false, FakeReply::Status(503, "Service Unavailable"), 3, ""},
+        {"404 over the sea", true, FakeReply::Status(404, "Not Found"), 2, ""},
+    };
+    const QString input = Write("sites.csv", Sites({30}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        service.ClearRequests();
+        std::mutex mutex;
+        bool faulted = false;
+        service.SetHandler([&](const RecordedRequest& request) {
+            std::lock_guard lock(mutex);
+            if (AsksTheHazard(request.target) == c.Hazard && !faulted) {
+                faulted = true;
+                return c.Fault;
+            }
+            return GeoJsonAnswer(request.target);
+        });
+        const ToolRun run = RunTool(Remote(
+            input, {"--versions", "4", "--fields", "avs,arv", "--hazard", "Y2024", "--gap", "0"}));
+        EXPECT_EQ(run.Exit, c.Error.empty() ? 0 : 5) << run.Err;
+        EXPECT_EQ(service.RequestCount(), c.Requests);
+        const std::vector<std::string> lines = Lines(run.Out);
+        ASSERT_EQ(lines.size(), 2u) << run.Out;
+        const std::vector<std::string> fields = Fields(lines[1]);
+        ASSERT_EQ(fields.size(), 14u) << lines[1];
+        const bool overTheSea = c.Fault.status == 404;
+        const std::vector<std::string> columns = {"jshis_v4",   "jshis_v4_avs", "t30_i45_ps",
+                                                  "t30_i50_ps", "t30_i55_ps",   "t30_i60_ps"};
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const bool lost = (k >= 2) == c.Hazard && (!c.Error.empty() || overTheSea);
+            EXPECT_EQ(fields[6 + k], lost ? "" : ServiceText(columns[k], 30)) << columns[k];
+        }
+        EXPECT_EQ(fields[12], c.Error.empty() ? "ok" : "unanswered");
+        EXPECT_EQ(fields[13], c.Error);
+    }
+}
+
+// A run with failed GeoJSON requests resumes like any other: only the unanswered rows are asked
+// again, each with all its requests, and the result is the whole run's.
+TEST_F(RemoteBatch, ResumeAsksAgainForTheRowsWhoseGeoJsonFailed) {
+    const QString input = Write("sites.csv", Sites({30, 31, 32, 33}));
+    const QStringList options{"--versions", "4",     "--fields", "arv,jname", "--hazard",
+                              "Y2024",      "--gap", "0",        "--tries",   "1"};
+    service.SetHandler([](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        if (asked.Latitude == 31 && !AsksTheHazard(request.target))
+            return FakeReply::Ok(R"({"type":"FeatureCollection","status":"Success"})");
+        if (asked.Latitude == 33 && AsksTheHazard(request.target))
+            return FakeReply::Status(503, "Service Unavailable");
+        return GeoJsonAnswer(request.target);
+    });
+    const ToolRun first = RunTool(Remote(input, options + QStringList{"-o", File("out.csv")}));
+    ASSERT_EQ(first.Exit, 5) << first.Err;
+    EXPECT_NE(first.Err.find("not answered by the service: 2"), std::string::npos) << first.Err;
+
+    service.SetHandler(AnsweringEveryInterface());
+    const ToolRun whole = RunTool(Remote(input, options));
+    ASSERT_EQ(whole.Exit, 0) << whole.Err;
+
+    service.ClearRequests();
+    const ToolRun resumed =
+        RunTool(Remote(input, options + QStringList{"--resume", File("out.csv")}));
+    ASSERT_EQ(resumed.Exit, 0) << resumed.Err;
+    EXPECT_EQ(Read("out.csv"), whole.Out);
+    std::vector<std::string> asked;
+    for (const RecordedRequest& request : service.Requests())
+        asked.push_back(std::to_string(Asked(request.target).Latitude) +
+                        (AsksTheHazard(request.target) ? " hazard" : " model"));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"31 hazard", "31 model", "33 hazard", "33 model"}));
+}
+
 TEST_F(RemoteBatch, UsageErrors) {
     const QString input = Write("sites.csv", Sites({30}));
     const std::vector<QStringList> bad = {
@@ -748,6 +984,12 @@ TEST_F(RemoteBatch, UsageErrors) {
         {"--csv", input, "--gap", "10"},
         {"30", "139", "--remote"},
         {"--csv", input, "--remote", "--resume", input},
+        {"--csv", input, "--remote", "--fields", "arv,vs30"},
+        {"--csv", input, "--remote", "--fields", "avs,avs"},
+        {"--csv", input, "--remote", "--fields", ""},
+        {"--csv", input, "--remote", "--hazard", "Y2020"},
+        {"--csv", input, "--fields", "avs"},
+        {"--csv", input, "--hazard", "Y2024"},
     };
     for (const QStringList& arguments : bad) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -225,17 +225,22 @@ TEST_F(MkTableTool, CheckRefusesWhatIsNotATable) {
         QString Says;
     };
     const Case cases[] = {
-        {"short.dat", QStringLiteral("is not a table: it has 1000 bytes, a table has 786400002")},
-        {"long.dat", QStringLiteral("is not a table: it has 786400004 bytes")},
-        {"sites.csv", QStringLiteral("is not a table: it holds text")},
-        {"empty.dat", QStringLiteral("is not a table: it has 0 bytes")},
+        {"short.dat", QStringLiteral("not a whole table: 1,000 bytes where a table has 786,400,002 "
+                                     "(cut short?)")},
+        {"long.dat",
+         QStringLiteral("not a table: 786,400,004 bytes where a table has 786,400,002")},
+        {"sites.csv", QStringLiteral("not a table: the file holds text; a table has 786,400,002 "
+                                     "bytes of records")},
+        {"empty.dat", QStringLiteral("not a table: the file is empty")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const ToolRun run = MkTable({"--check", File(c.Name)});
         EXPECT_EQ(run.Exit, 3);
         EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString(); // no counts of a non-table
-        EXPECT_TRUE(run.Err.contains(File(c.Name) + QLatin1Char(' ') + c.Says))
+        EXPECT_TRUE(run.Err.contains(File(c.Name) + QStringLiteral(": ") + c.Says))
+            << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("tolvera-mktable -o TABLE FILE")))
             << run.Err.toStdString();
     }
 }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <map>
@@ -155,8 +157,8 @@ TEST_F(MkTableLanguage, JapaneseUnderAJapaneseLocaleEnglishOtherwise) {
         {"not a table",
          {"--check", File("sites.csv")},
          3,
-         QStringLiteral("%1 is not a table: it holds text").arg(File("sites.csv")),
-         QStringLiteral("%1 はテーブルではありません: 中身はテキストです").arg(File("sites.csv"))},
+         QStringLiteral("%1: not a table: the file holds text").arg(File("sites.csv")),
+         QStringLiteral("%1: テーブルではありません: 中身はテキストです").arg(File("sites.csv"))},
         {"help", {"--help"}, 0, QStringLiteral("Usage:\n"), QStringLiteral("使い方:\n")},
     };
     for (const Case& c : cases) {
@@ -206,23 +208,109 @@ TEST_F(MkTableLanguage, TheSystemsErrorTextInTheSameLanguage) {
     }
 }
 
-// tolvera-lookup's usage error. Its texts are translated once they are wrapped like
-// tolvera-mktable's and it calls ToolCommon::UseMessageLanguage(); then enable the Japanese half
-// and name the exact texts here.
-TEST(LookupLanguage, UsageErrorInEnglishOutsideAJapaneseLocale) {
-    const ToolRun run = RunTool(TOLVERA_LOOKUP_PATH, {}, English);
-    EXPECT_EQ(run.Exit, 2);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Try 'tolvera-lookup --help'.")))
-        << run.Err.toStdString();
-    EXPECT_FALSE(HasJapanese(run.Err)) << run.Err.toStdString();
+// The C library's text for an error number in a language, where it has the locale; else its
+// English text (which it then gives in that language too).
+QString SystemText(int error, const char* locale) {
+    locale_t messages = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(nullptr));
+    if (!messages)
+        return QString::fromUtf8(strerror_l(error, LC_GLOBAL_LOCALE));
+    const QString text = QString::fromUtf8(strerror_l(error, messages));
+    freelocale(messages);
+    return text;
 }
 
-TEST(LookupLanguage, DISABLED_UsageErrorInJapaneseUnderAJapaneseLocale) {
-    const ToolRun run = RunTool(TOLVERA_LOOKUP_PATH, {}, Japanese);
-    EXPECT_EQ(run.Exit, 2);
-    EXPECT_TRUE(HasJapanese(run.Err)) << run.Err.toStdString();
-    EXPECT_FALSE(run.Err.contains(QStringLiteral("Try 'tolvera-lookup --help'.")))
-        << run.Err.toStdString();
+class LookupLanguage : public MkTableLanguage {
+protected:
+    void SetUp() override {
+        MkTableLanguage::SetUp();
+        QFile csv(File("sites.csv"));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("lat,lon\n35.6895,139.6917\nabc,139\n70,139\n");
+    }
+    // The tool with an empty data folder: no table is found.
+    ToolRun Lookup(const QStringList& arguments, const QStringList& language) const {
+        return RunTool(TOLVERA_LOOKUP_PATH, arguments,
+                       language + QStringList{QStringLiteral("XDG_DATA_HOME=") + dir.path()});
+    }
+};
+
+// Usage, the system's error texts, the summary, the "no table" note, the window's and the mesh
+// library's texts in the list's error column: all in one language. The status column's words
+// are the same in both.
+TEST_F(LookupLanguage, JapaneseUnderAJapaneseLocaleEnglishOtherwise) {
+    const QString missing = File("missing.csv");
+    const QString sites = File("sites.csv");
+    struct Case {
+        const char* Name;
+        QStringList Arguments;
+        int Exit;
+        // On standard output and standard error together; the first English text is the one
+        // message that the Japanese run must not show.
+        QStringList English, Japanese;
+    };
+    const Case cases[] = {
+        {"usage error",
+         {},
+         2,
+         {QStringLiteral("a latitude and a longitude are needed\nTry 'tolvera-lookup --help'.")},
+         {QStringLiteral(
+             "緯度と経度が必要です\n'tolvera-lookup --help' で詳しい使い方を表示します。")}},
+        {"an option's value",
+         {"--csv", sites, "--remote", "--fields", "vs30"},
+         2,
+         {QStringLiteral("--fields takes arv, avs, jcode and jname separated by commas")},
+         {QStringLiteral("--fields には arv、avs、jcode、jname をカンマ区切りで指定してください")}},
+        {"file error",
+         {"--csv", missing},
+         4,
+         {QStringLiteral("cannot read %1: %2").arg(missing, SystemText(ENOENT, "C"))},
+         {QStringLiteral("%1 を読めません: %2").arg(missing, SystemText(ENOENT, "ja_JP.UTF-8"))}},
+        {"a list: its error cells, the summary and the no-table note",
+         {"--csv", sites},
+         1,
+         {QStringLiteral("no table found (looked for "),
+          QStringLiteral(",,,,,error,'abc' is not a valid floating point value\n"),
+          QStringLiteral(",,,,,error,\"latitude 70, longitude 139 is outside Japan (latitude 20 "
+                         "to 46, longitude 122 to 154)\"\n"),
+          QStringLiteral(",533945252,,ok,\n"),
+          QStringLiteral("tolvera-lookup: rows read: 3, looked up: 1, failed: 2\n")},
+         {QStringLiteral("テーブルが見つかりません ("),
+          QStringLiteral(",,,,,error,'abc' は浮動小数点数ではありません\n"),
+          QStringLiteral(",,,,,error,緯度 70、経度 139 は日本の外です (緯度 20 から 46、経度 122 "
+                         "から 154)\n"),
+          QStringLiteral(",533945252,,ok,\n"),
+          QStringLiteral("tolvera-lookup: 読んだ行: 3、検索できた行: 1、失敗した行: 2\n")}},
+        {"a position outside Japan",
+         {"-35.6895", "139.6917"},
+         1,
+         {QStringLiteral("is outside Japan (latitude 20 to 46, longitude 122 to 154): a minus sign "
+                         "too many?")},
+         {QStringLiteral("は日本の外です (緯度 20 から 46、経度 122 から 154): 余分なマイナス記号"
+                         "がありませんか?")}},
+        {"no table",
+         {"35.6895", "139.6917", "--table", sites},
+         3,
+         {QStringLiteral("%1: not a table: the file holds text").arg(sites)},
+         {QStringLiteral("%1: テーブルではありません: 中身はテキストです").arg(sites)}},
+        {"help", {"--help"}, 0, {QStringLiteral("Usage:\n")}, {QStringLiteral("使い方:\n")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ToolRun english = Lookup(c.Arguments, English);
+        const ToolRun japanese = Lookup(c.Arguments, Japanese);
+        const QString englishText = english.Out + english.Err;
+        const QString japaneseText = japanese.Out + japanese.Err;
+        EXPECT_EQ(english.Exit, c.Exit) << englishText.toStdString();
+        EXPECT_EQ(japanese.Exit, c.Exit) << japaneseText.toStdString();
+        EXPECT_FALSE(HasJapanese(english.Err)) << english.Err.toStdString();
+        for (const QString& text : c.English) {
+            EXPECT_TRUE(englishText.contains(text)) << englishText.toStdString();
+        }
+        for (const QString& text : c.Japanese) {
+            EXPECT_TRUE(japaneseText.contains(text)) << japaneseText.toStdString();
+        }
+        EXPECT_FALSE(japaneseText.contains(c.English.front())) << japaneseText.toStdString();
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "sites/RemoteBatch.h"
 #include "sites/RemoteQuery.h"
 #include "sites/SiteRows.h"
+#include "tools/common/ToolLanguage.h"
+#include "tools/common/ToolText.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -32,6 +34,10 @@
 #include <unistd.h>
 #include <vector>
 
+using ToolCommon::PathText;
+using ToolCommon::Print;
+using ToolCommon::SystemText;
+
 namespace {
 
 enum Exit {
@@ -43,16 +49,13 @@ enum Exit {
     ExitUnanswered = 5,
 };
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tolvera-lookup", text);
-}
-
 const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--delimiter D] [--encoding E]
-  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--service URL] [--gap MS]
-                 [--jobs N] [--tries N] [--backoff MS] [--resume OUT] [-o OUT] ...
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
   tolvera-lookup --help | --version
 
 Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
@@ -103,18 +106,32 @@ A site list (--csv FILE, "-" for standard input):
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
 
-Factors from the hazard service (--remote, with --csv):
+Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
   factor the service gives for the position (WGS 84, as read), asked and read exactly as the
   window's 取得 button does. Versions 1 and 2 are the window's; the service also answers 3 and 4
   (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
   not know (over the sea: 404) gets an empty value.
   --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
+  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
+                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
+                   m/s (jshis_v4_avs), the landform class's code (jshis_v4_jcode) and name
+                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
+                   the service is asked as the window asks it; otherwise one request a version
+                   to its GeoJSON interface gives every field.
+  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
+                   more of the service's 2024 hazard model (average case, all sources), as the
+                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
+                   after the versions' columns; one more request a row.
+  A GeoJSON value "-" (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
+  with status Success and one feature holding every value asked is a failure of that request's
+  values: it is not asked again in the same run (the reply would be the same), and --resume
+  asks again.
   --service URL    the service's base address; default: the window's setting (service/baseUrl
                    in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
   --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
   --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
-  --tries N        tries per value on time-outs, failed connections, 503 and 429 (default 4,
+  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
   --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
@@ -126,8 +143,9 @@ Factors from the hazard service (--remote, with --csv):
   it asks (up to 600 s); on 403 ("requests exceeded the upper limits") and on a longer wait, the
   run asks nothing more, writes every row not asked as "not asked" (unanswered) and ends with
   exit status 5; standard error says why. Run again later with --resume.
-  A value the service did not give (after the tries, or any status other than 404) leaves the
-  value empty, names the column and the service's status in the error column ("jshis_v2: ...")
+  A value the service did not give (after the tries, any status other than 404, or a reply
+  that is no good GeoJSON feature) leaves the value empty, names the column (or a request's
+  columns) and the service's status or the reply's fault in the error column ("jshis_v2: ...")
   and makes the row unanswered.
   Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
   "not asked" and the output is complete and resumable.
@@ -136,6 +154,7 @@ Factors from the hazard service (--remote, with --csv):
   Example:
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
     tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
 
 Numbers:
   Numbers in lists use "." as the decimal separator whatever the locale: a file format, not
@@ -159,22 +178,21 @@ Exit status:
   5  done, but the service did not give some values (run again with --resume)
 )");
 
-void Print(FILE* stream, const QString& text) {
-    std::fputs(text.toUtf8().constData(), stream);
-}
-
 void Say(const QString& message) {
     Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message));
 }
 
 [[noreturn]] void UsageError(const QString& message) {
-    Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message) +
-                      Tr("Try 'tolvera-lookup --help'.") + QLatin1Char('\n'));
+    Print(stderr,
+          QStringLiteral("tolvera-lookup: %1\n").arg(message) +
+              QCoreApplication::translate("tolvera-lookup", "Try 'tolvera-lookup --help'.") +
+              QLatin1Char('\n'));
     std::exit(ExitUsage);
 }
 
-QString Native(const std::string& text) {
-    return QString::fromLocal8Bit(text.c_str());
+// A system error text that the libraries took (std::strerror, in the language of messages).
+QString Described(const std::string& systemError) {
+    return QString::fromLocal8Bit(systemError.c_str());
 }
 
 struct Options {
@@ -187,6 +205,8 @@ struct Options {
     Sites::BatchOptions Batch;
     bool Remote = false;
     std::vector<int> Versions{1, 2};
+    std::vector<Sites::ModelField> Fields{Sites::ModelField::Arv};
+    Sites::HazardModel Hazard = Sites::HazardModel::None;
     std::optional<std::string> Service;
     std::optional<std::string> Resume;
     int GapMs = 100;
@@ -203,34 +223,61 @@ int Bounded(const std::string& text, const char* name, int low, int high) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
         value > high)
-        UsageError(Tr("%1 must be a whole number from %2 to %3")
-                       .arg(QLatin1String(name))
-                       .arg(low)
-                       .arg(high));
+        UsageError(
+            QCoreApplication::translate("tolvera-lookup", "%1 must be a whole number from %2 to %3")
+                .arg(QLatin1String(name))
+                .arg(low)
+                .arg(high));
     return value;
+}
+
+// The items of a comma-separated list, empty ones included.
+std::vector<std::string> ListItems(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return items;
+        start = comma + 1;
+    }
 }
 
 std::vector<int> ParseVersions(const std::string& text) {
     std::vector<int> versions;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma - start);
+    for (const std::string& item : ListItems(text)) {
         int version = 0;
-        const auto result = std::from_chars(part.data(), part.data() + part.size(), version);
-        if (part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() ||
+        const auto result = std::from_chars(item.data(), item.data() + item.size(), version);
+        if (item.empty() || result.ec != std::errc() || result.ptr != item.data() + item.size() ||
             !Sites::IsServiceVersion(version))
-            UsageError(Tr("--versions takes versions from 1 to %1 separated by commas")
-                           .arg(Sites::MaxServiceVersion));
+            UsageError(
+                QCoreApplication::translate(
+                    "tolvera-lookup", "--versions takes versions from 1 to %1 separated by commas")
+                    .arg(Sites::MaxServiceVersion));
         if (std::find(versions.begin(), versions.end(), version) != versions.end())
-            UsageError(Tr("--versions names version %1 twice").arg(version));
+            UsageError(
+                QCoreApplication::translate("tolvera-lookup", "--versions names version %1 twice")
+                    .arg(version));
         versions.push_back(version);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     std::sort(versions.begin(), versions.end());
     return versions;
+}
+
+std::vector<Sites::ModelField> ParseFields(const std::string& text) {
+    std::vector<Sites::ModelField> fields;
+    for (const std::string& item : ListItems(text)) {
+        const std::optional<Sites::ModelField> field = Sites::ModelFieldNamed(item);
+        if (!field)
+            UsageError(QCoreApplication::translate(
+                "tolvera-lookup", "--fields takes arv, avs, jcode and jname separated by commas"));
+        if (std::find(fields.begin(), fields.end(), *field) != fields.end())
+            UsageError(QCoreApplication::translate("tolvera-lookup", "--fields names %1 twice")
+                           .arg(PathText(item)));
+        fields.push_back(*field);
+    }
+    return fields;
 }
 
 bool LooksLikeNumber(const char* arg) {
@@ -239,7 +286,8 @@ bool LooksLikeNumber(const char* arg) {
 
 void Once(std::optional<std::string>& slot, const char* name, std::string value) {
     if (slot)
-        UsageError(Tr("%1 given twice").arg(QLatin1String(name)));
+        UsageError(QCoreApplication::translate("tolvera-lookup", "%1 given twice")
+                       .arg(QLatin1String(name)));
     slot = std::move(value);
 }
 
@@ -249,7 +297,8 @@ Options ParseArguments(int argc, char** argv) {
     std::size_t i = 0;
     auto value = [&](const char* name) -> std::string {
         if (i + 1 >= args.size())
-            UsageError(Tr("%1 needs a value").arg(QLatin1String(name)));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "%1 needs a value")
+                           .arg(QLatin1String(name)));
         return args[++i];
     };
     bool onlyPositionals = false;
@@ -278,17 +327,29 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--delimiter") {
             options.Batch.Format.Delimiter = Sites::DelimiterNamed(value("--delimiter"));
             if (!options.Batch.Format.Delimiter)
-                UsageError(Tr("--delimiter takes comma, tab or semicolon"));
+                UsageError(QCoreApplication::translate(
+                    "tolvera-lookup", "--delimiter takes comma, tab or semicolon"));
             options.ListOptionSeen = true;
         } else if (arg == "--encoding") {
             options.Batch.Format.TextEncoding = Sites::EncodingNamed(value("--encoding"));
             if (!options.Batch.Format.TextEncoding)
-                UsageError(Tr("--encoding takes utf-8 or cp932"));
+                UsageError(QCoreApplication::translate("tolvera-lookup",
+                                                       "--encoding takes utf-8 or cp932"));
             options.ListOptionSeen = true;
         } else if (arg == "--remote") {
             options.Remote = true;
         } else if (arg == "--versions") {
             options.Versions = ParseVersions(value("--versions"));
+            options.RemoteOptionSeen = true;
+        } else if (arg == "--fields") {
+            options.Fields = ParseFields(value("--fields"));
+            options.RemoteOptionSeen = true;
+        } else if (arg == "--hazard") {
+            const std::optional<Sites::HazardModel> model =
+                Sites::HazardModelNamed(value("--hazard"));
+            if (!model)
+                UsageError(QCoreApplication::translate("tolvera-lookup", "--hazard takes Y2024"));
+            options.Hazard = *model;
             options.RemoteOptionSeen = true;
         } else if (arg == "--service") {
             options.Service = value("--service");
@@ -309,29 +370,35 @@ Options ParseArguments(int argc, char** argv) {
             options.BackoffMs = Bounded(value("--backoff"), "--backoff", 0, 60000);
             options.RemoteOptionSeen = true;
         } else {
-            UsageError(Tr("unknown option %1").arg(Native(arg)));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "unknown option %1")
+                           .arg(PathText(arg)));
         }
     }
     if (options.Help || options.Version)
         return options;
     if (options.RemoteOptionSeen && !options.Remote)
-        UsageError(Tr("--versions, --service, --gap, --jobs, --tries, --backoff and --resume are "
-                      "for --remote"));
+        UsageError(QCoreApplication::translate(
+            "tolvera-lookup", "--versions, --fields, --hazard, --service, --gap, --jobs, --tries, "
+                              "--backoff and --resume are for --remote"));
     if (options.Remote && !options.Csv)
-        UsageError(Tr("--remote is for --csv"));
+        UsageError(QCoreApplication::translate("tolvera-lookup", "--remote is for --csv"));
     if (options.Batch.Columns.Latitude.has_value() != options.Batch.Columns.Longitude.has_value())
-        UsageError(Tr("--lat and --lon go together"));
+        UsageError(QCoreApplication::translate("tolvera-lookup", "--lat and --lon go together"));
     if (options.Csv) {
         if (!options.Positionals.empty())
-            UsageError(Tr("--csv takes no positions on the command line"));
+            UsageError(QCoreApplication::translate("tolvera-lookup",
+                                                   "--csv takes no positions on the command line"));
     } else {
         if (options.Output)
-            UsageError(Tr("-o is for --csv"));
+            UsageError(QCoreApplication::translate("tolvera-lookup", "-o is for --csv"));
         if (options.ListOptionSeen)
-            UsageError(Tr("--lat, --lon, --delimiter and --encoding are for --csv"));
+            UsageError(QCoreApplication::translate(
+                "tolvera-lookup", "--lat, --lon, --delimiter and --encoding are for --csv"));
         if (options.Positionals.size() != 2)
-            UsageError(options.Positionals.size() < 2 ? Tr("a latitude and a longitude are needed")
-                                                      : Tr("too many arguments"));
+            UsageError(options.Positionals.size() < 2
+                           ? QCoreApplication::translate("tolvera-lookup",
+                                                         "a latitude and a longitude are needed")
+                           : QCoreApplication::translate("tolvera-lookup", "too many arguments"));
     }
     return options;
 }
@@ -342,15 +409,18 @@ Options ParseArguments(int argc, char** argv) {
 bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>& table) {
     QString path;
     if (options.Table) {
-        path = Native(*options.Table);
+        path = PathText(*options.Table);
     } else {
         const QString folder = QCoreApplication::applicationDirPath();
         path = TolveraUnit::FindTable(folder);
         if (path.isEmpty()) {
-            Say(Tr("no table found (looked for %1); no factor is looked up. Build one with "
-                   "tolvera-mktable (see tolvera-mktable --help) and put it in one of those "
-                   "places, or name one with --table.")
-                    .arg(TolveraUnit::TablePlaces(folder).join(Tr(" and "))));
+            Say(QCoreApplication::translate(
+                    "tolvera-lookup",
+                    "no table found (looked for %1); no factor is looked up. Build one with "
+                    "tolvera-mktable (see tolvera-mktable --help) and put it in one of those "
+                    "places, or name one with --table.")
+                    .arg(TolveraUnit::TablePlaces(folder).join(
+                        QCoreApplication::translate("tolvera-lookup", " and "))));
             return true;
         }
     }
@@ -362,7 +432,8 @@ bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>&
     }
     const Mesh::TableVerdict verdict = Mesh::CheckTable(table->FullPath());
     if (!verdict.Full) {
-        Say(Tr("%1: %2; tolvera-mktable builds a whole one")
+        Say(QCoreApplication::translate("tolvera-lookup",
+                                        "%1: %2; tolvera-mktable builds a whole one")
                 .arg(table->FullPath(), verdict.Reason));
         table.reset();
         return false;
@@ -377,12 +448,13 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
         !Mesh::LookUpSites(&row.Position, 1, table, &row.Site))
         row.Fault = Sites::RowFault::TableBusy;
     if (row.Fault == Sites::RowFault::TableBusy) {
-        Say(Tr("the table is in use by another process; no factor was read"));
+        Say(QCoreApplication::translate(
+            "tolvera-lookup", "the table is in use by another process; no factor was read"));
         return ExitTable;
     }
     if (row.Fault != Sites::RowFault::None) {
-        Say(Sites::PositionMessage(row.Fault, Native(options.Positionals[0]),
-                                   Native(options.Positionals[1])));
+        Say(Sites::PositionMessage(row.Fault, PathText(options.Positionals[0]),
+                                   PathText(options.Positionals[1])));
         return ExitRowErrors;
     }
     if (!Mesh::HasCode(row.Site)) {
@@ -420,20 +492,30 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
     }
     if (!outcome.ColumnError.isEmpty())
         UsageError(outcome.ColumnError);
-    QString summary = Tr("rows read: %1, looked up: %2, failed: %3")
-                          .arg(outcome.Rows)
-                          .arg(outcome.LookedUp)
-                          .arg(outcome.Failed);
-    if (unanswered > 0)
-        summary += Tr(", not answered by the service: %1").arg(unanswered);
-    Say(summary);
+    Say(unanswered == 0
+            ? QCoreApplication::translate("tolvera-lookup",
+                                          "rows read: %1, looked up: %2, failed: %3")
+                  .arg(outcome.Rows)
+                  .arg(outcome.LookedUp)
+                  .arg(outcome.Failed)
+            : QCoreApplication::translate(
+                  "tolvera-lookup",
+                  "rows read: %1, looked up: %2, failed: %3, not answered by the service: %4")
+                  .arg(outcome.Rows)
+                  .arg(outcome.LookedUp)
+                  .arg(outcome.Failed)
+                  .arg(unanswered));
     if (outcome.Unwritable > 0)
-        Say(Tr("%1 characters could not be written in the list's encoding and were written as "
-               "U+XXXX instead")
+        Say(QCoreApplication::translate(
+                "tolvera-lookup",
+                "%1 characters could not be written in the list's encoding and were written as "
+                "U+XXXX instead")
                 .arg(outcome.Unwritable));
     if (outcome.TableBusy)
-        Say(Tr("another process held the table too long; some rows got no factor (status "
-               "error)"));
+        Say(QCoreApplication::translate(
+            "tolvera-lookup",
+            "another process held the table too long; some rows got no factor (status "
+            "error)"));
     if (unanswered > 0)
         return ExitUnanswered;
     return outcome.Failed > 0 ? ExitRowErrors : ExitOk;
@@ -444,8 +526,11 @@ int OpenInput(const std::string& path) {
     if (path == "-")
         return STDIN_FILENO;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Say(Tr("cannot read %1: %2").arg(Native(path), Native(std::strerror(errno))));
+    if (fd < 0) {
+        const int error = errno;
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
+                .arg(PathText(path), SystemText(error)));
+    }
     return fd;
 }
 
@@ -483,7 +568,8 @@ bool CloseOutput(int output, bool sync, std::string& error) {
 
 int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
     if (options.Output && *options.Csv != "-" && SameFile(*options.Csv, *options.Output))
-        UsageError(Tr("the output would overwrite the input"));
+        UsageError(
+            QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
     const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
@@ -493,13 +579,17 @@ int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
     if (!CloseOutput(output, false, outcome.SystemError))
         outcome.WriteFailed = true;
     if (outcome.ReadFailed || outcome.WriteFailed) {
-        const QString what = options.Output ? Native(*options.Output) : Tr("the output");
+        const QString what = options.Output
+                                 ? PathText(*options.Output)
+                                 : QCoreApplication::translate("tolvera-lookup", "the output");
         Say(outcome.ReadFailed
-                ? Tr("cannot read %1: %2").arg(Native(*options.Csv), Native(outcome.SystemError))
-                : Tr("cannot write %1: %2").arg(what, Native(outcome.SystemError)));
+                ? QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
+                      .arg(PathText(*options.Csv), Described(outcome.SystemError))
+                : QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                      .arg(what, Described(outcome.SystemError)));
         return ExitIo;
     }
-    return Finish(outcome, 0, Native(*options.Csv));
+    return Finish(outcome, 0, PathText(*options.Csv));
 }
 
 std::atomic<bool> StopRequested{false};
@@ -511,7 +601,8 @@ extern "C" void OnStopSignal(int) {
 int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const std::optional<std::string> target = options.Output ? options.Output : options.Resume;
     if (target && *options.Csv != "-" && SameFile(*target, *options.Csv))
-        UsageError(Tr("the output would overwrite the input"));
+        UsageError(
+            QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
     const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
@@ -519,8 +610,9 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     if (options.Resume) {
         previous = ::open(options.Resume->c_str(), O_RDONLY | O_CLOEXEC);
         if (previous < 0 && errno != ENOENT) {
-            Say(Tr("cannot read %1: %2")
-                    .arg(Native(*options.Resume), Native(std::strerror(errno))));
+            const int error = errno;
+            Say(QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
+                    .arg(PathText(*options.Resume), SystemText(error)));
             return ExitIo;
         }
     }
@@ -534,7 +626,7 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     int output = -1;
 
     Sites::RemoteSettings settings;
-    settings.Versions = options.Versions;
+    settings.Asked = {options.Versions, options.Fields, options.Hazard};
     settings.BaseUrl = options.Service ? *options.Service : Hazard::ServiceBaseUrl().toStdString();
     settings.Gap = std::chrono::milliseconds(options.GapMs);
     settings.Jobs = options.Jobs;
@@ -570,29 +662,37 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
             ::unlink(written->c_str());
     }
     if (outcome.PreviousIgnored)
-        Say(Tr("%1 has other columns; every row was asked again").arg(Native(*options.Resume)));
+        Say(QCoreApplication::translate("tolvera-lookup",
+                                        "%1 has other columns; every row was asked again")
+                .arg(PathText(*options.Resume)));
     if (outcome.ReadFailed) {
-        Say(Tr("cannot read the input: %1").arg(Native(outcome.SystemError)));
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot read the input: %1")
+                .arg(Described(outcome.SystemError)));
         return ExitIo;
     }
     if (outcome.WriteFailed) {
-        Say(Tr("cannot write %1: %2")
-                .arg(written ? Native(*written) : Tr("the output"), Native(outcome.SystemError)));
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                .arg(written ? PathText(*written)
+                             : QCoreApplication::translate("tolvera-lookup", "the output"),
+                     Described(outcome.SystemError)));
         if (replace)
-            Say(Tr("%1 is unchanged").arg(Native(*target)));
+            Say(QCoreApplication::translate("tolvera-lookup", "%1 is unchanged")
+                    .arg(PathText(*target)));
         return ExitIo;
     }
-    return Finish(outcome, outcome.Unanswered, Native(*options.Csv));
+    return Finish(outcome, outcome.Unanswered, PathText(*options.Csv));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // For the program's folder and the texts' language only; no event loop, no screen.
+    // For the program's folder and the texts' language only; no event loop, no screen. The
+    // language is chosen before the arguments are read, so that usage errors speak it too.
     QCoreApplication application(argc, argv);
+    ToolCommon::UseMessageLanguage();
     const Options options = ParseArguments(argc, argv);
     if (options.Help) {
-        Print(stdout, Tr(HelpText));
+        Print(stdout, QCoreApplication::translate("tolvera-lookup", HelpText));
         return ExitOk;
     }
     if (options.Version) {

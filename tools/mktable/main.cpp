@@ -2,6 +2,7 @@
 // 250 m cell factors, and reports what a table holds.
 
 #include "mesh/MeshTable.h"
+#include "mesh/TableCheck.h"
 #include "mesh/TableFile.h"
 #include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
@@ -10,7 +11,6 @@
 #include "tools/mktable/Coverage.h"
 #include "tools/mktable/OpenData.h"
 #include "tools/mktable/Rule.h"
-#include "tools/mktable/TableCheck.h"
 #include "tools/mktable/TableStamp.h"
 #include "tools/mktable/TableWriter.h"
 
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -332,8 +333,18 @@ int Check(const std::string& path) {
     std::optional<MkTable::TRule> rule;
     try {
         const TolveraUnit::TTableFile file(PathText(path)); // locked like the window's lookup
-        if (const std::optional<QString> refusal = MkTable::NotATable(file)) {
-            Report(*refusal);
+        // The open file's own size and first bytes: nothing else of it is read when it is no table.
+        unsigned char head[4096];
+        const int got = file.ReadAt(0, head, sizeof head);
+        const Mesh::TableVerdict verdict =
+            Mesh::JudgeTable(file.Size(), std::string_view(reinterpret_cast<const char*>(head),
+                                                           static_cast<std::size_t>(got)));
+        if (!verdict.Full) {
+            Report(QCoreApplication::translate(
+                       "tolvera-mktable",
+                       "%1: %2 (a table is built from the open-data files with: tolvera-mktable "
+                       "-o TABLE FILE...)")
+                       .arg(file.FullPath(), verdict.Reason));
             return ExitTable;
         }
         rule = MkTable::StampedRule(file.Handle());

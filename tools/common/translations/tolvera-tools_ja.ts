@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>Mesh</name>
+    <message>
+        <source>a minus sign too many?</source>
+        <translation>余分なマイナス記号がありませんか?</translation>
+    </message>
+    <message>
+        <source>latitude and longitude swapped?</source>
+        <translation>緯度と経度が逆ではありませんか?</translation>
+    </message>
+    <message>
+        <source>latitude and longitude swapped, and a minus sign too many?</source>
+        <translation>緯度と経度が逆で、余分なマイナス記号もありませんか?</translation>
+    </message>
+    <message>
+        <source>latitude %1, longitude %2 is outside Japan (latitude 20 to 46, longitude 122 to 154)</source>
+        <translation>緯度 %1、経度 %2 は日本の外です (緯度 20 から 46、経度 122 から 154)</translation>
+    </message>
+    <message>
+        <source>no half-mesh code for this position</source>
+        <translation>この位置の 2分の1メッシュのメッシュコードはありません</translation>
+    </message>
+    <message>
+        <source>not a table: the file is empty; a table has %1 bytes</source>
+        <translation>テーブルではありません: ファイルが空です。テーブルは %1 バイトです</translation>
+    </message>
+    <message>
+        <source>not a table: the file holds text; a table has %1 bytes of records</source>
+        <translation>テーブルではありません: 中身はテキストです。テーブルは %1 バイトのレコードです</translation>
+    </message>
+    <message>
+        <source>not a whole table: %1 bytes where a table has %2 (cut short?)</source>
+        <translation>完全なテーブルではありません: %1 バイトですが、テーブルは %2 バイトです (途中で切れていませんか?)</translation>
+    </message>
+    <message>
+        <source>not a table: %1 bytes where a table has %2</source>
+        <translation>テーブルではありません: %1 バイトですが、テーブルは %2 バイトです</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>読めません: %1</translation>
+    </message>
+</context>
+<context>
     <name>TableFile</name>
     <message>
         <source>not a regular file</source>
@@ -10,6 +53,517 @@
     <message>
         <source>the file is in use by another process</source>
         <translation>ファイルは別のプロセスが使用中です</translation>
+    </message>
+</context>
+<context>
+    <name>tolvera-lookup</name>
+    <message>
+        <source>Usage:
+  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--delimiter D] [--encoding E]
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
+
+Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
+after its conversion to the Tokyo Datum, and the ground amplification factor that the table
+500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window and
+agree with it digit for digit.
+
+A position outside Japan (latitude 20 to 46, longitude 122 to 154: the hazard service&apos;s area)
+gets no code. The message says so and names the likely mistake: a minus sign too many, or
+latitude and longitude swapped.
+
+One position:
+  tolvera-lookup 35.6895 139.6917
+prints
+  tokyo_lat  35.6862755
+  tokyo_lon  139.694901
+  mesh_code  533945252
+  factor     1.2345        (only when a table is used; empty when the table holds no data
+                            for the code)
+Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
+(exit status 1) that suggests dropping the minus sign.
+
+A site list (--csv FILE, &quot;-&quot; for standard input):
+  Every column of the list is kept, in order, and these are appended:
+    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  status is one of (never translated, for scripts):
+    ok          looked up; factor filled when a table is used
+    no_data     looked up, but the table holds no data for the code: the factor is empty
+    error       not looked up: the error column says why
+    unanswered  (--remote) the service did not give every value: --resume asks again
+  A row that cannot be looked up keeps its place, and the run goes on.
+
+  The list may be in UTF-8 (with or without a byte-order mark) or CP932 (Shift_JIS, as
+  Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
+  ends; a field in double quotes may hold delimiters and line breaks. The result is written the
+  same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
+  list&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
+    --delimiter D  comma, tab or semicolon (default: found from the first lines)
+    --encoding E   utf-8 or cp932 (default: found from the list)
+
+  The position&apos;s columns are found by the header&apos;s names: 緯度 / lat / latitude and 経度 / lon /
+  lng / longitude (any case, full-width or not). Without a header, they are the first two.
+    --lat COL --lon COL  a header name or a column number from 1 (the two together)
+  The first line is a header when it names the position&apos;s columns, or when no field of it
+  begins like a number and every other line has as many fields; otherwise it is a row. Empty
+  lines, and lines of delimiters only, are skipped. A row with another number of fields than
+  the first line is an error (a surplus is kept, folded into the last column).
+    -o OUT       writes the result to OUT instead of standard output.
+  Standard error ends with a summary: rows read, looked up, failed.
+
+Values from the hazard service (--remote, with --csv):
+  Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
+  factor the service gives for the position (WGS 84, as read), asked and read exactly as the
+  window&apos;s 取得 button does. Versions 1 and 2 are the window&apos;s; the service also answers 3 and 4
+  (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
+  not know (over the sea: 404) gets an empty value.
+  --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
+  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
+                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
+                   m/s (jshis_v4_avs), the landform class&apos;s code (jshis_v4_jcode) and name
+                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
+                   the service is asked as the window asks it; otherwise one request a version
+                   to its GeoJSON interface gives every field.
+  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
+                   more of the service&apos;s 2024 hazard model (average case, all sources), as the
+                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
+                   after the versions&apos; columns; one more request a row.
+  A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
+  with status Success and one feature holding every value asked is a failure of that request&apos;s
+  values: it is not asked again in the same run (the reply would be the same), and --resume
+  asks again.
+  --service URL    the service&apos;s base address; default: the window&apos;s setting (service/baseUrl
+                   in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
+  --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
+  --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
+  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
+                   1 to 10).
+  --backoff MS     wait before the second try, doubled before each further one (default 500).
+  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
+                   had failures: a row with the same input fields at the same place whose status
+                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
+                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
+                   names another file. A missing OUT is no error: everything is asked.
+  The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
+  it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
+  run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
+  exit status 5; standard error says why. Run again later with --resume.
+  A value the service did not give (after the tries, any status other than 404, or a reply
+  that is no good GeoJSON feature) leaves the value empty, names the column (or a request&apos;s
+  columns) and the service&apos;s status or the reply&apos;s fault in the error column (&quot;jshis_v2: ...&quot;)
+  and makes the row unanswered.
+  Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
+  &quot;not asked&quot; and the output is complete and resumable.
+  On a terminal, standard error shows a progress line: lines done/total, lines per second and
+  the time left.
+  Example:
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
+
+Numbers:
+  Numbers in lists use &quot;.&quot; as the decimal separator whatever the locale: a file format, not
+  typed text. The grammar is the window&apos;s: optional blanks, sign, digits with at most one &quot;.&quot;,
+  optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values printed with
+  nine significant digits; the factor has four decimals.
+
+Table:
+  --table PATH  the table file. Without it, 500Mesh.dat beside this program, else
+                ~/.local/share/Tolvera/500Mesh.dat; with neither, no factor is looked up.
+  A table must be whole (786,400,002 bytes); anything else is refused. tolvera-mktable builds
+  one. The table&apos;s lock (which the window takes for each lookup) is held only while the table is
+  read, a few milliseconds: the window works while a batch runs.
+
+Exit status:
+  0  done; every row was looked up
+  1  done, but some rows had errors (status error; for one position: the message)
+  2  usage error (unknown option, missing or extra argument, columns that do not fit the list)
+  3  the table cannot be opened or is no whole table
+  4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
+  5  done, but the service did not give some values (run again with --resume)
+</source>
+        <translation>使い方:
+  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--delimiter D] [--encoding E]
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
+
+世界測地系 (WGS 84) の十進の度で与えた位置を旧日本測地系に変換し、その位置を含む
+2分の1メッシュ (500 m、JIS X 0410) のメッシュコードと、テーブル 500Mesh.dat が
+そのコードに持つ地盤増幅率を求めます。数値は Tolvera のウィンドウと同じコードで
+計算するので、一桁まで一致します。
+
+日本の外の位置 (緯度 20 から 46、経度 122 から 154: 地震ハザードステーションの
+範囲) にはコードを付けません。メッセージがそのことと、ありそうな誤り (余分な
+マイナス記号、緯度と経度の入れ違い) を示します。
+
+一つの位置:
+  tolvera-lookup 35.6895 139.6917
+の出力は
+  tokyo_lat  35.6862755
+  tokyo_lon  139.694901
+  mesh_code  533945252
+  factor     1.2345        (テーブルを使うときだけ。テーブルがそのコードのデータを
+                            持たないときは空)
+負の数はオプションではなく位置です: tolvera-lookup -35.6895 139.6917 はエラー
+(終了ステータス 1) で、マイナス記号を取るよう勧めます。
+
+地点リスト (--csv FILE、&quot;-&quot; で標準入力):
+  リストの列はすべて順に残し、その後ろに次の列を加えます:
+    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  status は次のいずれかです (スクリプトのため、翻訳しません):
+    ok          検索済み。テーブルを使うときは factor に値あり
+    no_data     検索済みだが、テーブルにそのコードのデータがない: factor は空
+    error       検索できなかった: 理由は error 列
+    unanswered  (--remote) サービスが値をすべては返さなかった: --resume で問い合わせ直す
+  検索できない行も元の位置に残り、処理は続きます。
+
+  リストは UTF-8 (バイトオーダーマークの有無は問いません) または CP932 (Shift_JIS。
+  日本語版 Excel が CSV を保存する形式) で、区切りはカンマ、タブまたはセミコロン、
+  行末は LF または CR LF です。ダブルクォートで囲んだ項目は区切り文字や改行を
+  含められます。結果も同じ形式 (同じエンコーディング、バイトオーダーマーク、区切り、
+  行末) で書きます。リストのエンコーディングで表せない文字は U+XXXX と書き、
+  標準エラーでそう伝えます。
+    --delimiter D  comma、tab または semicolon (既定: 最初の数行から判定)
+    --encoding E   utf-8 または cp932 (既定: リストから判定)
+
+  位置の列はヘッダーの列名で見つけます: 緯度 / lat / latitude と 経度 / lon / lng /
+  longitude (大文字小文字、全角半角を問いません)。ヘッダーがなければ最初の二列です。
+    --lat COL --lon COL  ヘッダーの列名、または 1 から数えた列番号 (二つ一緒に指定)
+  最初の行は、位置の列を名付けているとき、またはどの項目も数のように始まらず、
+  ほかの行がすべて同じ項目数のときにヘッダーとなり、そうでなければデータ行です。
+  空行と区切り文字だけの行は読み飛ばします。最初の行と項目数が違う行はエラーです
+  (余った項目は最後の列にまとめて残します)。
+    -o OUT       結果を標準出力ではなく OUT に書きます。
+  標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
+
+地震ハザードステーションの値 (--remote、--csv と共に):
+  モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
+  その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
+  問い合わせと読み取りはウィンドウの 取得 ボタンとまったく同じです。バージョン 1 と 2
+  はウィンドウのもので、サービスは 3 と 4 (2014 年と 2020 年のモデル) にも答えます。
+  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空です。
+  --versions LIST  問い合わせるバージョン (1 から 4) をカンマ区切りで (既定 1,2)。
+  --fields LIST    バージョンごとに出す値を arv、avs、jcode、jname からカンマ区切りで
+                   (既定 arv): 増幅率 (バージョン 4 なら列 jshis_v4)、AVS30 (m/s、
+                   jshis_v4_avs)、微地形区分のコード (jshis_v4_jcode) と名称
+                   (jshis_v4_jname)。列は LIST の順によらずこの順です。arv だけなら
+                   ウィンドウと同じ問い合わせ、それ以外はバージョンごとに GeoJSON
+                   インターフェイスへの一回の問い合わせですべての値を得ます。
+  --hazard Y2024   サービスの 2024 年版確率論的地震動予測地図 (平均ケース、全地震) の
+                   30 年以内に震度 5弱、5強、6弱、6強以上となる確率を、サービスが
+                   書いたとおりに加えます: 列 t30_i45_ps、t30_i50_ps、t30_i55_ps、
+                   t30_i60_ps をバージョンの列の後に。一行につき問い合わせが一回
+                   増えます。
+  GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を
+  すべて持つ地物を一つ含む FeatureCollection でない GeoJSON の応答は、その問い合わせの
+  値の失敗です: 同じ実行の中では問い合わせ直しません (同じ応答が返るため)。--resume
+  で問い合わせ直します。
+  --service URL    サービスのベースアドレス。既定はウィンドウの設定 (~/.config/Tolvera/
+                   Tolvera.conf の service/baseUrl、なければ
+                   https://www.j-shis.bosai.go.jp)。
+  --gap MS         二つの問い合わせの開始の最小間隔 (既定 100、0 から 60000)。
+  --jobs N         同時に使う接続の数、1 から 4 (既定 1)。間隔はすべての接続を通して
+                   守ります。
+  --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
+                   (既定 4、1 から 10)。
+  --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
+  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
+                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
+                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
+                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
+                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
+                   エラーではなく、すべてを問い合わせます。
+  ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
+  求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
+  それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
+  &quot;not asked&quot; (unanswered) として書き、終了ステータス 5 で終わります。理由は標準
+  エラーに示します。後で --resume で実行し直してください。
+  サービスが返さなかった値 (試行を尽くしたとき、404 以外のステータス、正しい GeoJSON
+  の地物でない応答) は空のままとし、error 列に列名 (または一つの問い合わせの列名) と
+  サービスのステータスまたは応答の不備を示して (&quot;jshis_v2: ...&quot;)、行を unanswered
+  にします。
+  Ctrl-C (または SIGTERM) の後は新しい問い合わせを始めません: まだ問い合わせていない
+  行は &quot;not asked&quot; として書かれ、出力は完全で、再開できます。
+  端末では、標準エラーに進み具合 (済んだ行数/全体、毎秒の行数、残り時間) を示します。
+  例:
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
+
+数値:
+  リストの数値は、ロケールにかかわらず小数点に &quot;.&quot; を使います (入力欄の文字ではなく
+  ファイル形式のため)。文法はウィンドウと同じです: 任意の空白、符号、&quot;.&quot; を高々一つ
+  含む数字、任意の指数 (1.5e1)、任意の空白。旧日本測地系の値は float32 を有効数字
+  9 桁で、増幅率は小数 4 桁で書きます。
+
+テーブル:
+  --table PATH  テーブルのファイル。指定がなければこのプログラムの隣の 500Mesh.dat、
+                なければ ~/.local/share/Tolvera/500Mesh.dat。どちらもなければ
+                増幅率は検索しません。
+  テーブルは完全 (786,400,002 バイト) でなければならず、それ以外は拒否します。
+  テーブルは tolvera-mktable で作れます。テーブルのロック (ウィンドウが検索ごとに
+  取るもの) は読む間 (数ミリ秒) だけ持つので、バッチの実行中もウィンドウは使えます。
+
+終了ステータス:
+  0  完了。すべての行を検索できた
+  1  完了したが、エラーの行がある (status が error。一つの位置ではメッセージのとおり)
+  2  使い方の誤り (不明なオプション、引数の不足や過剰、リストに合わない列の指定)
+  3  テーブルを開けないか、完全なテーブルでない
+  4  入力を読めない (または UTF-8 でも CP932 でもない)、あるいは出力を書けない
+  5  完了したが、サービスが返さなかった値がある (--resume で実行し直してください)
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;tolvera-lookup --help&apos;.</source>
+        <translation>&apos;tolvera-lookup --help&apos; で詳しい使い方を表示します。</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from %2 to %3</source>
+        <translation>%1 には %2 から %3 までの整数を指定してください</translation>
+    </message>
+    <message>
+        <source>--versions takes versions from 1 to %1 separated by commas</source>
+        <translation>--versions には 1 から %1 までのバージョンをカンマ区切りで指定してください</translation>
+    </message>
+    <message>
+        <source>--versions names version %1 twice</source>
+        <translation>--versions にバージョン %1 が二度あります</translation>
+    </message>
+    <message>
+        <source>--fields takes arv, avs, jcode and jname separated by commas</source>
+        <translation>--fields には arv、avs、jcode、jname をカンマ区切りで指定してください</translation>
+    </message>
+    <message>
+        <source>--fields names %1 twice</source>
+        <translation>--fields に %1 が二度あります</translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 が二度指定されました</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 には値が必要です</translation>
+    </message>
+    <message>
+        <source>--delimiter takes comma, tab or semicolon</source>
+        <translation>--delimiter には comma、tab、semicolon のいずれかを指定してください</translation>
+    </message>
+    <message>
+        <source>--encoding takes utf-8 or cp932</source>
+        <translation>--encoding には utf-8 か cp932 を指定してください</translation>
+    </message>
+    <message>
+        <source>--hazard takes Y2024</source>
+        <translation>--hazard には Y2024 を指定してください</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>不明なオプション %1</translation>
+    </message>
+    <message>
+        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries, --backoff and --resume are for --remote</source>
+        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff、--resume は --remote と共に使います</translation>
+    </message>
+    <message>
+        <source>--remote is for --csv</source>
+        <translation>--remote は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>--lat and --lon go together</source>
+        <translation>--lat と --lon は一緒に指定してください</translation>
+    </message>
+    <message>
+        <source>--csv takes no positions on the command line</source>
+        <translation>--csv を使うときはコマンドラインに位置を書けません</translation>
+    </message>
+    <message>
+        <source>-o is for --csv</source>
+        <translation>-o は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter and --encoding are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>a latitude and a longitude are needed</source>
+        <translation>緯度と経度が必要です</translation>
+    </message>
+    <message>
+        <source>too many arguments</source>
+        <translation>引数が多すぎます</translation>
+    </message>
+    <message>
+        <source>no table found (looked for %1); no factor is looked up. Build one with tolvera-mktable (see tolvera-mktable --help) and put it in one of those places, or name one with --table.</source>
+        <translation>テーブルが見つかりません (%1 を探しました)。増幅率は検索しません。tolvera-mktable でテーブルを作って (tolvera-mktable --help を参照) そのいずれかの場所に置くか、--table で指定してください。</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1: %2; tolvera-mktable builds a whole one</source>
+        <translation>%1: %2。完全なテーブルは tolvera-mktable で作れます</translation>
+    </message>
+    <message>
+        <source>the table is in use by another process; no factor was read</source>
+        <translation>テーブルは別のプロセスが使用中です。増幅率は読んでいません</translation>
+    </message>
+    <message>
+        <source>rows read: %1, looked up: %2, failed: %3</source>
+        <translation>読んだ行: %1、検索できた行: %2、失敗した行: %3</translation>
+    </message>
+    <message>
+        <source>rows read: %1, looked up: %2, failed: %3, not answered by the service: %4</source>
+        <translation>読んだ行: %1、検索できた行: %2、失敗した行: %3、サービスが答えなかった行: %4</translation>
+    </message>
+    <message>
+        <source>%1 characters could not be written in the list&apos;s encoding and were written as U+XXXX instead</source>
+        <translation>リストのエンコーディングで書けない文字が %1 個あり、代わりに U+XXXX と書きました</translation>
+    </message>
+    <message>
+        <source>another process held the table too long; some rows got no factor (status error)</source>
+        <translation>別のプロセスがテーブルを長く使っていたため、増幅率を読めなかった行があります (status は error)</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読めません: %2</translation>
+    </message>
+    <message>
+        <source>the output would overwrite the input</source>
+        <translation>出力が入力を上書きしてしまいます</translation>
+    </message>
+    <message>
+        <source>the output</source>
+        <translation>出力</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書けません: %2</translation>
+    </message>
+    <message>
+        <source>%1 has other columns; every row was asked again</source>
+        <translation>%1 は列が違うため、すべての行を問い合わせ直しました</translation>
+    </message>
+    <message>
+        <source>cannot read the input: %1</source>
+        <translation>入力を読めません: %1</translation>
+    </message>
+    <message>
+        <source>%1 is unchanged</source>
+        <translation>%1 は変更していません</translation>
+    </message>
+    <message>
+        <source>%1 takes a column number from 1, or a column&apos;s name</source>
+        <translation>%1 には 1 から数えた列番号か列名を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 %2: the first line has no column of that name; it has: %3</source>
+        <translation>%1 %2: 最初の行にその名前の列がありません。列は %3 です</translation>
+    </message>
+    <message>
+        <source>no latitude column (緯度, lat or latitude) in the header; it has: %1; name it with --lat</source>
+        <translation>ヘッダーに緯度の列 (緯度、lat、latitude) がありません。列は %1 です。--lat で指定してください</translation>
+    </message>
+    <message>
+        <source>two latitude columns in the header, %1 and %2; name one with --lat</source>
+        <translation>ヘッダーに緯度の列が二つ (%1 と %2) あります。--lat でどちらかを指定してください</translation>
+    </message>
+    <message>
+        <source>no longitude column (経度, lon, lng or longitude) in the header; it has: %1; name it with --lon</source>
+        <translation>ヘッダーに経度の列 (経度、lon、lng、longitude) がありません。列は %1 です。--lon で指定してください</translation>
+    </message>
+    <message>
+        <source>two longitude columns in the header, %1 and %2; name one with --lon</source>
+        <translation>ヘッダーに経度の列が二つ (%1 と %2) あります。--lon でどちらかを指定してください</translation>
+    </message>
+    <message>
+        <source>--lat and --lon name the same column</source>
+        <translation>--lat と --lon が同じ列を指しています</translation>
+    </message>
+    <message>
+        <source>column %1 is named for the position, but the header has %2 columns</source>
+        <translation>位置の列に %1 列目が指定されましたが、ヘッダーは %2 列です</translation>
+    </message>
+    <message>
+        <source>the input is UTF-16 (Excel&apos;s &quot;Unicode text&quot;); save it as CSV in UTF-8 or Shift_JIS</source>
+        <translation>入力は UTF-16 (Excel の「Unicode テキスト」) です。UTF-8 か Shift_JIS の CSV として保存してください</translation>
+    </message>
+    <message>
+        <source>the input is neither UTF-8 nor CP932 (Shift_JIS) text; name its encoding with --encoding</source>
+        <translation>入力は UTF-8 のテキストでも CP932 (Shift_JIS) のテキストでもありません。--encoding でエンコーディングを指定してください</translation>
+    </message>
+    <message>
+        <source>%1/%2 lines  %3/s  %4 left</source>
+        <translation>%1/%2 行  %3 行/秒  残り %4</translation>
+    </message>
+    <message>
+        <source>no HTTP client</source>
+        <translation>HTTP クライアントがありません</translation>
+    </message>
+    <message>
+        <source>the service refused further requests (%1); nothing more was asked. Run again later with --resume.</source>
+        <translation>サービスがこれ以上の問い合わせを拒否しました (%1)。以後は問い合わせていません。後で --resume で実行し直してください。</translation>
+    </message>
+    <message>
+        <source>not asked, the service refused further requests</source>
+        <translation>サービスが問い合わせを拒否したため、問い合わせていません</translation>
+    </message>
+    <message>
+        <source>the service asked to wait %1 s (%2), longer than the %3 s this tool waits; nothing more was asked. Run again later with --resume.</source>
+        <translation>サービスが %1 秒の待ちを求めました (%2)。このツールが待つ %3 秒より長いため、以後は問い合わせていません。後で --resume で実行し直してください。</translation>
+    </message>
+    <message>
+        <source>not asked, the service asked to wait too long</source>
+        <translation>サービスが長すぎる待ちを求めたため、問い合わせていません</translation>
+    </message>
+    <message>
+        <source>the service asked every connection to wait %1 s (%2)</source>
+        <translation>サービスの求めにより、すべての接続で %1 秒待ちます (%2)</translation>
+    </message>
+    <message>
+        <source>no answer after 1 try: %1</source>
+        <translation>1 回試しても答えがありません: %1</translation>
+    </message>
+    <message>
+        <source>no answer after %1 tries: %2</source>
+        <translation>%1 回試しても答えがありません: %2</translation>
+    </message>
+    <message>
+        <source>the reply is no GeoJSON FeatureCollection</source>
+        <translation>応答が GeoJSON の FeatureCollection ではありません</translation>
+    </message>
+    <message>
+        <source>the reply&apos;s status is not Success</source>
+        <translation>応答の status が Success ではありません</translation>
+    </message>
+    <message>
+        <source>the reply holds no feature</source>
+        <translation>応答に地物がありません</translation>
+    </message>
+    <message>
+        <source>the reply&apos;s feature has no %1</source>
+        <translation>応答の地物に %1 がありません</translation>
+    </message>
+    <message>
+        <source>the request failed</source>
+        <translation>問い合わせに失敗しました</translation>
+    </message>
+    <message>
+        <source>not asked, the run was stopped</source>
+        <translation>実行を止めたため、問い合わせていません</translation>
+    </message>
+    <message>
+        <source>expected %1 fields, found %2</source>
+        <translation>項目は %1 個のはずですが、%2 個あります</translation>
     </message>
 </context>
 <context>
@@ -304,14 +858,6 @@ Exit status:
         <translation>2分の1メッシュの中心を含む 250 m メッシュの増幅率</translation>
     </message>
     <message>
-        <source>%1 is not a table: it holds text (an open-data file? Build a table from it with: tolvera-mktable -o TABLE FILE)</source>
-        <translation>%1 はテーブルではありません: 中身はテキストです (オープンデータのファイルなら、tolvera-mktable -o TABLE FILE でテーブルを作れます)</translation>
-    </message>
-    <message>
-        <source>%1 is not a table: it has %2 bytes, a table has %3</source>
-        <translation>%1 はテーブルではありません: %2 バイトですが、テーブルは %3 バイトです</translation>
-    </message>
-    <message>
         <source>cannot write %1</source>
         <translation>%1 に書けません</translation>
     </message>
@@ -334,6 +880,10 @@ Exit status:
     <message>
         <source>cannot replace %1</source>
         <translation>%1 を置き換えられません</translation>
+    </message>
+    <message>
+        <source>%1: %2 (a table is built from the open-data files with: tolvera-mktable -o TABLE FILE...)</source>
+        <translation>%1: %2 (テーブルはオープンデータのファイルから tolvera-mktable -o TABLE FILE... で作れます)</translation>
     </message>
 </context>
 </TS>
