@@ -19,22 +19,17 @@ QString FloatText(float value) {
     return QString::fromLatin1(text, result.ptr - text);
 }
 
-bool DigitsToCode(const char* digits, std::uint32_t& code) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < HalfMeshCodeLength; ++i) {
-        if (digits[i] < '0' || digits[i] > '9')
-            return false;
-        value = value * 10 + static_cast<std::uint32_t>(digits[i] - '0');
-    }
-    code = value;
-    return true;
+// InJapan, inline for the batch's loop (the exported function may be interposed, so the
+// compiler would not inline it into a shared object).
+inline bool InsideJapan(float latitude, float longitude) {
+    // Written as "not below" / "not above" so that a NaN fails.
+    return latitude >= 20.0f && latitude <= 46.0f && longitude >= 122.0f && longitude <= 154.0f;
 }
 
 } // namespace
 
 bool InJapan(float latitude, float longitude) {
-    // Written as "not below" / "not above" so that a NaN fails.
-    return latitude >= 20.0f && latitude <= 46.0f && longitude >= 122.0f && longitude <= 154.0f;
+    return InsideJapan(latitude, longitude);
 }
 
 QString OutsideJapanMessage(float latitude, float longitude) {
@@ -82,39 +77,55 @@ QString SiteMessage(const TLatLon& position, const Site& site) {
 }
 
 void SiteLocator::Locate(const TLatLon* positions, std::size_t count, Site* sites) {
-    FWgs.clear();
-    FSiteOf.clear();
+    FCodeValues.resize(count);
+    FStatus.resize(count);
+    FTokyo.resize(count);
+    LocateCodes(positions, count, FCodeValues.data(), FStatus.data(), FTokyo.data());
     for (std::size_t i = 0; i < count; ++i) {
         sites[i] = Site{};
-        if (!InJapan(positions[i].Lat, positions[i].Lon))
-            continue;
-        FWgs.push_back(positions[i]);
-        FSiteOf.push_back(i);
+        sites[i].Status = FStatus[i];
+        if (FStatus[i] == SiteStatus::Located) {
+            sites[i].Code = FCodeValues[i];
+            sites[i].Tokyo = FTokyo[i];
+        }
     }
-    const std::size_t n = FWgs.size();
-    FTokyo.resize(n);
-    FCodes.resize(n * HalfMeshCodeLength);
-    if (FOkSize < n) {
-        FOk = std::make_unique<bool[]>(n);
-        FOkSize = n;
+}
+
+void SiteLocator::LocateCodes(const TLatLon* positions, std::size_t count, std::uint32_t* codes,
+                              SiteStatus* status, TLatLon* tokyo) {
+    // A position outside Japan takes no part; in its place the batch converts a stand-in inside
+    // Japan, which costs less than gathering the others and scattering their results. The loops
+    // are written without branches, so that they run several positions side by side.
+    constexpr TLatLon StandIn{35.0f, 139.0f};
+    FWgs.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float lat = positions[i].Lat;
+        const float lon = positions[i].Lon;
+        const bool inside = InsideJapan(lat, lon);
+        FWgs[i].Lat = inside ? lat : StandIn.Lat;
+        FWgs[i].Lon = inside ? lon : StandIn.Lon;
+        status[i] = inside ? SiteStatus::Located : SiteStatus::OutsideJapan;
+    }
+    if (!tokyo) {
+        FTokyo.resize(count);
+        tokyo = FTokyo.data();
+    }
+    if (FOkSize < count) {
+        FOk = std::make_unique_for_overwrite<bool[]>(count);
+        FOkSize = count;
     }
     // Inside Japan neither step faults; a fault would still be reported, never hidden.
-    TolveraUnit::WgsToTokyoBatch(FWgs.data(), n, FTokyo.data(), FOk.get());
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!FOk[k])
-            sites[FSiteOf[k]].Status = SiteStatus::Fault;
+    TolveraUnit::WgsToTokyoBatch(FWgs.data(), count, tokyo, FOk.get());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!FOk[i] && status[i] == SiteStatus::Located)
+            status[i] = SiteStatus::Fault;
     }
-    TolveraUnit::HalfMeshCodes(FTokyo.data(), n, FCodes.data(), FOk.get());
-    for (std::size_t k = 0; k < n; ++k) {
-        Site& site = sites[FSiteOf[k]];
-        if (site.Status == SiteStatus::Fault)
-            continue;
-        if (!FOk[k] || !DigitsToCode(FCodes.data() + k * HalfMeshCodeLength, site.Code)) {
-            site.Status = SiteStatus::Fault;
-            continue;
-        }
-        site.Tokyo = FTokyo[k];
-        site.Status = SiteStatus::Located;
+    TolveraUnit::HalfMeshCodeNumbers(tokyo, count, codes, FOk.get());
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool located = status[i] == SiteStatus::Located;
+        const bool coded = located & FOk[i];
+        codes[i] = coded ? codes[i] : 0;
+        status[i] = located & !coded ? SiteStatus::Fault : status[i];
     }
 }
 

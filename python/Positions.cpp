@@ -15,58 +15,65 @@ namespace {
 // Small enough that a chunk's positions, sites and codes stay in the processor's caches.
 constexpr std::size_t Chunk = 4096;
 
-// The float32 holder of one coordinate, rounded to nearest once; false beyond the float32 range,
-// as SysUtils::TryStoreFloat32 judges it (a double converts to long double exactly, so narrowing
-// the double itself rounds the same way, and lets the compiler vectorise the loop).
-inline bool Narrow(double value, float& stored) noexcept {
-    stored = static_cast<float>(value);
-    return !(std::isinf(stored) && !std::isinf(value));
+// A coordinate narrowed to float32, rounded to nearest once (a double or a long double converts
+// to float32 in one rounding). A value beyond the float32 range becomes infinite, which is outside
+// Japan, so it gets no code; PositionMessage tells it apart.
+template <class T> inline float Narrow(T value) noexcept {
+    return static_cast<float>(value);
 }
 
-inline bool Narrow(long double value, float& stored) noexcept {
-    return SysUtils::TryStoreFloat32(value, stored);
-}
-
-inline bool Narrow(float value, float& stored) noexcept {
-    stored = value;
-    return true;
-}
-
-// Narrows one coordinate of count positions into the Lat or Lon fields of out; sets
-// overflow[i] when it does not fit.
-template <class T>
-void NarrowInto(const T* values, std::size_t count, float Mesh::TLatLon::*field, Mesh::TLatLon* out,
-                bool* overflow) {
+// Narrows count positions from first on into out.
+template <class Lat, class Lon>
+void NarrowPositions(const Lat* lat, const Lon* lon, std::size_t first, std::size_t count,
+                     Mesh::TLatLon* out) {
+    lat += first;
+    lon += first;
     for (std::size_t i = 0; i < count; ++i)
-        overflow[i] |= !Narrow(values[i], out[i].*field);
+        out[i] = {Narrow(lat[i]), Narrow(lon[i])};
 }
 
-void NarrowColumn(CoordinateArray column, std::size_t first, std::size_t count,
-                  float Mesh::TLatLon::*field, Mesh::TLatLon* out, bool* overflow) {
-    switch (column.Type) {
+template <class Lat>
+void NarrowPositions(const Lat* lat, CoordinateArray lon, std::size_t first, std::size_t count,
+                     Mesh::TLatLon* out) {
+    switch (lon.Type) {
     case CoordinateType::Float32:
-        NarrowInto(static_cast<const float*>(column.Data) + first, count, field, out, overflow);
-        break;
+        return NarrowPositions(lat, static_cast<const float*>(lon.Data), first, count, out);
     case CoordinateType::Float64:
-        NarrowInto(static_cast<const double*>(column.Data) + first, count, field, out, overflow);
-        break;
+        return NarrowPositions(lat, static_cast<const double*>(lon.Data), first, count, out);
     case CoordinateType::LongDouble:
-        NarrowInto(static_cast<const long double*>(column.Data) + first, count, field, out,
-                   overflow);
-        break;
+        return NarrowPositions(lat, static_cast<const long double*>(lon.Data), first, count, out);
     }
 }
 
-bool NarrowOne(CoordinateArray column, std::size_t index, float& stored) {
-    Mesh::TLatLon position{};
-    bool overflow = false;
-    NarrowColumn(column, index, 1, &Mesh::TLatLon::Lat, &position, &overflow);
-    stored = position.Lat;
-    return !overflow;
+void NarrowPositions(CoordinateArray lat, CoordinateArray lon, std::size_t first, std::size_t count,
+                     Mesh::TLatLon* out) {
+    switch (lat.Type) {
+    case CoordinateType::Float32:
+        return NarrowPositions(static_cast<const float*>(lat.Data), lon, first, count, out);
+    case CoordinateType::Float64:
+        return NarrowPositions(static_cast<const double*>(lat.Data), lon, first, count, out);
+    case CoordinateType::LongDouble:
+        return NarrowPositions(static_cast<const long double*>(lat.Data), lon, first, count, out);
+    }
 }
 
-PositionFault FaultOf(const Mesh::Site& site) {
-    switch (site.Status) {
+// Whether one coordinate fits float32, as SysUtils::TryStoreFloat32 judges a typed number.
+bool FitsFloat32(CoordinateArray column, std::size_t index) {
+    float stored = 0;
+    switch (column.Type) {
+    case CoordinateType::Float32:
+        return true;
+    case CoordinateType::Float64:
+        return SysUtils::TryStoreFloat32(static_cast<const double*>(column.Data)[index], stored);
+    case CoordinateType::LongDouble:
+        return SysUtils::TryStoreFloat32(static_cast<const long double*>(column.Data)[index],
+                                         stored);
+    }
+    return true;
+}
+
+PositionFault FaultOf(Mesh::SiteStatus status) {
+    switch (status) {
     case Mesh::SiteStatus::OutsideJapan:
         return PositionFault::OutsideJapan;
     case Mesh::SiteStatus::Fault:
@@ -82,33 +89,26 @@ void LocatePositions(CoordinateArray latitude, CoordinateArray longitude, std::s
                      const PositionResults& results) {
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
     const std::size_t chunk = std::min(count, Chunk);
-    std::vector<Mesh::TLatLon> positions(chunk);
-    std::vector<Mesh::Site> sites(chunk);
-    auto overflow = std::make_unique<bool[]>(chunk);
+    std::vector<Mesh::TLatLon> positions(chunk), tokyo(chunk);
+    std::vector<Mesh::SiteStatus> status(chunk);
+    std::vector<std::uint32_t> codeBuffer(results.Codes ? 0 : chunk);
+    const bool wantTokyo = results.TokyoLat || results.TokyoLon;
     Mesh::SiteLocator locator;
     for (std::size_t first = 0; first < count; first += Chunk) {
         const std::size_t n = std::min(Chunk, count - first);
-        std::fill(overflow.get(), overflow.get() + n, false);
-        NarrowColumn(latitude, first, n, &Mesh::TLatLon::Lat, positions.data(), overflow.get());
-        NarrowColumn(longitude, first, n, &Mesh::TLatLon::Lon, positions.data(), overflow.get());
-        // A position that did not fit is no position: NaN is outside Japan, so it gets no code.
-        for (std::size_t i = 0; i < n; ++i) {
-            if (overflow[i])
-                positions[i] = {NaN, NaN};
-        }
-        locator.Locate(positions.data(), n, sites.data());
-        for (std::size_t i = 0; i < n; ++i) {
-            const Mesh::Site& site = sites[i];
-            const bool coded = Mesh::HasCode(site);
-            if (results.Codes)
-                results.Codes[first + i] = coded ? site.Code : 0;
+        NarrowPositions(latitude, longitude, first, n, positions.data());
+        std::uint32_t* codes = results.Codes ? results.Codes + first : codeBuffer.data();
+        locator.LocateCodes(positions.data(), n, codes, status.data(),
+                            wantTokyo ? tokyo.data() : nullptr);
+        for (std::size_t i = 0; wantTokyo && i < n; ++i) {
+            const bool coded = status[i] == Mesh::SiteStatus::Located;
             if (results.TokyoLat)
-                results.TokyoLat[first + i] = coded ? site.Tokyo.Lat : NaN;
+                results.TokyoLat[first + i] = coded ? tokyo[i].Lat : NaN;
             if (results.TokyoLon)
-                results.TokyoLon[first + i] = coded ? site.Tokyo.Lon : NaN;
-            if (results.Faults)
-                results.Faults[first + i] = overflow[i] ? PositionFault::Overflow : FaultOf(site);
+                results.TokyoLon[first + i] = coded ? tokyo[i].Lon : NaN;
         }
+        for (std::size_t i = 0; results.Faults && i < n; ++i)
+            results.Faults[first + i] = FaultOf(status[i]);
     }
 }
 
@@ -116,11 +116,10 @@ QString PositionMessage(CoordinateArray latitude, CoordinateArray longitude, std
                         PositionFault fault) {
     if (fault == PositionFault::None)
         return QString();
-    if (fault == PositionFault::Overflow)
+    if (!FitsFloat32(latitude, index) || !FitsFloat32(longitude, index))
         return EOverflow().Message();
     Mesh::TLatLon position{};
-    NarrowOne(latitude, index, position.Lat);
-    NarrowOne(longitude, index, position.Lon);
+    NarrowPositions(latitude, longitude, index, 1, &position);
     Mesh::Site site;
     site.Status = fault == PositionFault::OutsideJapan ? Mesh::SiteStatus::OutsideJapan
                                                        : Mesh::SiteStatus::Fault;

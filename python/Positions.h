@@ -23,8 +23,7 @@ struct CoordinateArray {
 // Why a position has no code; None for one with a code.
 enum class PositionFault : std::uint8_t {
     None,
-    Overflow,     // a coordinate beyond the float32 range
-    OutsideJapan, // Mesh::OutsideJapanMessage
+    OutsideJapan, // outside Japan, or a coordinate beyond the float32 range
     Fault,        // the conversion or the code faulted (Mesh::SiteMessage)
 };
 
@@ -42,8 +41,9 @@ struct PositionResults {
 void LocatePositions(CoordinateArray latitude, CoordinateArray longitude, std::size_t count,
                      const PositionResults& results);
 
-// The message of a position without a code: the fault's text as the window shows it, or the
-// tools' outside-Japan message with its hint. Empty for PositionFault::None.
+// The message of a position without a code: the window's overflow text for a coordinate beyond
+// the float32 range, the fault's text as the window shows it, or the tools' outside-Japan
+// message with its hint. Empty for PositionFault::None.
 QString PositionMessage(CoordinateArray latitude, CoordinateArray longitude, std::size_t index,
                         PositionFault fault);
 
