@@ -23,7 +23,8 @@ QString FloatText(float value) {
 // compiler would not inline it into a shared object).
 inline bool InsideJapan(float latitude, float longitude) {
     // Written as "not below" / "not above" so that a NaN fails.
-    return latitude >= 20.0f && latitude <= 46.0f && longitude >= 122.0f && longitude <= 154.0f;
+    return (latitude >= 20.0f) & (latitude <= 46.0f) & (longitude >= 122.0f) &
+           (longitude <= 154.0f);
 }
 
 } // namespace
@@ -93,39 +94,44 @@ void SiteLocator::Locate(const TLatLon* positions, std::size_t count, Site* site
 
 void SiteLocator::LocateCodes(const TLatLon* positions, std::size_t count, std::uint32_t* codes,
                               SiteStatus* status, TLatLon* tokyo) {
-    // A position outside Japan takes no part; in its place the batch converts a stand-in inside
-    // Japan, which costs less than gathering the others and scattering their results. The loops
-    // are written without branches, so that they run several positions side by side.
-    constexpr TLatLon StandIn{35.0f, 139.0f};
-    FWgs.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const float lat = positions[i].Lat;
-        const float lon = positions[i].Lon;
-        const bool inside = InsideJapan(lat, lon);
-        FWgs[i].Lat = inside ? lat : StandIn.Lat;
-        FWgs[i].Lon = inside ? lon : StandIn.Lon;
-        status[i] = inside ? SiteStatus::Located : SiteStatus::OutsideJapan;
+    if (FFlagsSize < count) {
+        FInside = std::make_unique_for_overwrite<bool[]>(count);
+        FConverted = std::make_unique_for_overwrite<bool[]>(count);
+        FCoded = std::make_unique_for_overwrite<bool[]>(count);
+        FFlagsSize = count;
     }
     if (!tokyo) {
         FTokyo.resize(count);
         tokyo = FTokyo.data();
     }
-    if (FOkSize < count) {
-        FOk = std::make_unique_for_overwrite<bool[]>(count);
-        FOkSize = count;
+    FWgs.resize(count);
+    // The loops are written without branches and over arrays that do not overlap, so that they
+    // run several positions side by side.
+    TLatLon* __restrict wgs = FWgs.data();
+    bool* __restrict inside = FInside.get();
+    // A position outside Japan takes no part; in its place the batch converts a stand-in inside
+    // Japan, which costs less than gathering the others and scattering their results.
+    constexpr TLatLon StandIn{35.0f, 139.0f};
+    for (std::size_t i = 0; i < count; ++i) {
+        const float lat = positions[i].Lat;
+        const float lon = positions[i].Lon;
+        inside[i] = InsideJapan(lat, lon);
+        wgs[i].Lat = inside[i] ? lat : StandIn.Lat;
+        wgs[i].Lon = inside[i] ? lon : StandIn.Lon;
     }
     // Inside Japan neither step faults; a fault would still be reported, never hidden.
-    TolveraUnit::WgsToTokyoBatch(FWgs.data(), count, tokyo, FOk.get());
+    TolveraUnit::WgsToTokyoBatch(wgs, count, tokyo, FConverted.get());
+    TolveraUnit::HalfMeshCodeNumbers(tokyo, count, codes, FCoded.get());
+    const bool* __restrict converted = FConverted.get();
+    const bool* __restrict coded = FCoded.get();
+    std::uint32_t* __restrict code = codes;
+    SiteStatus* __restrict state = status;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!FOk[i] && status[i] == SiteStatus::Located)
-            status[i] = SiteStatus::Fault;
-    }
-    TolveraUnit::HalfMeshCodeNumbers(tokyo, count, codes, FOk.get());
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool located = status[i] == SiteStatus::Located;
-        const bool coded = located & FOk[i];
-        codes[i] = coded ? codes[i] : 0;
-        status[i] = located & !coded ? SiteStatus::Fault : status[i];
+        const bool located = inside[i] & converted[i] & coded[i];
+        code[i] = located ? code[i] : 0;
+        state[i] = located     ? SiteStatus::Located
+                   : inside[i] ? SiteStatus::Fault
+                               : SiteStatus::OutsideJapan;
     }
 }
 

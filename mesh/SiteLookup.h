@@ -78,8 +78,10 @@ private:
     std::vector<TLatLon> FTokyo;
     std::vector<std::uint32_t> FCodeValues;
     std::vector<SiteStatus> FStatus;
-    std::unique_ptr<bool[]> FOk;
-    std::size_t FOkSize = 0;
+    std::unique_ptr<bool[]> FInside;
+    std::unique_ptr<bool[]> FConverted;
+    std::unique_ptr<bool[]> FCoded;
+    std::size_t FFlagsSize = 0;
 };
 
 // The table's factor for every site that has a code: SiteStatus Factor or NoData. The records of
