@@ -95,7 +95,7 @@ void SiteLocator::Locate(const TLatLon* positions, std::size_t count, Site* site
 void SiteLocator::LocateCodes(const TLatLon* positions, std::size_t count, std::uint32_t* codes,
                               SiteStatus* status, TLatLon* tokyo) {
     if (FFlagsSize < count) {
-        FInside = std::make_unique_for_overwrite<bool[]>(count);
+        FInside = std::make_unique_for_overwrite<std::uint8_t[]>(count);
         FConverted = std::make_unique_for_overwrite<bool[]>(count);
         FCoded = std::make_unique_for_overwrite<bool[]>(count);
         FFlagsSize = count;
@@ -105,30 +105,36 @@ void SiteLocator::LocateCodes(const TLatLon* positions, std::size_t count, std::
         tokyo = FTokyo.data();
     }
     FWgs.resize(count);
-    // The loops are written without branches and over arrays that do not overlap, so that they
-    // run several positions side by side.
+    // The loops are written without branches, over arrays that do not overlap and flags read as
+    // bytes (GCC's vectorizer leaves loops over bool alone), so that they run several positions
+    // side by side.
     TLatLon* __restrict wgs = FWgs.data();
-    bool* __restrict inside = FInside.get();
+    std::uint8_t* __restrict inside = FInside.get();
     // A position outside Japan takes no part; in its place the batch converts a stand-in inside
     // Japan, which costs less than gathering the others and scattering their results.
     constexpr TLatLon StandIn{35.0f, 139.0f};
     for (std::size_t i = 0; i < count; ++i) {
         const float lat = positions[i].Lat;
         const float lon = positions[i].Lon;
-        inside[i] = InsideJapan(lat, lon);
-        wgs[i].Lat = inside[i] ? lat : StandIn.Lat;
-        wgs[i].Lon = inside[i] ? lon : StandIn.Lon;
+        const bool in = InsideJapan(lat, lon);
+        inside[i] = in;
+        wgs[i].Lat = in ? lat : StandIn.Lat;
+        wgs[i].Lon = in ? lon : StandIn.Lon;
     }
     // Inside Japan neither step faults; a fault would still be reported, never hidden.
     TolveraUnit::WgsToTokyoBatch(wgs, count, tokyo, FConverted.get());
     TolveraUnit::HalfMeshCodeNumbers(tokyo, count, codes, FCoded.get());
-    const bool* __restrict converted = FConverted.get();
-    const bool* __restrict coded = FCoded.get();
+    // A bool is one byte holding 0 or 1, and any object may be read as unsigned char.
+    const auto* __restrict converted = reinterpret_cast<const unsigned char*>(FConverted.get());
+    const auto* __restrict coded = reinterpret_cast<const unsigned char*>(FCoded.get());
     std::uint32_t* __restrict code = codes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t located = inside[i] & converted[i] & coded[i];
+        code[i] &= 0u - located; // all ones with a code, else 0
+    }
     SiteStatus* __restrict state = status;
     for (std::size_t i = 0; i < count; ++i) {
-        const bool located = inside[i] & converted[i] & coded[i];
-        code[i] = located ? code[i] : 0;
+        const std::uint8_t located = inside[i] & converted[i] & coded[i];
         state[i] = located     ? SiteStatus::Located
                    : inside[i] ? SiteStatus::Fault
                                : SiteStatus::OutsideJapan;

@@ -78,7 +78,7 @@ private:
     std::vector<TLatLon> FTokyo;
     std::vector<std::uint32_t> FCodeValues;
     std::vector<SiteStatus> FStatus;
-    std::unique_ptr<bool[]> FInside;
+    std::unique_ptr<std::uint8_t[]> FInside;
     std::unique_ptr<bool[]> FConverted;
     std::unique_ptr<bool[]> FCoded;
     std::size_t FFlagsSize = 0;
