@@ -6,9 +6,12 @@ float64, in the same run (make bench runs it through run-benchmarks, which print
 The positions are typed positions: six decimals, uniform over 24-46 N, 122-154 E. The NumPy
 version is the usual way of computing codes in Python: the datum formula, then whole 40-minute,
 5-minute, 30-second and 15-second steps of latitude (1 degree, 7.5 minutes, 45 seconds and
-22.5 seconds of longitude) by floor division, every value a float64, over whole arrays. Rates
-are codes per second of processor time (as Google Benchmark's), the median of alternating runs,
-so that other work on a shared machine moves them less. Prints "name value" lines.
+22.5 seconds of longitude) by floor division, every value a float64, over whole arrays.
+
+Rates are codes per second of processor time, as Google Benchmark's, so that other work on a
+shared machine moves them less: the median of repeated calls of each, in blocks that take turns
+(each block's first call, which finds the other's data in the caches, is not counted). Prints
+"name value" lines.
 """
 
 import sys
@@ -19,7 +22,8 @@ import numpy as np
 import tolvera
 
 COUNT = 1_000_000
-RUNS = 15
+ROUNDS = 5
+CALLS_PER_BLOCK = 4
 
 
 def numpy_mesh_codes(lat, lon):
@@ -61,6 +65,11 @@ def seconds_of(function, lat, lon):
     return time.process_time() - start
 
 
+def block(function, lat, lon, runs):
+    seconds_of(function, lat, lon)
+    runs.extend(seconds_of(function, lat, lon) for _ in range(CALLS_PER_BLOCK))
+
+
 def main():
     random = np.random.default_rng(20240611)
     lat = np.round(random.uniform(24, 46, COUNT), 6)
@@ -70,12 +79,12 @@ def main():
     differing = int(np.count_nonzero(numpy_mesh_codes(lat, lon) != exact))
 
     module_runs, numpy_runs = [], []
-    for _ in range(RUNS):
-        module_runs.append(seconds_of(tolvera.mesh_codes, lat, lon))
-        numpy_runs.append(seconds_of(numpy_mesh_codes, lat, lon))
+    for _ in range(ROUNDS):
+        block(tolvera.mesh_codes, lat, lon, module_runs)
+        block(numpy_mesh_codes, lat, lon, numpy_runs)
 
     print(f"positions {COUNT}")
-    print(f"runs {RUNS}")
+    print(f"runs {len(module_runs)}")
     print(f"tolvera_codes_per_second {COUNT / np.median(module_runs):.0f}")
     print(f"numpy_codes_per_second {COUNT / np.median(numpy_runs):.0f}")
     print(f"numpy_codes_differing {differing}")
