@@ -18,6 +18,9 @@ Positions outside Japan (latitude 20 to 46, longitude 122 to 154) get no code, a
 tolvera-lookup; errors=True says why for each position.
 """
 
+# The module takes and gives NumPy arrays: without NumPy, say so at import, not at the first call.
+import numpy  # noqa: F401
+
 from ._core import Table, __version__, mesh_codes, table_places, to_tokyo
 
 __all__ = ["Table", "mesh_codes", "table_places", "to_tokyo", "__version__"]
