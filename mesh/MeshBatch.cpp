@@ -93,6 +93,9 @@ inline double Float32(double value) noexcept {
 // coordinate give all seven, each a product by a rounded-up reciprocal (above), and the
 // remainders are exact in double as in extended. Every product by 60 is exact in double and
 // rounds once to float32, as the x87 store does; lon - 100 and lon - origin are exact.
+//
+// FastIndices computes the quotients of Width such positions; FastLanes writes their codes as
+// characters, FastNumbers as numbers.
 struct TLaneIndices {
     int LatFives[Width], LatFifteens[Width], LonPrimary[Width], LonSevens[Width],
         LonTwentyTwos[Width];

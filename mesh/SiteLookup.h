@@ -69,7 +69,8 @@ public:
 
     // The same for callers that keep each result in an array of its own (the Python module):
     // status[i] is Located, OutsideJapan or Fault; codes[i] the code, 0 without one; tokyo[i]
-    // (when tokyo is given) the Tokyo Datum position, meaningful only with a code.
+    // (when tokyo is given) the Tokyo Datum position, meaningful only with a code. The arrays
+    // must not overlap.
     void LocateCodes(const TLatLon* positions, std::size_t count, std::uint32_t* codes,
                      SiteStatus* status, TLatLon* tokyo);
 
