@@ -127,7 +127,7 @@ def test_bad_and_border_rows_agree_with_lookup(lookup):
     assert found[4].error == "浮動小数点数のオーバーフロー"
 
 
-def test_positions_no_text_can_hold_get_no_code_and_say_why():
+def test_nan_and_infinite_positions_get_no_code_and_say_why():
     lat = [np.nan, 35.0, np.inf, -np.inf]
     lon = [139.0, np.nan, 139.0, 139.0]
     codes, errors = tolvera.mesh_codes(lat, lon, errors=True)
