@@ -5,8 +5,9 @@
 // package jismesh-js run with node on the same positions (its Tokyo Datum inputs made by our
 // conversion); table factors per second in batch beside one open + read + close per lookup, as
 // the window does; the wall time of the whole batch through tolvera-lookup; and the remote
-// batch's overhead per request against a loopback fake service. Prints figures
-// only; nothing here judges them.
+// batch's overhead per request against a loopback fake service; and the Python module's
+// tolvera.mesh_codes beside the same steps in NumPy float64 (bench/mesh_codes_bench.py). Prints
+// figures only; nothing here judges them.
 
 #include "bench/RemoteOverhead.h"
 #include "mesh/MeshCode.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -213,6 +215,47 @@ double JismeshRate(QString& note) {
     return 0;
 }
 
+// The Python module's figures (bench/mesh_codes_bench.py, run with the Python it is built for):
+// tolvera.mesh_codes and the same steps in NumPy float64 on 1 million float64 positions.
+struct TPythonFigures {
+    double Module = 0, NumPy = 0;
+    long long Differing = -1;
+    QString Note;
+};
+
+TPythonFigures PythonFigures() {
+    TPythonFigures figures;
+#ifdef TOLVERA_PYTHON
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(TOLVERA_PYTHON_PATH));
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVERA_PYTHON),
+                  {QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/mesh_codes_bench.py")});
+    process.waitForFinished(600000);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char(' '), 1);
+        if (line.startsWith(QStringLiteral("tolvera_codes_per_second ")))
+            figures.Module = value.toDouble();
+        else if (line.startsWith(QStringLiteral("numpy_codes_per_second ")))
+            figures.NumPy = value.toDouble();
+        else if (line.startsWith(QStringLiteral("numpy_codes_differing ")))
+            figures.Differing = value.toLongLong();
+    }
+    if (figures.Module <= 0)
+        figures.Note = QString::fromUtf8(process.readAllStandardError())
+                           .trimmed()
+                           .section(QLatin1Char('\n'), -1);
+    if (figures.Note.isEmpty() && figures.Module <= 0)
+        figures.Note = QStringLiteral("no result from python");
+#else
+    figures.Note = QStringLiteral("no Python module in this build");
+#endif
+    return figures;
+}
+
 // Wall time of the whole CSV through tolvera-lookup with the table, best of three; <0 on failure.
 double LookupSeconds(QString& note) {
     const TData& d = Data();
@@ -265,6 +308,7 @@ int main(int argc, char** argv) {
 
     QString jismeshNote, lookupNote;
     const double jismesh = JismeshRate(jismeshNote);
+    const TPythonFigures python = PythonFigures();
     const double lookup = LookupSeconds(lookupNote);
     const double batch = recorder.Rates["half-mesh code, WGS 84 in, batch"];
     const double single = recorder.Rates["half-mesh code, WGS 84 in, one at a time"];
@@ -281,6 +325,13 @@ int main(int argc, char** argv) {
          jismesh > 0 ? Rate(jismesh) : QStringLiteral("n/a (%1)").arg(jismeshNote));
     line("  ratio, batch / jismesh-js (target 15x)", Ratio(batch, jismesh));
     line("  ratio, one at a time / jismesh-js", Ratio(single, jismesh));
+    line("tolvera.mesh_codes, Python, float64 in (target 100 M/s)",
+         python.Module > 0 ? Rate(python.Module) : QStringLiteral("n/a (%1)").arg(python.Note));
+    line("the same steps in NumPy float64", Rate(python.NumPy));
+    line("  ratio, tolvera.mesh_codes / NumPy (target 3x)", Ratio(python.Module, python.NumPy));
+    if (python.Differing >= 0)
+        line("  codes where NumPy float64 differs from the window's",
+             QStringLiteral("%1 of %2").arg(python.Differing).arg(PositionCount));
     line("table factors per second, batch", Rate(factors));
     line("table factors per second, open+read+close per lookup", Rate(window));
     line("  ratio, batch / open+read+close", Ratio(factors, window));

@@ -93,70 +93,118 @@ inline double Float32(double value) noexcept {
 // coordinate give all seven, each a product by a rounded-up reciprocal (above), and the
 // remainders are exact in double as in extended. Every product by 60 is exact in double and
 // rounds once to float32, as the x87 store does; lon - 100 and lon - origin are exact.
-[[gnu::always_inline]] inline void FastLanes(const float* latitude, const float* longitude,
-                                             char* out) noexcept {
-    int latFives[Lanes], latFifteens[Lanes], lonPrimary[Lanes], lonSevens[Lanes],
-        lonTwentyTwos[Lanes];
+//
+// FastIndices computes the quotients of Lanes such positions; FastLanes writes their codes as
+// characters, FastNumbers as numbers.
+struct TLaneIndices {
+    int LatFives[Lanes], LatFifteens[Lanes], LonPrimary[Lanes], LonSevens[Lanes],
+        LonTwentyTwos[Lanes];
+};
+
+[[gnu::always_inline]] inline void FastIndices(const float* latitude, const float* longitude,
+                                               TLaneIndices& x) noexcept {
     for (int i = 0; i < Lanes; ++i) {
         const double minutes = Float32(static_cast<double>(latitude[i]) * 60.0);
-        latFives[i] = static_cast<int>(minutes * PerFive);
-        const double seconds = Float32((minutes - static_cast<double>(latFives[i]) * 5.0) * 60.0);
-        latFifteens[i] = static_cast<int>(seconds * PerFifteen);
+        x.LatFives[i] = static_cast<int>(minutes * PerFive);
+        const double seconds = Float32((minutes - static_cast<double>(x.LatFives[i]) * 5.0) * 60.0);
+        x.LatFifteens[i] = static_cast<int>(seconds * PerFifteen);
     }
     for (int i = 0; i < Lanes; ++i) {
         const double lon = longitude[i];
-        lonPrimary[i] = static_cast<int>(lon - 100.0);
-        const double minutes = Float32((lon - static_cast<double>(lonPrimary[i] + 100)) * 60.0);
-        lonSevens[i] = static_cast<int>(minutes * PerSevenAndAHalf);
-        const double seconds = Float32((minutes - static_cast<double>(lonSevens[i]) * 7.5) * 60.0);
-        lonTwentyTwos[i] = static_cast<int>(seconds * PerTwentyTwoAndAHalf);
+        x.LonPrimary[i] = static_cast<int>(lon - 100.0);
+        const double minutes = Float32((lon - static_cast<double>(x.LonPrimary[i] + 100)) * 60.0);
+        x.LonSevens[i] = static_cast<int>(minutes * PerSevenAndAHalf);
+        const double seconds =
+            Float32((minutes - static_cast<double>(x.LonSevens[i]) * 7.5) * 60.0);
+        x.LonTwentyTwos[i] = static_cast<int>(seconds * PerTwentyTwoAndAHalf);
     }
+}
 
-    // Every index a single digit, the primaries two (all Japan): one word of eight characters
-    // and the ninth per position.
-    // Plain integer tests, so that the lanes run side by side: limit - x has its top bit set
-    // exactly when x exceeds the limit (every x here is small and non-negative).
+// Whether every index of every lane is a single digit and the primaries two (all Japan).
+// Plain integer tests, so that the lanes run side by side: limit - x has its top bit set
+// exactly when x exceeds the limit (every x here is small and non-negative).
+[[gnu::always_inline]] inline bool AllDigits(const TLaneIndices& x) noexcept {
     std::uint32_t beyond = 0;
     for (int i = 0; i < Lanes; ++i) {
-        beyond |= (99u - (static_cast<std::uint32_t>(latFives[i]) >> 3)) |
-                  (99u - static_cast<std::uint32_t>(lonPrimary[i])) |
-                  (9u - (static_cast<std::uint32_t>(latFifteens[i]) >> 1)) |
-                  (9u - static_cast<std::uint32_t>(lonSevens[i])) |
-                  (9u - (static_cast<std::uint32_t>(lonTwentyTwos[i]) >> 1));
+        beyond |= (99u - (static_cast<std::uint32_t>(x.LatFives[i]) >> 3)) |
+                  (99u - static_cast<std::uint32_t>(x.LonPrimary[i])) |
+                  (9u - (static_cast<std::uint32_t>(x.LatFifteens[i]) >> 1)) |
+                  (9u - static_cast<std::uint32_t>(x.LonSevens[i])) |
+                  (9u - (static_cast<std::uint32_t>(x.LonTwentyTwos[i]) >> 1));
     }
-    if ((beyond & 0x80000000u) == 0) [[likely]] {
+    return (beyond & 0x80000000u) == 0;
+}
+
+[[gnu::always_inline]] inline void FastLanes(const float* latitude, const float* longitude,
+                                             char* out) noexcept {
+    TLaneIndices x;
+    FastIndices(latitude, longitude, x);
+    if (AllDigits(x)) [[likely]] {
         // The eight characters as two 32-bit halves, built side by side; x / 10 = (103 x) >> 10
         // for every x in 0..99.
         std::uint32_t first[Lanes], second[Lanes];
         for (int i = 0; i < Lanes; ++i) {
-            const std::uint32_t latPrimary = static_cast<std::uint32_t>(latFives[i]) >> 3;
-            const std::uint32_t lonTens = (static_cast<std::uint32_t>(lonPrimary[i]) * 103) >> 10;
+            const std::uint32_t latPrimary = static_cast<std::uint32_t>(x.LatFives[i]) >> 3;
+            const std::uint32_t lonTens = (static_cast<std::uint32_t>(x.LonPrimary[i]) * 103) >> 10;
             const std::uint32_t latTens = (latPrimary * 103) >> 10;
             first[i] = 0x30303030u | latTens | (latPrimary - 10 * latTens) << 8 | lonTens << 16 |
-                       (static_cast<std::uint32_t>(lonPrimary[i]) - 10 * lonTens) << 24;
-            second[i] = 0x30303030u | (static_cast<std::uint32_t>(latFives[i]) & 7) |
-                        static_cast<std::uint32_t>(lonSevens[i]) << 8 |
-                        (static_cast<std::uint32_t>(latFifteens[i]) >> 1) << 16 |
-                        (static_cast<std::uint32_t>(lonTwentyTwos[i]) >> 1) << 24;
+                       (static_cast<std::uint32_t>(x.LonPrimary[i]) - 10 * lonTens) << 24;
+            second[i] = 0x30303030u | (static_cast<std::uint32_t>(x.LatFives[i]) & 7) |
+                        static_cast<std::uint32_t>(x.LonSevens[i]) << 8 |
+                        (static_cast<std::uint32_t>(x.LatFifteens[i]) >> 1) << 16 |
+                        (static_cast<std::uint32_t>(x.LonTwentyTwos[i]) >> 1) << 24;
         }
         for (int i = 0; i < Lanes; ++i) {
             char* code = out + HalfMeshCodeLength * i;
             std::memcpy(code, &first[i], 4);
             std::memcpy(code + 4, &second[i], 4);
-            code[8] = static_cast<char>('1' + 2 * (latFifteens[i] & 1) + (lonTwentyTwos[i] & 1));
+            code[8] =
+                static_cast<char>('1' + 2 * (x.LatFifteens[i] & 1) + (x.LonTwentyTwos[i] & 1));
         }
         return;
     }
     for (int i = 0; i < Lanes; ++i) {
         char* code = out + HalfMeshCodeLength * i;
-        ZeroPadInto(latFives[i] >> 3, 2, code);
-        ZeroPadInto(lonPrimary[i], 2, code + 2);
-        ZeroPadInto(latFives[i] & 7, 1, code + 4);
-        ZeroPadInto(lonSevens[i], 1, code + 5);
-        ZeroPadInto(latFifteens[i] >> 1, 1, code + 6);
-        ZeroPadInto(lonTwentyTwos[i] >> 1, 1, code + 7);
-        ZeroPadInto(2 * (latFifteens[i] & 1) + (lonTwentyTwos[i] & 1) + 1, 1, code + 8);
+        ZeroPadInto(x.LatFives[i] >> 3, 2, code);
+        ZeroPadInto(x.LonPrimary[i], 2, code + 2);
+        ZeroPadInto(x.LatFives[i] & 7, 1, code + 4);
+        ZeroPadInto(x.LonSevens[i], 1, code + 5);
+        ZeroPadInto(x.LatFifteens[i] >> 1, 1, code + 6);
+        ZeroPadInto(x.LonTwentyTwos[i] >> 1, 1, code + 7);
+        ZeroPadInto(2 * (x.LatFifteens[i] & 1) + (x.LonTwentyTwos[i] & 1) + 1, 1, code + 8);
     }
+}
+
+// FastLanes giving each code as the number its nine digits read as; false, with nothing written,
+// when some lane's code is not all digits.
+[[gnu::always_inline]] inline bool FastNumbers(const float* latitude, const float* longitude,
+                                               std::uint32_t* out) noexcept {
+    TLaneIndices x;
+    FastIndices(latitude, longitude, x);
+    if (!AllDigits(x)) [[unlikely]]
+        return false;
+    for (int i = 0; i < Lanes; ++i) {
+        const auto latFives = static_cast<std::uint32_t>(x.LatFives[i]);
+        const auto latFifteens = static_cast<std::uint32_t>(x.LatFifteens[i]);
+        const auto lonTwentyTwos = static_cast<std::uint32_t>(x.LonTwentyTwos[i]);
+        out[i] = (latFives >> 3) * 10000000u +
+                 static_cast<std::uint32_t>(x.LonPrimary[i]) * 100000u + (latFives & 7) * 10000u +
+                 static_cast<std::uint32_t>(x.LonSevens[i]) * 1000u + (latFifteens >> 1) * 100u +
+                 (lonTwentyTwos >> 1) * 10u + 2 * (latFifteens & 1) + (lonTwentyTwos & 1) + 1;
+    }
+    return true;
+}
+
+// The number that a code's nine characters read as; false when one of them is no digit.
+bool DigitsNumber(const char* digits, std::uint32_t& number) noexcept {
+    std::uint32_t value = 0;
+    for (int i = 0; i < HalfMeshCodeLength; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return false;
+        value = value * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+    }
+    number = value;
+    return true;
 }
 
 // The datum conversion in double, for positions whose float32 results it settles.
@@ -279,6 +327,48 @@ inline std::uint32_t Large(float coordinate) noexcept {
                                        codes + first * HalfMeshCodeLength, nullptr);
 }
 
+// CodeAll with each code as its number (0 where ok is false): the numbers straight from the fast
+// lanes, and from the characters of CodeAll's other paths.
+[[gnu::always_inline]] inline void CodeNumbersAll(const TLatLon* tokyo, std::size_t count,
+                                                  std::uint32_t* codes, bool* ok) noexcept {
+    std::size_t first = 0;
+    for (; first + Lanes <= count; first += Lanes) {
+        float latitude[Lanes];
+        float longitude[Lanes];
+        for (int i = 0; i < Lanes; ++i) {
+            latitude[i] = tokyo[first + i].Lat;
+            longitude[i] = tokyo[first + i].Lon;
+        }
+        std::uint32_t outside = 0;
+        for (int i = 0; i < Lanes; ++i)
+            outside |= OutsideFastPath(latitude[i], longitude[i]);
+        if (outside == 0 && FastNumbers(latitude, longitude, codes + first)) [[likely]] {
+            for (int i = 0; i < Lanes; ++i)
+                ok[first + i] = true;
+            continue;
+        }
+        char digits[Lanes * HalfMeshCodeLength];
+        if (outside == 0) {
+            FastLanes(latitude, longitude, digits);
+            for (int i = 0; i < Lanes; ++i)
+                ok[first + i] = true;
+        } else {
+            SlowLanes(latitude, longitude, digits, ok + first);
+        }
+        for (int i = 0; i < Lanes; ++i) {
+            std::uint32_t& code = codes[first + i];
+            code = 0;
+            ok[first + i] = ok[first + i] && DigitsNumber(digits + i * HalfMeshCodeLength, code);
+        }
+    }
+    for (; first < count; ++first) {
+        char digits[HalfMeshCodeLength];
+        codes[first] = 0;
+        ok[first] = HalfMeshCodeDigits(tokyo[first].Lat, tokyo[first].Lon, digits, nullptr) &&
+                    DigitsNumber(digits, codes[first]);
+    }
+}
+
 // One copy per instruction set. Each runs the same IEEE operations in the same order (nothing is
 // contracted: the library is built with -ffp-contract=off), so each gives the same bits; the
 // wider ones only do more lanes per instruction.
@@ -290,6 +380,10 @@ inline std::uint32_t Large(float coordinate) noexcept {
     Target void CodeAll##Suffix(const TLatLon* tokyo, std::size_t count, char* codes,              \
                                 bool* ok) noexcept {                                               \
         CodeAll(tokyo, count, codes, ok);                                                          \
+    }                                                                                              \
+    Target void CodeNumbersAll##Suffix(const TLatLon* tokyo, std::size_t count,                    \
+                                       std::uint32_t* codes, bool* ok) noexcept {                  \
+        CodeNumbersAll(tokyo, count, codes, ok);                                                   \
     }
 
 TOLVERA_BATCH_VARIANT(Baseline, )
@@ -337,13 +431,15 @@ namespace {
 struct TBatchCopy {
     void (*Convert)(const TLatLon*, std::size_t, TLatLon*, bool*) noexcept;
     void (*Code)(const TLatLon*, std::size_t, char*, bool*) noexcept;
+    void (*CodeNumbers)(const TLatLon*, std::size_t, std::uint32_t*, bool*) noexcept;
 };
 
 const TBatchCopy& CopyFor([[maybe_unused]] TInstructionSet set) noexcept {
-    static constexpr TBatchCopy Baseline{ConvertAllBaseline, CodeAllBaseline};
+    static constexpr TBatchCopy Baseline{ConvertAllBaseline, CodeAllBaseline,
+                                         CodeNumbersAllBaseline};
 #if TOLVERA_WIDE_LANES
-    static constexpr TBatchCopy Avx2{ConvertAllAvx2, CodeAllAvx2};
-    static constexpr TBatchCopy Avx512{ConvertAllAvx512, CodeAllAvx512};
+    static constexpr TBatchCopy Avx2{ConvertAllAvx2, CodeAllAvx2, CodeNumbersAllAvx2};
+    static constexpr TBatchCopy Avx512{ConvertAllAvx512, CodeAllAvx512, CodeNumbersAllAvx512};
     if (set == TInstructionSet::Avx512)
         return Avx512;
     if (set == TInstructionSet::Avx2)
@@ -364,6 +460,11 @@ void HalfMeshCodes(TInstructionSet set, const TLatLon* tokyo, std::size_t count,
     CopyFor(set).Code(tokyo, count, codes, ok);
 }
 
+void HalfMeshCodeNumbers(TInstructionSet set, const TLatLon* tokyo, std::size_t count,
+                         std::uint32_t* codes, bool* ok) noexcept {
+    CopyFor(set).CodeNumbers(tokyo, count, codes, ok);
+}
+
 } // namespace MeshBatchVariants
 
 void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool* ok) noexcept {
@@ -372,6 +473,11 @@ void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool
 
 void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept {
     MeshBatchVariants::HalfMeshCodes(MeshBatchVariants::Widest(), tokyo, count, codes, ok);
+}
+
+void HalfMeshCodeNumbers(const TLatLon* tokyo, std::size_t count, std::uint32_t* codes,
+                         bool* ok) noexcept {
+    MeshBatchVariants::HalfMeshCodeNumbers(MeshBatchVariants::Widest(), tokyo, count, codes, ok);
 }
 
 } // namespace TolveraUnit

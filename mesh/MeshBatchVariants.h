@@ -6,6 +6,7 @@
 #include "mesh/MeshCode.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Wider copies where the compiler can target them (GCC or Clang on x86-64).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -33,5 +34,7 @@ void WgsToTokyoBatch(TInstructionSet set, const TLatLon* wgs, std::size_t count,
                      bool* ok) noexcept;
 void HalfMeshCodes(TInstructionSet set, const TLatLon* tokyo, std::size_t count, char* codes,
                    bool* ok) noexcept;
+void HalfMeshCodeNumbers(TInstructionSet set, const TLatLon* tokyo, std::size_t count,
+                         std::uint32_t* codes, bool* ok) noexcept;
 
 } // namespace TolveraUnit::MeshBatchVariants

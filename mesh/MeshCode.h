@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace TolveraUnit {
@@ -71,5 +72,12 @@ void WgsToTokyoBatch(const TLatLon* wgs, std::size_t count, TLatLon* tokyo, bool
 // why; tests/mesh/MeshBatchTest.cpp compares the two on millions of edge, special and random
 // positions); any other position goes through those x87 steps, faults included.
 void HalfMeshCodes(const TLatLon* tokyo, std::size_t count, char* codes, bool* ok) noexcept;
+
+// HalfMeshCodes giving each code as the number its nine digits read as (the record number of
+// 500Mesh.dat): codes[i] when ok[i] is true. ok[i] is false, and codes[i] 0, also for a code
+// that holds a minus sign (a negative index), which reads as no number. Faster than reading the
+// digits back: the usual positions never become text.
+void HalfMeshCodeNumbers(const TLatLon* tokyo, std::size_t count, std::uint32_t* codes,
+                         bool* ok) noexcept;
 
 } // namespace TolveraUnit

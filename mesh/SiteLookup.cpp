@@ -19,22 +19,18 @@ QString FloatText(float value) {
     return QString::fromLatin1(text, result.ptr - text);
 }
 
-bool DigitsToCode(const char* digits, std::uint32_t& code) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < HalfMeshCodeLength; ++i) {
-        if (digits[i] < '0' || digits[i] > '9')
-            return false;
-        value = value * 10 + static_cast<std::uint32_t>(digits[i] - '0');
-    }
-    code = value;
-    return true;
+// InJapan, inline for the batch's loop (the exported function may be interposed, so the
+// compiler would not inline it into a shared object).
+inline bool InsideJapan(float latitude, float longitude) {
+    // Written as "not below" / "not above" so that a NaN fails.
+    return (latitude >= 20.0f) & (latitude <= 46.0f) & (longitude >= 122.0f) &
+           (longitude <= 154.0f);
 }
 
 } // namespace
 
 bool InJapan(float latitude, float longitude) {
-    // Written as "not below" / "not above" so that a NaN fails.
-    return latitude >= 20.0f && latitude <= 46.0f && longitude >= 122.0f && longitude <= 154.0f;
+    return InsideJapan(latitude, longitude);
 }
 
 QString OutsideJapanMessage(float latitude, float longitude) {
@@ -82,39 +78,66 @@ QString SiteMessage(const TLatLon& position, const Site& site) {
 }
 
 void SiteLocator::Locate(const TLatLon* positions, std::size_t count, Site* sites) {
-    FWgs.clear();
-    FSiteOf.clear();
+    FCodeValues.resize(count);
+    FStatus.resize(count);
+    FTokyo.resize(count);
+    LocateCodes(positions, count, FCodeValues.data(), FStatus.data(), FTokyo.data());
     for (std::size_t i = 0; i < count; ++i) {
         sites[i] = Site{};
-        if (!InJapan(positions[i].Lat, positions[i].Lon))
-            continue;
-        FWgs.push_back(positions[i]);
-        FSiteOf.push_back(i);
+        sites[i].Status = FStatus[i];
+        if (FStatus[i] == SiteStatus::Located) {
+            sites[i].Code = FCodeValues[i];
+            sites[i].Tokyo = FTokyo[i];
+        }
     }
-    const std::size_t n = FWgs.size();
-    FTokyo.resize(n);
-    FCodes.resize(n * HalfMeshCodeLength);
-    if (FOkSize < n) {
-        FOk = std::make_unique<bool[]>(n);
-        FOkSize = n;
+}
+
+void SiteLocator::LocateCodes(const TLatLon* positions, std::size_t count, std::uint32_t* codes,
+                              SiteStatus* status, TLatLon* tokyo) {
+    if (FFlagsSize < count) {
+        FInside = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        FConverted = std::make_unique_for_overwrite<bool[]>(count);
+        FCoded = std::make_unique_for_overwrite<bool[]>(count);
+        FFlagsSize = count;
+    }
+    if (!tokyo) {
+        FTokyo.resize(count);
+        tokyo = FTokyo.data();
+    }
+    FWgs.resize(count);
+    // The loops are written without branches, over arrays that do not overlap and flags read as
+    // bytes (GCC's vectorizer leaves loops over bool alone), so that they run several positions
+    // side by side.
+    TLatLon* __restrict wgs = FWgs.data();
+    std::uint8_t* __restrict inside = FInside.get();
+    // A position outside Japan takes no part; in its place the batch converts a stand-in inside
+    // Japan, which costs less than gathering the others and scattering their results.
+    constexpr TLatLon StandIn{35.0f, 139.0f};
+    for (std::size_t i = 0; i < count; ++i) {
+        const float lat = positions[i].Lat;
+        const float lon = positions[i].Lon;
+        const bool in = InsideJapan(lat, lon);
+        inside[i] = in;
+        wgs[i].Lat = in ? lat : StandIn.Lat;
+        wgs[i].Lon = in ? lon : StandIn.Lon;
     }
     // Inside Japan neither step faults; a fault would still be reported, never hidden.
-    TolveraUnit::WgsToTokyoBatch(FWgs.data(), n, FTokyo.data(), FOk.get());
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!FOk[k])
-            sites[FSiteOf[k]].Status = SiteStatus::Fault;
+    TolveraUnit::WgsToTokyoBatch(wgs, count, tokyo, FConverted.get());
+    TolveraUnit::HalfMeshCodeNumbers(tokyo, count, codes, FCoded.get());
+    // A bool is one byte holding 0 or 1, and any object may be read as unsigned char.
+    const auto* __restrict converted = reinterpret_cast<const unsigned char*>(FConverted.get());
+    const auto* __restrict coded = reinterpret_cast<const unsigned char*>(FCoded.get());
+    std::uint32_t* __restrict code = codes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t located = inside[i] & converted[i] & coded[i];
+        code[i] &= 0u - located; // all ones with a code, else 0
     }
-    TolveraUnit::HalfMeshCodes(FTokyo.data(), n, FCodes.data(), FOk.get());
-    for (std::size_t k = 0; k < n; ++k) {
-        Site& site = sites[FSiteOf[k]];
-        if (site.Status == SiteStatus::Fault)
-            continue;
-        if (!FOk[k] || !DigitsToCode(FCodes.data() + k * HalfMeshCodeLength, site.Code)) {
-            site.Status = SiteStatus::Fault;
-            continue;
-        }
-        site.Tokyo = FTokyo[k];
-        site.Status = SiteStatus::Located;
+    SiteStatus* __restrict state = status;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t located = inside[i] & converted[i] & coded[i];
+        state[i] = located     ? SiteStatus::Located
+                   : inside[i] ? SiteStatus::Fault
+                               : SiteStatus::OutsideJapan;
     }
 }
 

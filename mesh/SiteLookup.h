@@ -67,13 +67,22 @@ class SiteLocator {
 public:
     void Locate(const TLatLon* positions, std::size_t count, Site* sites);
 
+    // The same for callers that keep each result in an array of its own (the Python module):
+    // status[i] is Located, OutsideJapan or Fault; codes[i] the code, 0 without one; tokyo[i]
+    // (when tokyo is given) the Tokyo Datum position, meaningful only with a code. The arrays
+    // must not overlap.
+    void LocateCodes(const TLatLon* positions, std::size_t count, std::uint32_t* codes,
+                     SiteStatus* status, TLatLon* tokyo);
+
 private:
     std::vector<TLatLon> FWgs;
     std::vector<TLatLon> FTokyo;
-    std::vector<std::size_t> FSiteOf;
-    std::vector<char> FCodes;
-    std::unique_ptr<bool[]> FOk;
-    std::size_t FOkSize = 0;
+    std::vector<std::uint32_t> FCodeValues;
+    std::vector<SiteStatus> FStatus;
+    std::unique_ptr<std::uint8_t[]> FInside;
+    std::unique_ptr<bool[]> FConverted;
+    std::unique_ptr<bool[]> FCoded;
+    std::size_t FFlagsSize = 0;
 };
 
 // The table's factor for every site that has a code: SiteStatus Factor or NoData. The records of

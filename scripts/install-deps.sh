@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   nodejs npm
   file desktop-file-utils appstream man-db curl lintian debootstrap
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
 )
 
 sudo=""

@@ -1,5 +1,6 @@
 // The batch half-mesh codes (double arithmetic after the datum conversion) against the window's
-// x87 steps, position by position: the same success or fault and the same nine digits. Any
+// x87 steps, position by position: the same success or fault and the same nine digits (and, for
+// the numeric form, the number they read as, or none where a digit is a minus sign). Any
 // difference fails. The positions are float32 values on and a few units in the last place around
 // every kind of square edge, inside the table's range and well outside it, the coordinates where
 // the batch has to leave its fast path (huge, tiny, zero, infinite, NaN, the bounds of the fast
@@ -43,22 +44,42 @@ std::string SetName(TInstructionSet set) {
                                             : "AVX-512";
 }
 
+// The number nine characters read as, or 0 when one is no digit (a minus sign).
+std::uint32_t NumberOf(const char* digits, bool& isNumber) {
+    std::uint32_t number = 0;
+    isNumber = true;
+    for (int i = 0; i < HalfMeshCodeLength; ++i) {
+        isNumber = isNumber && digits[i] >= '0' && digits[i] <= '9';
+        number = number * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+    }
+    return isNumber ? number : 0;
+}
+
+// Both batch forms, the digits and the numbers, against HalfMeshCodeDigits.
 void ExpectBatchMatchesSinglePositions(TInstructionSet set, const std::vector<TLatLon>& tokyo) {
     std::vector<char> codes(tokyo.size() * HalfMeshCodeLength);
     auto ok = std::make_unique<bool[]>(tokyo.size());
     MeshBatchVariants::HalfMeshCodes(set, tokyo.data(), tokyo.size(), codes.data(), ok.get());
+    std::vector<std::uint32_t> numbers(tokyo.size());
+    auto numbersOk = std::make_unique<bool[]>(tokyo.size());
+    MeshBatchVariants::HalfMeshCodeNumbers(set, tokyo.data(), tokyo.size(), numbers.data(),
+                                           numbersOk.get());
     std::size_t differences = 0;
     for (std::size_t i = 0; i < tokyo.size(); ++i) {
         char single[HalfMeshCodeLength];
         const bool singleOk = HalfMeshCodeDigits(tokyo[i].Lat, tokyo[i].Lon, single, nullptr);
+        bool isNumber = false;
+        const std::uint32_t number = singleOk ? NumberOf(single, isNumber) : 0;
         const bool same = ok[i] == singleOk &&
                           (!singleOk || std::memcmp(single, codes.data() + i * HalfMeshCodeLength,
-                                                    HalfMeshCodeLength) == 0);
+                                                    HalfMeshCodeLength) == 0) &&
+                          numbersOk[i] == (singleOk && isNumber) && numbers[i] == number;
         if (!same && ++differences <= 10) {
             ADD_FAILURE() << "position " << i << " (" << tokyo[i].Lat << ", " << tokyo[i].Lon
                           << "): batch " << ok[i] << " "
                           << std::string(codes.data() + i * HalfMeshCodeLength, HalfMeshCodeLength)
-                          << ", single " << singleOk << " "
+                          << ", as a number " << numbersOk[i] << " " << numbers[i] << ", single "
+                          << singleOk << " "
                           << std::string(single, singleOk ? HalfMeshCodeLength : 0);
         }
     }
