@@ -253,8 +253,8 @@ errors: also return why a position has no code.
 Returns a uint32 array of the positions' shape, or with errors=True (codes, errors), errors an
 array of str: "" where the position has a code. A position outside Japan as tolvera-lookup
 judges it (latitude 20 to 46, longitude 122 to 154), or with a coordinate beyond the float32
-range, gets code 0 and its message ("... is outside Japan (...): a minus sign too many?"). One
-bad position never fails the call.
+range, gets code 0 and its message in English ("... is outside Japan (...): a minus sign too
+many?", "Floating point overflow"). One bad position never fails the call.
 
 Raises TypeError when the input is not numbers, ValueError when lat and lon differ in shape.
 

@@ -2,6 +2,8 @@
 
 #include "rtl/SysUtils.h"
 
+#include <QTranslator>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -83,6 +85,20 @@ PositionFault FaultOf(Mesh::SiteStatus status) {
     }
 }
 
+// The module's messages are English, as tolvera-lookup's are outside a Japanese locale. The
+// window's own Japanese overflow text is asked of the tools' English catalogue directly: a Python
+// process has no application object to install a translator on.
+QString EnglishOverflowMessage() {
+    static const QString message = [] {
+        QTranslator catalogue;
+        QString english;
+        if (catalogue.load(QStringLiteral(":/i18n/tolvera-rtl_en.qm")))
+            english = catalogue.translate("SysUtils", OverflowText);
+        return english.isEmpty() ? EOverflow().Message() : english;
+    }();
+    return message;
+}
+
 } // namespace
 
 void LocatePositions(CoordinateArray latitude, CoordinateArray longitude, std::size_t count,
@@ -117,7 +133,7 @@ QString PositionMessage(CoordinateArray latitude, CoordinateArray longitude, std
     if (fault == PositionFault::None)
         return QString();
     if (!FitsFloat32(latitude, index) || !FitsFloat32(longitude, index))
-        return EOverflow().Message();
+        return EnglishOverflowMessage();
     Mesh::TLatLon position{};
     NarrowPositions(latitude, longitude, index, 1, &position);
     Mesh::Site site;

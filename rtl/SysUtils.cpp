@@ -20,8 +20,7 @@ Exception::Exception(QString message)
 // translate() hands back the source text. The command-line tools install one outside a Japanese
 // locale and print the same failures in English (context "SysUtils", source language Japanese).
 
-EOverflow::EOverflow()
-    : EMathError(QCoreApplication::translate("SysUtils", "浮動小数点数のオーバーフロー")) {}
+EOverflow::EOverflow() : EMathError(QCoreApplication::translate("SysUtils", OverflowText)) {}
 EInvalidOp::EInvalidOp()
     : EMathError(QCoreApplication::translate("SysUtils", "不正な浮動小数点数演算命令")) {}
 EZeroDivide::EZeroDivide()

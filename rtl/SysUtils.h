@@ -5,6 +5,7 @@
 // text the user sees. Numbers typed by the user are read with the user's locale (the default
 // QLocale); numbers for the hazard service are wire format and never come through here.
 
+#include <QCoreApplication>
 #include <QString>
 #include <cfloat>
 #include <cmath>
@@ -37,6 +38,10 @@ class EOverflow : public EMathError {
 public:
     EOverflow();
 };
+// EOverflow's text before translation (context "SysUtils"): a program that asks a catalogue
+// itself, without an application object, looks it up by this.
+inline constexpr const char* OverflowText =
+    QT_TRANSLATE_NOOP("SysUtils", "浮動小数点数のオーバーフロー");
 // A truncation whose result does not fit a signed 64-bit integer, or a NaN where none may be.
 class EInvalidOp : public EMathError {
 public:

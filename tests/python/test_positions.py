@@ -124,7 +124,8 @@ def test_bad_and_border_rows_agree_with_lookup(lookup):
     assert [row.code != 0 for row in found] == [coded for _, _, coded in BAD_AND_BORDER_ROWS]
     assert "a minus sign too many?" in found[0].error
     assert "latitude and longitude swapped?" in found[2].error
-    assert found[4].error == "浮動小数点数のオーバーフロー"
+    # One language: the window's overflow text in English, as every other message.
+    assert found[4].error == "Floating point overflow"
 
 
 def test_nan_and_infinite_positions_get_no_code_and_say_why():
