@@ -1,5 +1,7 @@
 #include "browser/ChannelScript.h"
 
+#include "browser/ChannelProtocol.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -7,8 +9,8 @@ namespace TolveraUnit {
 
 namespace {
 
-// Values travel tagged, so that undefined, null, NaN and object references survive JSON:
-// {u} empty, {z} null, {b} Boolean, {n} finite number, {d} other number, {s} text, {o} object id.
+// The wire protocol is described in ChannelProtocol.h; the script's PROTOCOL object spells its
+// words and must agree with that header (browser_page_channel_test compares the two).
 // The script keeps its own copies of the built-ins it relies on, taken before the page's script
 // runs, so a page that replaces prompt() or JSON for its own ends does not break its channel.
 const char* const kScript = R"JS((function () {
@@ -16,6 +18,18 @@ const char* const kScript = R"JS((function () {
 const TOKEN = @TOKEN@;
 const PAGE = @PAGE@;
 const MARKER = @MARKER@;
+// The protocol's words. Keep in sync with browser/ChannelProtocol.h.
+const PROTOCOL = {
+  "field": {"token": "token", "doc": "doc", "op": "op", "id": "id", "name": "name",
+            "value": "value", "args": "args"},
+  "op": {"open": "open", "release": "release", "has": "has", "get": "get", "put": "put",
+         "call": "call"},
+  "reply": {"value": "value", "method": "method", "error": "error"},
+  "tag": {"undefined": "u", "null": "z", "boolean": "b", "number": "n", "otherNumber": "d",
+          "text": "s", "object": "o"},
+  "externalObjectId": 0
+};
+const F = PROTOCOL.field, OP = PROTOCOL.op, R = PROTOCOL.reply, T = PROTOCOL.tag;
 if (window.top !== window) return;
 const withoutHash = function (href) {
   const i = href.indexOf("#");
@@ -58,47 +72,47 @@ function send(request) {
   // The secret goes only into an object without a prototype: a setter or toJSON that the page
   // puts on Object.prototype would otherwise see it, and could hand it to a frame of its own.
   const wire = createObject(null);
-  wire.token = TOKEN;
-  wire.doc = DOC;
-  const fields = ["op", "id", "name", "value", "args"];
+  wire[F.token] = TOKEN;
+  wire[F.doc] = DOC;
+  const fields = [F.op, F.id, F.name, F.value, F.args];
   for (let i = 0; i < fields.length; ++i)
     if (own(request, fields[i])) wire[fields[i]] = request[fields[i]];
   const answer = apply(nativePrompt, window, [MARKER + stringify(wire), ""]);
   if (typeof answer !== "string") throw new ErrorType("The program refused the request");
   opened = true;
   const reply = parse(answer);
-  if (own(reply, "error")) throw new ErrorType(reply.error);
+  if (own(reply, R.error)) throw new ErrorType(reply[R.error]);
   return reply;
 }
 
 function encode(value) {
   switch (typeof value) {
-  case "undefined": return {u: 1};
-  case "boolean": return {b: value};
-  case "string": return {s: value};
-  case "number": return isFiniteNumber(value) ? {n: value} : {d: "" + value};
+  case "undefined": return {[T.undefined]: 1};
+  case "boolean": return {[T.boolean]: value};
+  case "string": return {[T.text]: value};
+  case "number": return isFiniteNumber(value) ? {[T.number]: value} : {[T.otherNumber]: "" + value};
   case "object":
-    if (value === null) return {z: 1};
+    if (value === null) return {[T.null]: 1};
     // fall through: a proxy of ours is an object
   case "function": {
     const id = apply(weakGet, idOf, [value]);
-    if (id !== undefined) return {o: id};
+    if (id !== undefined) return {[T.object]: id};
   }
   }
   throw new TypeErrorType("This value cannot be handed to the program");
 }
 
 const registry = new RegistryType(function (id) {
-  try { send({op: "release", id: id}); } catch (e) { /* the document is going away */ }
+  try { send({[F.op]: OP.release, [F.id]: id}); } catch (e) { /* the document is going away */ }
 });
 
 function decode(value) {
-  if (own(value, "o")) return objectProxy(value.o, true);
-  if (own(value, "s")) return value.s;
-  if (own(value, "n")) return value.n;
-  if (own(value, "b")) return value.b;
-  if (own(value, "d")) return numberOf(value.d);
-  if (own(value, "z")) return null;
+  if (own(value, T.object)) return objectProxy(value[T.object], true);
+  if (own(value, T.text)) return value[T.text];
+  if (own(value, T.number)) return value[T.number];
+  if (own(value, T.boolean)) return value[T.boolean];
+  if (own(value, T.otherNumber)) return numberOf(value[T.otherNumber]);
+  if (own(value, T.null)) return null;
   return undefined;
 }
 
@@ -107,27 +121,28 @@ function objectProxy(id, releasable) {
   const handler = {
     get: function (target, name) {
       if (typeof name !== "string" || name === "then") return undefined;
-      const reply = send({op: "get", id: id, name: name});
-      if (own(reply, "method")) {
+      const reply = send({[F.op]: OP.get, [F.id]: id, [F.name]: name});
+      if (own(reply, R.method)) {
         // Holding the proxy keeps its object alive as long as the method can still be called.
         const self = proxy;
         return function () {
           const args = [];
           for (let i = 0; i < arguments.length; ++i) args[i] = encode(arguments[i]);
-          const request = {op: "call", id: apply(weakGet, idOf, [self]), name: name, args: args};
-          return decode(send(request).value);
+          const request = {[F.op]: OP.call, [F.id]: apply(weakGet, idOf, [self]), [F.name]: name,
+                           [F.args]: args};
+          return decode(send(request)[R.value]);
         };
       }
-      return decode(reply.value);
+      return decode(reply[R.value]);
     },
     set: function (target, name, value) {
       if (typeof name !== "string") return false;
-      send({op: "put", id: id, name: name, value: encode(value)});
+      send({[F.op]: OP.put, [F.id]: id, [F.name]: name, [F.value]: encode(value)});
       return true;
     },
     has: function (target, name) {
       if (typeof name !== "string") return false;
-      return send({op: "has", id: id, name: name}).value.b === true;
+      return send({[F.op]: OP.has, [F.id]: id, [F.name]: name})[R.value][T.boolean] === true;
     },
     deleteProperty: function () { return false; },
     defineProperty: function () { return false; },
@@ -142,14 +157,14 @@ function objectProxy(id, releasable) {
 }
 
 defineProperty(window, "external", {
-  value: objectProxy(0, false), enumerable: true, configurable: false, writable: false
+  value: objectProxy(PROTOCOL.externalObjectId, false), enumerable: true, configurable: false, writable: false
 });
 
 // Announce the new document at once, so that the program lets go of the objects of the one it
 // replaces; if the engine does not take a request this early, announce it when the DOM is ready.
-try { send({op: "open"}); } catch (e) {
+try { send({[F.op]: OP.open}); } catch (e) {
   apply(addListener, window, ["DOMContentLoaded", function () {
-    if (!opened) { try { send({op: "open"}); } catch (e2) { /* refused: nothing to announce */ } }
+    if (!opened) { try { send({[F.op]: OP.open}); } catch (e2) { /* refused: nothing to announce */ } }
   }, true]);
 }
 })();
@@ -163,7 +178,8 @@ QString JsonString(const QString& text) {
 } // namespace
 
 QString ChannelMarker() {
-    return QStringLiteral("\u0001tolvera-channel\u0001");
+    return QString::fromLatin1(ChannelProtocol::Marker.data(),
+                               static_cast<qsizetype>(ChannelProtocol::Marker.size()));
 }
 
 QString ExternalObjectScript(const QString& token, const QUrl& pageUrl) {

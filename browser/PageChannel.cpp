@@ -1,5 +1,6 @@
 #include "browser/PageChannel.h"
 
+#include "browser/ChannelProtocol.h"
 #include "rtl/SysUtils.h"
 
 #include <QJsonArray>
@@ -11,8 +12,20 @@
 namespace TolveraUnit {
 
 using namespace Automation;
+namespace Field = ChannelProtocol::Field;
+namespace Op = ChannelProtocol::Op;
+namespace Reply = ChannelProtocol::Reply;
+namespace Tag = ChannelProtocol::Tag;
 
 namespace {
+
+// A protocol word as a key or for comparison.
+QString Key(std::string_view word) {
+    return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+}
+QLatin1String Word(std::string_view word) {
+    return QLatin1String(word.data(), static_cast<qsizetype>(word.size()));
+}
 
 // A failure that page script receives as a thrown Error with this message.
 struct TScriptError {
@@ -68,12 +81,12 @@ QString NewToken() {
 // What the page's call throws: an Error with this message, never an empty one.
 QJsonObject ErrorReply(const QString& message) {
     return QJsonObject{
-        {QStringLiteral("error"),
+        {Key(Reply::Error),
          message.isEmpty() ? QStringLiteral("The program could not answer the request") : message}};
 }
 
 QJsonObject Empty() {
-    return QJsonObject{{QStringLiteral("u"), 1}};
+    return QJsonObject{{Key(Tag::Undefined), 1}};
 }
 
 } // namespace
@@ -101,8 +114,8 @@ std::optional<QString> TPageChannel::Handle(const QString& request) {
     if (error.error != QJsonParseError::NoError || !json.isObject())
         return std::nullopt;
     const QJsonObject message = json.object();
-    const QString document = message.value(QLatin1String("doc")).toString();
-    if (message.value(QLatin1String("token")).toString() != FToken || document.isEmpty() ||
+    const QString document = message.value(Word(Field::Document)).toString();
+    if (message.value(Word(Field::Token)).toString() != FToken || document.isEmpty() ||
         FClosedDocuments.contains(document))
         return std::nullopt;
 
@@ -115,7 +128,7 @@ std::optional<QString> TPageChannel::Handle(const QString& request) {
             DispatchRef external = FMakeExternal();
             if (!external)
                 throw TScriptError{QStringLiteral("The program has no external object")};
-            FObjects.insert(0, external);
+            FObjects.insert(ChannelProtocol::ExternalObjectId, external);
         }
         reply = Dispatch(message);
     } catch (const TScriptError& e) {
@@ -131,48 +144,48 @@ std::optional<QString> TPageChannel::Handle(const QString& request) {
 }
 
 QJsonObject TPageChannel::Dispatch(const QJsonObject& request) {
-    const QString op = request.value(QLatin1String("op")).toString();
-    if (op == QLatin1String("open"))
-        return QJsonObject{{QStringLiteral("value"), Empty()}};
+    const QString op = request.value(Word(Field::Op)).toString();
+    if (op == Word(Op::Open))
+        return QJsonObject{{Key(Reply::Value), Empty()}};
 
-    const int id = request.value(QLatin1String("id")).toInt(-1);
-    if (op == QLatin1String("release")) {
+    const int id = request.value(Word(Field::Id)).toInt(-1);
+    if (op == Word(Op::Release)) {
         // The external object lives as long as its document.
-        if (id != 0) {
+        if (id != ChannelProtocol::ExternalObjectId) {
             const DispatchRef released = FObjects.take(id);
             Q_UNUSED(released);
         }
-        return QJsonObject{{QStringLiteral("value"), Empty()}};
+        return QJsonObject{{Key(Reply::Value), Empty()}};
     }
 
     // Held here for the whole call: whatever the call does, the object outlives it.
     const DispatchRef object = FObjects.value(id);
     if (!object)
         throw TScriptError{QStringLiteral("The object is no longer available")};
-    const QString name = request.value(QLatin1String("name")).toString();
-    if (op == QLatin1String("has"))
+    const QString name = request.value(Word(Field::Name)).toString();
+    if (op == Word(Op::Has))
         return Has(*object.get(), name);
-    if (op == QLatin1String("get"))
+    if (op == Word(Op::Get))
         return Get(*object.get(), name);
-    if (op == QLatin1String("put"))
-        return Put(*object.get(), name, request.value(QLatin1String("value")));
-    if (op == QLatin1String("call"))
-        return Call(*object.get(), name, request.value(QLatin1String("args")));
+    if (op == Word(Op::Put))
+        return Put(*object.get(), name, request.value(Word(Field::Value)));
+    if (op == Word(Op::Call))
+        return Call(*object.get(), name, request.value(Word(Field::Args)));
     throw TScriptError{QStringLiteral("Unknown request '%1'").arg(op)};
 }
 
 QJsonObject TPageChannel::Has(IDispatch& object, const QString& name) {
     QList<DISPID> ids;
     const bool known = object.GetIDsOfNames(QStringList{name}, ids) == S_OK;
-    return QJsonObject{{QStringLiteral("value"), QJsonObject{{QStringLiteral("b"), known}}}};
+    return QJsonObject{{Key(Reply::Value), QJsonObject{{Key(Tag::Boolean), known}}}};
 }
 
 QJsonObject TPageChannel::Get(IDispatch& object, const QString& name) {
     Resolve(object, name);
     if (FIsMethod(object, name))
-        return QJsonObject{{QStringLiteral("method"), true}};
+        return QJsonObject{{Key(Reply::Method), true}};
     return QJsonObject{
-        {QStringLiteral("value"), ToScript(Invoke(object, name, DISPATCH_PROPERTYGET, {}))}};
+        {Key(Reply::Value), ToScript(Invoke(object, name, DISPATCH_PROPERTYGET, {}))}};
 }
 
 QJsonObject TPageChannel::Put(IDispatch& object, const QString& name, const QJsonValue& value) {
@@ -180,7 +193,7 @@ QJsonObject TPageChannel::Put(IDispatch& object, const QString& name, const QJso
     params.Args = {FromScript(value)};
     params.NamedArgs = {DISPID_PROPERTYPUT};
     Invoke(object, name, DISPATCH_PROPERTYPUT, params);
-    return QJsonObject{{QStringLiteral("value"), Empty()}};
+    return QJsonObject{{Key(Reply::Value), Empty()}};
 }
 
 QJsonObject TPageChannel::Call(IDispatch& object, const QString& name, const QJsonValue& args) {
@@ -188,7 +201,7 @@ QJsonObject TPageChannel::Call(IDispatch& object, const QString& name, const QJs
     for (const QJsonValue& arg : args.toArray())
         params.Args.append(FromScript(arg));
     return QJsonObject{
-        {QStringLiteral("value"), ToScript(Invoke(object, name, DISPATCH_METHOD, params))}};
+        {Key(Reply::Value), ToScript(Invoke(object, name, DISPATCH_METHOD, params))}};
 }
 
 QJsonObject TPageChannel::ToScript(const QVariant& value) {
@@ -197,14 +210,14 @@ QJsonObject TPageChannel::ToScript(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<DispatchRef>()) {
         const DispatchRef object = value.value<DispatchRef>();
         if (!object)
-            return QJsonObject{{QStringLiteral("z"), 1}};
+            return QJsonObject{{Key(Tag::Null), 1}};
         const int id = FNextId++;
         FObjects.insert(id, object);
-        return QJsonObject{{QStringLiteral("o"), id}};
+        return QJsonObject{{Key(Tag::Object), id}};
     }
     switch (value.metaType().id()) {
     case QMetaType::Bool:
-        return QJsonObject{{QStringLiteral("b"), value.toBool()}};
+        return QJsonObject{{Key(Tag::Boolean), value.toBool()}};
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -217,44 +230,44 @@ QJsonObject TPageChannel::ToScript(const QVariant& value) {
     case QMetaType::Double: {
         const double number = value.toDouble();
         if (std::isfinite(number))
-            return QJsonObject{{QStringLiteral("n"), number}};
-        return QJsonObject{{QStringLiteral("d"), std::isnan(number) ? QStringLiteral("NaN")
-                                                 : number > 0       ? QStringLiteral("Infinity")
-                                                                    : QStringLiteral("-Infinity")}};
+            return QJsonObject{{Key(Tag::Number), number}};
+        return QJsonObject{{Key(Tag::OtherNumber), std::isnan(number) ? QStringLiteral("NaN")
+                                                   : number > 0       ? QStringLiteral("Infinity")
+                                                                : QStringLiteral("-Infinity")}};
     }
     default:
         if (value.canConvert<QString>())
-            return QJsonObject{{QStringLiteral("s"), value.toString()}};
+            return QJsonObject{{Key(Tag::Text), value.toString()}};
         return Empty();
     }
 }
 
 QVariant TPageChannel::FromScript(const QJsonValue& value) const {
     const QJsonObject tagged = value.toObject();
-    if (tagged.contains(QLatin1String("s")))
-        return tagged.value(QLatin1String("s")).toString();
-    if (tagged.contains(QLatin1String("b")))
-        return tagged.value(QLatin1String("b")).toBool();
-    if (tagged.contains(QLatin1String("n"))) {
-        const double number = tagged.value(QLatin1String("n")).toDouble();
+    if (tagged.contains(Word(Tag::Text)))
+        return tagged.value(Word(Tag::Text)).toString();
+    if (tagged.contains(Word(Tag::Boolean)))
+        return tagged.value(Word(Tag::Boolean)).toBool();
+    if (tagged.contains(Word(Tag::Number))) {
+        const double number = tagged.value(Word(Tag::Number)).toDouble();
         // Whole numbers in the integer range travel as integers, as a script engine hands them.
         if (number == std::trunc(number) && number >= std::numeric_limits<int>::min() &&
             number <= std::numeric_limits<int>::max())
             return static_cast<int>(number);
         return number;
     }
-    if (tagged.contains(QLatin1String("d"))) {
-        const QString text = tagged.value(QLatin1String("d")).toString();
+    if (tagged.contains(Word(Tag::OtherNumber))) {
+        const QString text = tagged.value(Word(Tag::OtherNumber)).toString();
         if (text == QLatin1String("Infinity"))
             return std::numeric_limits<double>::infinity();
         if (text == QLatin1String("-Infinity"))
             return -std::numeric_limits<double>::infinity();
         return std::numeric_limits<double>::quiet_NaN();
     }
-    if (tagged.contains(QLatin1String("z")))
+    if (tagged.contains(Word(Tag::Null)))
         return QVariant::fromValue(DispatchRef());
-    if (tagged.contains(QLatin1String("o"))) {
-        const DispatchRef object = FObjects.value(tagged.value(QLatin1String("o")).toInt(-1));
+    if (tagged.contains(Word(Tag::Object))) {
+        const DispatchRef object = FObjects.value(tagged.value(Word(Tag::Object)).toInt(-1));
         if (!object)
             throw TScriptError{QStringLiteral("The object is no longer available")};
         return QVariant::fromValue(object);

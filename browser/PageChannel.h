@@ -1,6 +1,7 @@
 #pragma once
 // The program's end of the map page's window.external: it answers the requests of the injected
-// script (ChannelScript.h) by calling the dispatch objects the page holds.
+// script (ChannelScript.h) by calling the dispatch objects the page holds; the protocol the two
+// speak is ChannelProtocol.h.
 //
 // Every page document gets a new external object of its own; every object result becomes a new
 // entry in that document's table (id -> dispatch reference), which the page addresses by id. An
@@ -54,7 +55,7 @@ private:
     QJsonObject Call(Automation::IDispatch& object, const QString& name, const QJsonValue& args);
     QJsonObject Has(Automation::IDispatch& object, const QString& name);
 
-    // Tagged script values (see ChannelScript.cpp) to automation values and back.
+    // Tagged script values (ChannelProtocol.h) to automation values and back.
     QJsonObject ToScript(const QVariant& value);
     QVariant FromScript(const QJsonValue& value) const;
 

@@ -2,10 +2,13 @@
 // them and with counted stand-in objects behind it.
 
 #include "browser/PageChannel.h"
+#include "browser/ChannelProtocol.h"
+#include "browser/ChannelScript.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -301,6 +304,43 @@ TEST_F(PageChannelTest, TokensDifferBetweenChannels) {
     TPageChannel other([] { return DispatchRef(); }, &TFakeObject::IsMethod);
     EXPECT_NE(other.Token(), channel.Token());
     EXPECT_GE(channel.Token().size(), 32);
+}
+
+// The injected script spells the protocol's words in its PROTOCOL object: every word there is
+// the header's, and the script has no word the header lacks.
+TEST(ChannelProtocol, TheInjectedScriptSpeaksTheHeadersWords) {
+    const QString script = TolveraUnit::ExternalObjectScript(
+        QStringLiteral("token"), QUrl(QStringLiteral("file:///opt/page/Tolvera.html")));
+    const QString start = QStringLiteral("const PROTOCOL = ");
+    const qsizetype from = script.indexOf(start);
+    ASSERT_GE(from, 0) << "the script names its protocol's words in one object";
+    const qsizetype to = script.indexOf(QStringLiteral("\n};"), from);
+    ASSERT_GT(to, from);
+    QJsonParseError error{};
+    const QJsonObject protocol =
+        QJsonDocument::fromJson(
+            script.mid(from + start.size(), to + 2 - from - start.size()).toUtf8(), &error)
+            .object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+
+    std::map<QString, int> wordsPerGroup;
+    for (const ChannelProtocol::NamedWord& word : ChannelProtocol::Words) {
+        const QString group = QString::fromLatin1(word.Group.data(), word.Group.size());
+        const QString name = QString::fromLatin1(word.Name.data(), word.Name.size());
+        SCOPED_TRACE((group + '.' + name).toStdString());
+        EXPECT_EQ(protocol[group].toObject()[name].toString().toStdString(), word.Word);
+        ++wordsPerGroup[group];
+    }
+    EXPECT_EQ(protocol[QStringLiteral("externalObjectId")].toInt(-1),
+              ChannelProtocol::ExternalObjectId);
+    EXPECT_EQ(protocol.size(), static_cast<qsizetype>(wordsPerGroup.size()) + 1);
+    for (const auto& [group, count] : wordsPerGroup)
+        EXPECT_EQ(protocol[group].toObject().size(), count) << group.toStdString();
+
+    // The marker the program looks for is the one the script is given.
+    EXPECT_TRUE(
+        script.contains(QStringLiteral("const MARKER = \"\\u0001tolvera-channel\\u0001\";")))
+        << "the script starts its requests with the header's marker";
 }
 
 } // namespace
