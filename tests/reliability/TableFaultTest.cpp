@@ -97,8 +97,19 @@ Outcome Lookup(TReader reader, const QString& path) {
     return {};
 }
 
-class TableFaults : public testing::TestWithParam<TReader> {
+// A table of `size` bytes holding 1.2345 for the example code when it reaches that far.
+void WriteTable(const QString& path, std::int64_t size) {
+    std::vector<std::pair<int, std::uint16_t>> records;
+    if (size >= TableOffset(Code) + 2)
+        records.emplace_back(Code, 12345);
+    ASSERT_TRUE(TestTables::WriteTable(path, size, records));
+}
+
+// Every lookup leaves the descriptors as it found them, whatever the fault.
+template <typename Param> class TableFixture : public testing::TestWithParam<Param> {
 protected:
+    virtual TReader Reader() const = 0;
+
     void SetUp() override {
         QLocale::setDefault(QLocale::c());
         ASSERT_TRUE(dir.isValid());
@@ -111,33 +122,18 @@ protected:
     }
 
     QString Path() const { return dir.filePath(QStringLiteral("500Mesh.dat")); }
-    // A table of `size` bytes holding 1.2345 for the example code when it reaches that far.
-    void Write(std::int64_t size) {
-        std::vector<std::pair<int, std::uint16_t>> records;
-        if (size >= TableOffset(Code) + 2)
-            records.emplace_back(Code, 12345);
-        ASSERT_TRUE(TestTables::WriteTable(Path(), size, records));
-    }
-    void ExpectOpenError(const Outcome& outcome, const char* description) {
+    Outcome Look() const { return Lookup(Reader(), Path()); }
+    void ExpectOpenError(const Outcome& outcome, const char* reason) const {
         ASSERT_TRUE(outcome.OpenError.has_value()) << "no open error";
         EXPECT_TRUE(outcome.OpenError->startsWith(
             QStringLiteral("ファイル %1 は開けません。 ").arg(Path())))
             << outcome.OpenError->toStdString();
-        EXPECT_TRUE(outcome.OpenError->contains(QLatin1String(description)))
+        EXPECT_TRUE(outcome.OpenError->contains(QLatin1String(reason)))
             << outcome.OpenError->toStdString();
         EXPECT_FALSE(outcome.MeshCode.has_value());
         EXPECT_FALSE(outcome.Factor.has_value());
     }
-    // The table is opened afresh for every lookup: once the file is put right, the very next
-    // lookup finds its factor.
-    void ExpectRecovery() {
-        QFile::remove(Path());                                 // a file or a FIFO
-        QDir(dir.path()).rmdir(QStringLiteral("500Mesh.dat")); // a directory
-        ASSERT_FALSE(QFileInfo::exists(Path()));
-        Write(FullTableSize);
-        EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once put right";
-    }
-    void ExpectNoFactor(const Outcome& outcome) {
+    void ExpectNoFactor(const Outcome& outcome) const {
         EXPECT_FALSE(outcome.OpenError.has_value()) << outcome.OpenError->toStdString();
         EXPECT_EQ(outcome.MeshCode, CodeText);
         EXPECT_EQ(outcome.Shown(), QString()) << "a factor the table does not hold";
@@ -147,57 +143,121 @@ protected:
     int descriptors = 0;
 };
 
-TEST_P(TableFaults, AnIntactTableGivesItsFactor) {
-    Write(FullTableSize);
-    const Outcome outcome = Lookup(GetParam(), Path());
-    EXPECT_FALSE(outcome.OpenError.has_value());
-    EXPECT_EQ(outcome.MeshCode, CodeText);
-    EXPECT_EQ(outcome.Factor, Factor);
+// How the table file is broken, and what the user sees: the open error naming the file with the
+// system's reason, or the code with an empty factor; never a factor the table does not hold. The
+// intact table is a row too, so that a reader that finds nothing at all fails here.
+enum class TSeen { TheFactor, OpenError, NoFactor };
+
+struct BrokenTable {
+    const char* Name;
+    // Breaks the file at `path`. What it returns keeps the file broken while it lives (the other
+    // process's lock), or is empty.
+    std::shared_ptr<void> (*Break)(const QString& path);
+    TSeen Seen;
+    const char* Reason = ""; // in the open error's text
+};
+
+template <std::int64_t Size> std::shared_ptr<void> TableOf(const QString& path) {
+    WriteTable(path, Size);
+    return nullptr;
 }
 
-TEST_P(TableFaults, AMissingTableIsTheOpenError) {
-    ExpectOpenError(Lookup(GetParam(), Path()), "No such file or directory");
-    ExpectRecovery();
+const BrokenTable BrokenTables[] = {
+    {"intact", TableOf<FullTableSize>, TSeen::TheFactor},
+    {"missing", [](const QString&) { return std::shared_ptr<void>(); }, TSeen::OpenError,
+     "No such file or directory"},
+    {"a_directory",
+     [](const QString& path) {
+         EXPECT_TRUE(QDir().mkdir(path));
+         return std::shared_ptr<void>();
+     },
+     TSeen::OpenError, "Is a directory"},
+    // Refused at once, not waited on for a writer that never comes.
+    {"a_fifo",
+     [](const QString& path) {
+         EXPECT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0644), 0);
+         return std::shared_ptr<void>();
+     },
+     TSeen::OpenError, "not a regular file"},
+    {"locked_by_another_process",
+     [](const QString& path) -> std::shared_ptr<void> {
+         WriteTable(path, FullTableSize);
+         auto other = std::make_shared<TestTables::TLockHolder>(path);
+         EXPECT_TRUE(other->Holding());
+         return other;
+     },
+     TSeen::OpenError, "in use by another process"},
+    {"empty", TableOf<0>, TSeen::NoFactor},
+    {"cut_before_the_record", TableOf<TableOffset(Code)>, TSeen::NoFactor},
+    // The one byte that is there is no factor.
+    {"cut_in_the_record", TableOf<TableOffset(Code) + 1>, TSeen::NoFactor},
+};
+
+// Test names and failure messages name the row and the reader, not their bytes.
+void PrintTo(const BrokenTable& broken, std::ostream* out) {
+    *out << broken.Name;
+}
+void PrintTo(TReader reader, std::ostream* out) {
+    *out << Name(reader);
 }
 
-TEST_P(TableFaults, ADirectoryIsTheOpenError) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("500Mesh.dat")));
-    ExpectOpenError(Lookup(GetParam(), Path()), "Is a directory");
-    ExpectRecovery();
-}
+class TableFaults : public TableFixture<std::tuple<TReader, BrokenTable>> {
+protected:
+    TReader Reader() const override { return std::get<0>(GetParam()); }
+};
 
-TEST_P(TableFaults, AFifoIsTheOpenErrorWithoutWaiting) {
-    ASSERT_EQ(::mkfifo(Path().toLocal8Bit().constData(), 0644), 0);
-    ExpectOpenError(Lookup(GetParam(), Path()), "not a regular file");
-    ExpectRecovery();
-}
-
-TEST_P(TableFaults, ATableLockedByAnotherProcessIsTheOpenError) {
-    Write(FullTableSize);
-    TestTables::TLockHolder other(Path());
-    ASSERT_TRUE(other.Holding());
-    ExpectOpenError(Lookup(GetParam(), Path()), "in use by another process");
-    other.Release();
-    EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once released";
-}
-
-// Cut short before the record, and in the middle of it: the one byte that is there is no factor.
-TEST_P(TableFaults, ATruncatedTableGivesNoFactor) {
-    for (const std::int64_t size : {std::int64_t(0), TableOffset(Code), TableOffset(Code) + 1}) {
-        SCOPED_TRACE(size);
-        Write(FullTableSize);
-        ASSERT_TRUE(QFile::resize(Path(), size));
-        ExpectNoFactor(Lookup(GetParam(), Path()));
+TEST_P(TableFaults, TheUserSeesWhatTheBrokenFileMeans) {
+    const BrokenTable& broken = std::get<1>(GetParam());
+    std::shared_ptr<void> keepBroken = broken.Break(Path());
+    const Outcome outcome = Look();
+    switch (broken.Seen) {
+    case TSeen::TheFactor:
+        EXPECT_FALSE(outcome.OpenError.has_value()) << outcome.OpenError->toStdString();
+        EXPECT_EQ(outcome.MeshCode, CodeText);
+        EXPECT_EQ(outcome.Factor, Factor);
+        break;
+    case TSeen::OpenError:
+        ExpectOpenError(outcome, broken.Reason);
+        break;
+    case TSeen::NoFactor:
+        ExpectNoFactor(outcome);
+        break;
     }
-    ExpectRecovery();
+
+    // The table is opened afresh for every lookup: once the file is put right (the other process
+    // lets go, or the file is written again), the very next lookup finds its factor.
+    if (keepBroken) {
+        keepBroken.reset();
+        EXPECT_EQ(Look().Factor, Factor) << "not usable once the other process lets go";
+    }
+    QFile::remove(Path());
+    QDir().rmdir(Path());
+    ASSERT_FALSE(QFileInfo::exists(Path()));
+    WriteTable(Path(), FullTableSize);
+    EXPECT_EQ(Look().Factor, Factor) << "not usable once put right";
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, TableFaults,
+                         testing::Combine(testing::Values(TReader::Window, TReader::BatchMapped,
+                                                          TReader::BatchPositioned),
+                                          testing::ValuesIn(BrokenTables)),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).Name;
+                         });
+
+// Two faults that are not in the file itself: the disk, and the user's rights.
+class TableAccessFaults : public TableFixture<TReader> {
+protected:
+    TReader Reader() const override { return GetParam(); }
+};
 
 // The readers that read with pread. (A mapped table never calls it: a read error under a
 // mapping is a signal, not an error code, and cannot be shown to it this way.)
-class TableReadErrors : public TableFaults {};
+class TableReadErrors : public TableAccessFaults {};
 
 TEST_P(TableReadErrors, AReadErrorGivesNoFactor) {
-    Write(FullTableSize);
+    WriteTable(Path(), FullTableSize);
     ASSERT_TRUE(ReadFaults::FailReadsOf(Path()));
     // The double itself: a read of the table fails, a read of another file does not.
     {
@@ -210,25 +270,25 @@ TEST_P(TableReadErrors, AReadErrorGivesNoFactor) {
         ::close(fd);
         ASSERT_EQ(ReadFaults::FailedReads(), 1);
     }
-    const Outcome outcome = Lookup(GetParam(), Path());
+    const Outcome outcome = Look();
     EXPECT_GT(ReadFaults::FailedReads(), 1) << "the lookup did not read through pread";
     ExpectNoFactor(outcome);
     ReadFaults::Disarm();
-    EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once the disk recovers";
+    EXPECT_EQ(Look().Factor, Factor) << "not usable once the disk recovers";
 }
 
 // Root reads whatever the permissions say, so as root the lookup runs in a child process that
 // has become the unprivileged user "nobody" first; it reports back through its exit status.
-TEST_P(TableFaults, ATableWithoutReadPermissionIsTheOpenError) {
-    Write(FullTableSize);
+TEST_P(TableAccessFaults, ATableWithoutReadPermissionIsTheOpenError) {
+    WriteTable(Path(), FullTableSize);
     ASSERT_EQ(::chmod(Path().toLocal8Bit().constData(), 0), 0);
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner | QFile::ExeGroup |
                                                       QFile::ExeOther));
     if (::geteuid() != 0) {
-        ExpectOpenError(Lookup(GetParam(), Path()), "Permission denied");
+        ExpectOpenError(Look(), "Permission denied");
         ASSERT_EQ(::chmod(Path().toLocal8Bit().constData(), 0644), 0);
-        EXPECT_EQ(Lookup(GetParam(), Path()).Factor, Factor) << "not usable once readable";
+        EXPECT_EQ(Look().Factor, Factor) << "not usable once readable";
         return;
     }
     const passwd* nobody = ::getpwnam("nobody");
@@ -240,7 +300,7 @@ TEST_P(TableFaults, ATableWithoutReadPermissionIsTheOpenError) {
         if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
             ::_exit(2);
         const int before = TestTables::OpenDescriptorCount();
-        const Outcome outcome = Lookup(GetParam(), Path());
+        const Outcome outcome = Look();
         const bool expected =
             outcome.OpenError && outcome.OpenError->contains(QLatin1String("Permission denied")) &&
             outcome.OpenError->contains(Path()) && !outcome.MeshCode && !outcome.Factor;
@@ -257,7 +317,7 @@ TEST_P(TableFaults, ATableWithoutReadPermissionIsTheOpenError) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, TableFaults,
+INSTANTIATE_TEST_SUITE_P(Readers, TableAccessFaults,
                          testing::Values(TReader::Window, TReader::BatchMapped,
                                          TReader::BatchPositioned),
                          [](const auto& info) { return std::string(Name(info.param)); });
