@@ -300,28 +300,44 @@ inline std::uint32_t Large(float coordinate) noexcept {
     }
 }
 
+// One group of lanes: the Tokyo positions' latitudes and longitudes side by side, and whether any
+// of them is off the fast path.
+struct LaneGroup {
+    float Latitude[Lanes];
+    float Longitude[Lanes];
+    bool Outside;
+};
+
+[[gnu::always_inline]] inline LaneGroup GatherLanes(const TLatLon* tokyo) noexcept {
+    LaneGroup group;
+    for (int i = 0; i < Lanes; ++i) {
+        group.Latitude[i] = tokyo[i].Lat;
+        group.Longitude[i] = tokyo[i].Lon;
+    }
+    std::uint32_t outside = 0;
+    for (int i = 0; i < Lanes; ++i)
+        outside |= OutsideFastPath(group.Latitude[i], group.Longitude[i]);
+    group.Outside = outside != 0;
+    return group;
+}
+
+// The group's codes as characters: all lanes at once when all are on the fast path, else lane by
+// lane.
+[[gnu::always_inline]] inline void CodeLanes(const LaneGroup& group, char* out, bool* ok) noexcept {
+    if (!group.Outside) [[likely]] {
+        FastLanes(group.Latitude, group.Longitude, out);
+        for (int i = 0; i < Lanes; ++i)
+            ok[i] = true;
+        return;
+    }
+    SlowLanes(group.Latitude, group.Longitude, out, ok);
+}
+
 [[gnu::always_inline]] inline void CodeAll(const TLatLon* tokyo, std::size_t count, char* codes,
                                            bool* ok) noexcept {
     std::size_t first = 0;
-    for (; first + Lanes <= count; first += Lanes) {
-        float latitude[Lanes];
-        float longitude[Lanes];
-        for (int i = 0; i < Lanes; ++i) {
-            latitude[i] = tokyo[first + i].Lat;
-            longitude[i] = tokyo[first + i].Lon;
-        }
-        std::uint32_t outside = 0;
-        for (int i = 0; i < Lanes; ++i)
-            outside |= OutsideFastPath(latitude[i], longitude[i]);
-        char* out = codes + first * HalfMeshCodeLength;
-        if (outside == 0) [[likely]] {
-            FastLanes(latitude, longitude, out);
-            for (int i = 0; i < Lanes; ++i)
-                ok[first + i] = true;
-            continue;
-        }
-        SlowLanes(latitude, longitude, out, ok + first);
-    }
+    for (; first + Lanes <= count; first += Lanes)
+        CodeLanes(GatherLanes(tokyo + first), codes + first * HalfMeshCodeLength, ok + first);
     for (; first < count; ++first)
         ok[first] = HalfMeshCodeDigits(tokyo[first].Lat, tokyo[first].Lon,
                                        codes + first * HalfMeshCodeLength, nullptr);
@@ -333,28 +349,15 @@ inline std::uint32_t Large(float coordinate) noexcept {
                                                   std::uint32_t* codes, bool* ok) noexcept {
     std::size_t first = 0;
     for (; first + Lanes <= count; first += Lanes) {
-        float latitude[Lanes];
-        float longitude[Lanes];
-        for (int i = 0; i < Lanes; ++i) {
-            latitude[i] = tokyo[first + i].Lat;
-            longitude[i] = tokyo[first + i].Lon;
-        }
-        std::uint32_t outside = 0;
-        for (int i = 0; i < Lanes; ++i)
-            outside |= OutsideFastPath(latitude[i], longitude[i]);
-        if (outside == 0 && FastNumbers(latitude, longitude, codes + first)) [[likely]] {
+        const LaneGroup group = GatherLanes(tokyo + first);
+        if (!group.Outside && FastNumbers(group.Latitude, group.Longitude, codes + first))
+            [[likely]] {
             for (int i = 0; i < Lanes; ++i)
                 ok[first + i] = true;
             continue;
         }
         char digits[Lanes * HalfMeshCodeLength];
-        if (outside == 0) {
-            FastLanes(latitude, longitude, digits);
-            for (int i = 0; i < Lanes; ++i)
-                ok[first + i] = true;
-        } else {
-            SlowLanes(latitude, longitude, digits, ok + first);
-        }
+        CodeLanes(group, digits, ok + first);
         for (int i = 0; i < Lanes; ++i) {
             std::uint32_t& code = codes[first + i];
             code = 0;

@@ -19,4 +19,24 @@ QString PathText(const std::string& path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
 }
 
+bool THelpOrVersion::TakeHelpOrVersion(const std::string& arg) {
+    if (arg == "--help" || arg == "-h")
+        Help = true;
+    else if (arg == "--version")
+        Version = true;
+    else
+        return false;
+    return true;
+}
+
+bool AnswerHelpOrVersion(const THelpOrVersion& asked, const char* program,
+                         const QString& helpText) {
+    if (asked.Help)
+        Print(stdout, helpText);
+    else if (asked.Version)
+        Print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(program),
+                                                    QLatin1String(TOLVERA_VERSION)));
+    return asked.Help || asked.Version;
+}
+
 } // namespace ToolCommon

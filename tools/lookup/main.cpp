@@ -14,11 +14,13 @@
 #include "sites/RemoteBatch.h"
 #include "sites/RemoteQuery.h"
 #include "sites/SiteRows.h"
+#include "tools/common/ExitStatus.h"
 #include "tools/common/ToolLanguage.h"
 #include "tools/common/ToolText.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -30,24 +32,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-using ToolCommon::PathText;
-using ToolCommon::Print;
-using ToolCommon::SystemText;
+using namespace ToolCommon; // texts out, exit statuses
 
 namespace {
 
-enum Exit {
-    ExitOk = 0,
-    ExitRowErrors = 1,
-    ExitUsage = 2,
-    ExitTable = 3,
-    ExitIo = 4,
-    ExitUnanswered = 5,
-};
+// Beyond the statuses the tools share: the service did not give some values.
+constexpr int ExitUnanswered = 5;
 
 const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
@@ -195,9 +190,7 @@ QString Described(const std::string& systemError) {
     return QString::fromLocal8Bit(systemError.c_str());
 }
 
-struct Options {
-    bool Help = false;
-    bool Version = false;
+struct Options : THelpOrVersion {
     std::optional<std::string> Csv;
     std::optional<std::string> Table;
     std::optional<std::string> Output;
@@ -291,6 +284,41 @@ void Once(std::optional<std::string>& slot, const char* name, std::string value)
     slot = std::move(value);
 }
 
+// The options that only a site list takes, and those that only --remote takes: given without it,
+// they are a usage error rather than ignored.
+constexpr std::array<std::string_view, 4> ListOnlyOptions{"--lat", "--lon", "--delimiter",
+                                                          "--encoding"};
+constexpr std::array<std::string_view, 9> RemoteOnlyOptions{"--versions", "--fields", "--hazard",
+                                                            "--service",  "--resume", "--gap",
+                                                            "--jobs",     "--tries",  "--backoff"};
+
+template <std::size_t N>
+bool Among(const std::string& arg, const std::array<std::string_view, N>& names) {
+    return std::find(names.begin(), names.end(), arg) != names.end();
+}
+
+// The remote run's whole-number settings and their ranges.
+struct BoundedOption {
+    const char* Name;
+    int Options::*Field;
+    int Low;
+    int High;
+};
+constexpr BoundedOption BoundedOptions[] = {
+    {"--gap", &Options::GapMs, 0, 60000},
+    {"--jobs", &Options::Jobs, 1, 4},
+    {"--tries", &Options::Tries, 1, 10},
+    {"--backoff", &Options::BackoffMs, 0, 60000},
+};
+
+const BoundedOption* BoundedOptionNamed(const std::string& arg) {
+    for (const BoundedOption& option : BoundedOptions) {
+        if (arg == option.Name)
+            return &option;
+    }
+    return nullptr;
+}
+
 Options ParseArguments(int argc, char** argv) {
     Options options;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -306,12 +334,14 @@ Options ParseArguments(int argc, char** argv) {
         const std::string& arg = args[i];
         if (onlyPositionals || arg.empty() || arg[0] != '-' || LooksLikeNumber(arg.c_str())) {
             options.Positionals.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        options.ListOptionSeen = options.ListOptionSeen || Among(arg, ListOnlyOptions);
+        options.RemoteOptionSeen = options.RemoteOptionSeen || Among(arg, RemoteOnlyOptions);
+        if (arg == "--") {
             onlyPositionals = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-        } else if (arg == "--version") {
-            options.Version = true;
+        } else if (options.TakeHelpOrVersion(arg)) {
+            // nothing more to read for them
         } else if (arg == "--csv") {
             Once(options.Csv, "--csv", value("--csv"));
         } else if (arg == "--table") {
@@ -320,55 +350,37 @@ Options ParseArguments(int argc, char** argv) {
             Once(options.Output, "-o", value("-o"));
         } else if (arg == "--lat") {
             Once(options.Batch.Columns.Latitude, "--lat", value("--lat"));
-            options.ListOptionSeen = true;
         } else if (arg == "--lon") {
             Once(options.Batch.Columns.Longitude, "--lon", value("--lon"));
-            options.ListOptionSeen = true;
         } else if (arg == "--delimiter") {
             options.Batch.Format.Delimiter = Sites::DelimiterNamed(value("--delimiter"));
             if (!options.Batch.Format.Delimiter)
                 UsageError(QCoreApplication::translate(
                     "tolvera-lookup", "--delimiter takes comma, tab or semicolon"));
-            options.ListOptionSeen = true;
         } else if (arg == "--encoding") {
             options.Batch.Format.TextEncoding = Sites::EncodingNamed(value("--encoding"));
             if (!options.Batch.Format.TextEncoding)
                 UsageError(QCoreApplication::translate("tolvera-lookup",
                                                        "--encoding takes utf-8 or cp932"));
-            options.ListOptionSeen = true;
         } else if (arg == "--remote") {
             options.Remote = true;
         } else if (arg == "--versions") {
             options.Versions = ParseVersions(value("--versions"));
-            options.RemoteOptionSeen = true;
         } else if (arg == "--fields") {
             options.Fields = ParseFields(value("--fields"));
-            options.RemoteOptionSeen = true;
         } else if (arg == "--hazard") {
             const std::optional<Sites::HazardModel> model =
                 Sites::HazardModelNamed(value("--hazard"));
             if (!model)
                 UsageError(QCoreApplication::translate("tolvera-lookup", "--hazard takes Y2024"));
             options.Hazard = *model;
-            options.RemoteOptionSeen = true;
         } else if (arg == "--service") {
             options.Service = value("--service");
-            options.RemoteOptionSeen = true;
         } else if (arg == "--resume") {
             options.Resume = value("--resume");
-            options.RemoteOptionSeen = true;
-        } else if (arg == "--gap") {
-            options.GapMs = Bounded(value("--gap"), "--gap", 0, 60000);
-            options.RemoteOptionSeen = true;
-        } else if (arg == "--jobs") {
-            options.Jobs = Bounded(value("--jobs"), "--jobs", 1, 4);
-            options.RemoteOptionSeen = true;
-        } else if (arg == "--tries") {
-            options.Tries = Bounded(value("--tries"), "--tries", 1, 10);
-            options.RemoteOptionSeen = true;
-        } else if (arg == "--backoff") {
-            options.BackoffMs = Bounded(value("--backoff"), "--backoff", 0, 60000);
-            options.RemoteOptionSeen = true;
+        } else if (const BoundedOption* bounded = BoundedOptionNamed(arg)) {
+            options.*bounded->Field =
+                Bounded(value(bounded->Name), bounded->Name, bounded->Low, bounded->High);
         } else {
             UsageError(QCoreApplication::translate("tolvera-lookup", "unknown option %1")
                            .arg(PathText(arg)));
@@ -455,11 +467,11 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
     if (row.Fault != Sites::RowFault::None) {
         Say(Sites::PositionMessage(row.Fault, PathText(options.Positionals[0]),
                                    PathText(options.Positionals[1])));
-        return ExitRowErrors;
+        return ExitBadRows;
     }
     if (!Mesh::HasCode(row.Site)) {
         Say(Mesh::SiteMessage(row.Position, row.Site));
-        return ExitRowErrors;
+        return ExitBadRows;
     }
     std::string out = "tokyo_lat  ";
     Sites::AppendCoordinate(out, row.Site.Tokyo.Lat);
@@ -518,7 +530,7 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
             "error)"));
     if (unanswered > 0)
         return ExitUnanswered;
-    return outcome.Failed > 0 ? ExitRowErrors : ExitOk;
+    return outcome.Failed > 0 ? ExitBadRows : ExitOk;
 }
 
 // A file to read, or standard input for "-"; -1 after saying why not.
@@ -566,11 +578,17 @@ bool CloseOutput(int output, bool sync, std::string& error) {
     return ok;
 }
 
-int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
-    if (options.Output && *options.Csv != "-" && SameFile(*options.Csv, *options.Output))
+// The site list, opened once it is sure that the file to be written (the output, or the one
+// resumed) is not the list itself; -1 when it cannot be opened (said on standard error).
+int OpenList(const Options& options, const std::optional<std::string>& written) {
+    if (written && *options.Csv != "-" && SameFile(*written, *options.Csv))
         UsageError(
             QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
-    const int input = OpenInput(*options.Csv);
+    return OpenInput(*options.Csv);
+}
+
+int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
+    const int input = OpenList(options, options.Output);
     if (input < 0)
         return ExitIo;
     int output = -1;
@@ -600,10 +618,7 @@ extern "C" void OnStopSignal(int) {
 
 int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const std::optional<std::string> target = options.Output ? options.Output : options.Resume;
-    if (target && *options.Csv != "-" && SameFile(*target, *options.Csv))
-        UsageError(
-            QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
-    const int input = OpenInput(*options.Csv);
+    const int input = OpenList(options, target);
     if (input < 0)
         return ExitIo;
     int previous = -1;
@@ -691,14 +706,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ToolCommon::UseMessageLanguage();
     const Options options = ParseArguments(argc, argv);
-    if (options.Help) {
-        Print(stdout, QCoreApplication::translate("tolvera-lookup", HelpText));
+    if (ToolCommon::AnswerHelpOrVersion(options, "tolvera-lookup",
+                                        QCoreApplication::translate("tolvera-lookup", HelpText)))
         return ExitOk;
-    }
-    if (options.Version) {
-        Print(stdout, QStringLiteral("tolvera-lookup %1\n").arg(QLatin1String(PROJECT_VERSION)));
-        return ExitOk;
-    }
     std::unique_ptr<TolveraUnit::TMeshTable> table;
     if (!OpenTable(options, table))
         return ExitTable;

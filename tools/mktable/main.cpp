@@ -6,6 +6,7 @@
 #include "mesh/TableFile.h"
 #include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
+#include "tools/common/ExitStatus.h"
 #include "tools/common/ToolLanguage.h"
 #include "tools/common/ToolText.h"
 #include "tools/mktable/Coverage.h"
@@ -27,18 +28,9 @@
 #include <unistd.h>
 #include <vector>
 
-using ToolCommon::PathText;
-using ToolCommon::Print;
+using namespace ToolCommon; // texts out, exit statuses
 
 namespace {
-
-enum TExit {
-    ExitOk = 0,
-    ExitBadRows = 1,
-    ExitUsage = 2,
-    ExitTable = 3,
-    ExitInput = 4,
-};
 
 QString HelpText() {
     return QCoreApplication::translate(
@@ -123,9 +115,7 @@ QString HelpText() {
 
 constexpr int ShownBadRowsPerFile = 20;
 
-struct TOptions {
-    bool Help = false;
-    bool Version = false;
+struct TOptions : THelpOrVersion {
     std::optional<std::string> Check;
     std::optional<std::string> Output;
     std::optional<MkTable::TRule> Rule;
@@ -163,10 +153,8 @@ TOptions ParseArguments(int argc, char** argv) {
             options.Inputs.push_back(arg);
         } else if (arg == "--") {
             onlyFiles = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-        } else if (arg == "--version") {
-            options.Version = true;
+        } else if (options.TakeHelpOrVersion(arg)) {
+            // nothing more to read for them
         } else if (arg == "--check") {
             if (options.Check)
                 twice(arg);
@@ -292,7 +280,7 @@ int Build(const TOptions& options) {
         if (!read) {
             Report(error);
             Report(QCoreApplication::translate("tolvera-mktable", "no table written"));
-            return ExitInput;
+            return ExitIo;
         }
     }
 
@@ -386,13 +374,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ToolCommon::UseMessageLanguage();
     const TOptions options = ParseArguments(argc, argv);
-    if (options.Help) {
-        Print(stdout, HelpText());
+    if (ToolCommon::AnswerHelpOrVersion(options, "tolvera-mktable", HelpText()))
         return ExitOk;
-    }
-    if (options.Version) {
-        Print(stdout, QStringLiteral("tolvera-mktable %1\n").arg(QStringLiteral(TOLVERA_VERSION)));
-        return ExitOk;
-    }
     return options.Check ? Check(*options.Check) : Build(options);
 }
