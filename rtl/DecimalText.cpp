@@ -69,27 +69,28 @@ bool Read(const Char* text, std::size_t n, Char separator, long double& value) {
     if (i < n && (text[i] == Char('+') || text[i] == Char('-')))
         negative = text[i++] == Char('-');
 
-    // The significant digits (leading zeros dropped) as an integer while they fit 19 digits.
+    // The digits as an integer while it stays below 10^19, so that any 19 significant digits fit
+    // in 64 bits (leading zeros leave it 0); a digit beyond that is dropped, and the number goes
+    // to the slow path. The integer part's digits, then the fraction's, each in a loop of its own.
     std::uint64_t mantissa = 0;
-    int significant = 0;
-    int digits = 0;
+    bool dropped = false;
+    const auto take = [&](Char c) {
+        if (mantissa < 1000000000000000000u) // 10^18: times 10 plus a digit stays below 10^19
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - Char('0'));
+        else
+            dropped = true;
+    };
+    const std::size_t integerStart = i;
+    for (; i < n && IsDigit(text[i]); ++i)
+        take(text[i]);
+    int digits = static_cast<int>(i - integerStart);
     int fractionDigits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const Char c = text[i];
-        if (IsDigit(c)) {
-            ++digits;
-            if (point)
-                ++fractionDigits;
-            if (significant > 0 || c != Char('0')) {
-                if (++significant <= 19)
-                    mantissa = mantissa * 10 + static_cast<unsigned>(c - Char('0'));
-            }
-        } else if (c == separator && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    if (i < n && text[i] == separator) {
+        const std::size_t fractionStart = ++i;
+        for (; i < n && IsDigit(text[i]); ++i)
+            take(text[i]);
+        fractionDigits = static_cast<int>(i - fractionStart);
+        digits += fractionDigits;
     }
     if (digits == 0)
         return false;
@@ -118,11 +119,11 @@ bool Read(const Char* text, std::size_t n, Char separator, long double& value) {
 
     // The fast path: both the integer and the power of ten are exact, so one multiplication or
     // division, which rounds correctly, gives the correctly rounded value.
-    if (significant == 0) {
+    if (mantissa == 0) {
         value = negative ? -0.0L : 0.0L;
         return true;
     }
-    if (significant <= 19) {
+    if (!dropped) {
         const long scale = exponent - fractionDigits;
         if (scale >= 0 && scale <= ExactPowers) {
             const long double v = static_cast<long double>(mantissa) * Powers[scale];
