@@ -8,18 +8,59 @@
 #include "sites/RowWriter.h"
 #include "sites/SiteRows.h"
 
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Sites {
 
 namespace {
 
+// From this many rows, the rows are located, and written, in two halves side by side (the
+// processor has two cores or more, mostly); fewer cost less than starting a thread.
+constexpr std::size_t ShareFrom = 8192;
+
+// Runs work(half, first, end) over [0, count) in two halves, the second on a thread of its own.
+template <class Work> void SideBySide(std::size_t count, Work&& work) {
+    const std::size_t half = count >= ShareFrom ? count / 2 : count;
+    std::exception_ptr otherFailure;
+    std::thread other;
+    if (half < count) {
+        try {
+            other = std::thread([&] {
+                try {
+                    work(1, half, count);
+                } catch (...) {
+                    otherFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does both.
+        }
+    }
+    try {
+        work(0, 0, half);
+        if (half < count && !other.joinable())
+            work(1, half, count);
+    } catch (...) {
+        if (other.joinable())
+            other.join();
+        throw;
+    }
+    if (other.joinable())
+        other.join();
+    if (otherFailure)
+        std::rethrow_exception(otherFailure);
+}
+
 class LocalBatch {
 public:
     LocalBatch(RecordReader& reader, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
-        : FReader(reader), FLayout(layout), FSink(sink), FTable(table), FOutcome(outcome),
-          FLocator(layout, reader.Format().Delimiter), FWriter(reader.Format(), layout) {}
+        : FReader(reader), FLayout(layout), FSink(sink), FTable(table),
+          FOutcome(outcome), FHalves{Half(reader.Format(), layout), Half(reader.Format(), layout)} {
+    }
 
     void Add(const RecordSpan& span) { FSpans.push_back(span); }
 
@@ -30,27 +71,61 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             FRows[i].Record = FReader.Text(FSpans[i]);
         FSpans.clear();
-        FLocator.Locate(FRows.data(), n);
+        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
+            FHalves[half].Locator.Locate(FRows.data() + first, end - first);
+        });
         if (FTable && !ReadFactors(*FTable, FRows.data(), n, FFactors))
             FOutcome.TableBusy = true;
-        std::string& out = FSink.Text();
-        for (std::size_t i = 0; i < n && FSink.FlushIfFull(); ++i) {
-            const SiteRow& row = FRows[i];
-            const RowStatus status = LocalStatus(row);
-            const QString error =
-                row.LookedUp() ? QString()
-                               : RowMessage(row, FLayout, FWriter.Delimiter(), FWriter.Codec());
-            FWriter.Row(out, row, FNoValues, status, error);
-            ++FOutcome.Rows;
-            ++(status == RowStatus::Error ? FOutcome.Failed : FOutcome.LookedUp);
+        // A short batch leaves the second half empty: nothing of an earlier batch stays in it.
+        for (Half& half : FHalves) {
+            half.Text.clear();
+            half.Counts = {};
         }
-        FOutcome.Unwritable = FWriter.Codec().Unwritable();
-        return FSink.Flush();
+        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i)
+                Write(half, FRows[i]);
+        });
+        FOutcome.Unwritable = 0;
+        for (Half& half : FHalves) {
+            FOutcome.Rows += half.Counts.Rows;
+            FOutcome.LookedUp += half.Counts.LookedUp;
+            FOutcome.Failed += half.Counts.Failed;
+            FOutcome.Unwritable += half.Writer.Codec().Unwritable();
+        }
+        return FSink.Write(FHalves[0].Text) && FSink.Write(FHalves[1].Text);
     }
 
-    RowWriter& Writer() { return FWriter; }
+    RowWriter& Writer() { return FHalves[0].Writer; }
 
 private:
+    struct RowCounts {
+        std::size_t Rows = 0;
+        std::size_t LookedUp = 0;
+        std::size_t Failed = 0;
+    };
+
+    // What each half works on, on a cache line of its own: the two threads write their text and
+    // counts row after row, and sharing a line would make each core wait for the other's writes.
+    struct alignas(64) Half {
+        Half(const CsvFormat& format, const Layout& layout)
+            : Locator(layout, format.Delimiter), Writer(format, layout) {}
+        RowLocator Locator;
+        RowWriter Writer;
+        std::string Text;
+        RowCounts Counts;
+    };
+
+    void Write(int index, const SiteRow& row) {
+        Half& half = FHalves[index];
+        const RowStatus status = LocalStatus(row);
+        const QString error =
+            row.LookedUp() ? QString()
+                           : RowMessage(row, FLayout, half.Writer.Delimiter(), half.Writer.Codec());
+        half.Writer.Row(half.Text, row, FNoValues, status, error);
+        ++half.Counts.Rows;
+        ++(status == RowStatus::Error ? half.Counts.Failed : half.Counts.LookedUp);
+    }
+
     RecordReader& FReader;
     const Layout& FLayout;
     OutputSink& FSink;
@@ -58,9 +133,8 @@ private:
     BatchOutcome& FOutcome;
     std::vector<RecordSpan> FSpans;
     std::vector<SiteRow> FRows;
-    RowLocator FLocator;
     Mesh::FactorReader FFactors;
-    RowWriter FWriter;
+    Half FHalves[2];
     const std::vector<std::string> FNoValues;
 };
 
