@@ -1,6 +1,7 @@
 #include "mesh/SiteLookup.h"
 
 #include "mesh/MeshTable.h"
+#include "rtl/DecimalText.h"
 
 #include <QCoreApplication>
 #include <charconv>
@@ -55,10 +56,8 @@ QString OutsideJapanMessage(float latitude, float longitude) {
 }
 
 void CodeDigits(std::uint32_t code, char out[HalfMeshCodeLength]) noexcept {
-    for (int i = HalfMeshCodeLength - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + code % 10);
-        code /= 10;
-    }
+    static_assert(HalfMeshCodeLength == 9);
+    SysUtils::NineDigits(code, out);
 }
 
 QString SiteMessage(const TLatLon& position, const Site& site) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -140,6 +141,23 @@ bool Read(const Char* text, std::size_t n, Char separator, long double& value) {
 }
 
 } // namespace
+
+// "00" to "99", for writing two digits at a time.
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                              "34353637383940414243444546474849505152535455565758596061626364656667"
+                              "6869707172737475767778798081828384858687888990919293949596979899";
+
+void NineDigits(std::uint32_t value, char out[9]) noexcept {
+    // The first digit, then four pairs: two divisions where one digit at a time takes nine.
+    out[0] = static_cast<char>('0' + value / 100000000u);
+    const std::uint32_t low = value % 100000000u;
+    const std::uint32_t high4 = low / 10000u;
+    const std::uint32_t low4 = low % 10000u;
+    std::memcpy(out + 1, DigitPairs + 2 * (high4 / 100u), 2);
+    std::memcpy(out + 3, DigitPairs + 2 * (high4 % 100u), 2);
+    std::memcpy(out + 5, DigitPairs + 2 * (low4 / 100u), 2);
+    std::memcpy(out + 7, DigitPairs + 2 * (low4 % 100u), 2);
+}
 
 bool ReadDecimal(std::string_view text, char separator, long double& value) {
     return Read(text.data(), text.size(), separator, value);

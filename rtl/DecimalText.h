@@ -8,6 +8,7 @@
 // The value is correctly rounded to extended precision, so narrowing it to float32 afterwards
 // gives the same float32 whichever text form the number came in.
 
+#include <cstdint>
 #include <string_view>
 
 namespace SysUtils {
@@ -16,5 +17,9 @@ namespace SysUtils {
 // underflows towards zero instead).
 bool ReadDecimal(std::string_view text, char separator, long double& value);
 bool ReadDecimal(std::u16string_view text, char16_t separator, long double& value);
+
+// The nine decimal digits of a value below 10^9, zero-padded: a half-mesh code, or a number's
+// nine significant digits. Written two at a time, which the batches' output needs to be cheap.
+void NineDigits(std::uint32_t value, char out[9]) noexcept;
 
 } // namespace SysUtils

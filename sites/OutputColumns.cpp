@@ -1,5 +1,7 @@
 #include "sites/OutputColumns.h"
 
+#include "rtl/DecimalText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -8,11 +10,6 @@
 namespace Sites {
 
 namespace {
-
-// "00" to "99", for writing two digits at a time.
-constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
-                              "34353637383940414243444546474849505152535455565758596061626364656667"
-                              "6869707172737475767778798081828384858687888990919293949596979899";
 
 // value in [1, 1000) (every coordinate in Japan) as std::to_chars(general, 9) writes it, or 0
 // when the value is outside that range or the rounding carries into a tenth digit (to_chars then
@@ -42,18 +39,8 @@ std::size_t ShortNumber(float value, char* out) noexcept {
         ++digits;
     if (digits >= 1000000000u)
         return 0;
-    // The nine digits: the first, then four pairs from a table (two divisions where one digit at
-    // a time takes nine).
     char text[9];
-    const auto nine = static_cast<std::uint32_t>(digits);
-    text[0] = static_cast<char>('0' + nine / 100000000u);
-    const std::uint32_t low = nine % 100000000u;
-    const std::uint32_t high4 = low / 10000u;
-    const std::uint32_t low4 = low % 10000u;
-    std::memcpy(text + 1, DigitPairs + 2 * (high4 / 100u), 2);
-    std::memcpy(text + 3, DigitPairs + 2 * (high4 % 100u), 2);
-    std::memcpy(text + 5, DigitPairs + 2 * (low4 / 100u), 2);
-    std::memcpy(text + 7, DigitPairs + 2 * (low4 % 100u), 2);
+    SysUtils::NineDigits(static_cast<std::uint32_t>(digits), text);
     int last = 8;
     while (last >= integerDigits && text[last] == '0')
         --last;
