@@ -1,5 +1,6 @@
 #include "browser/SiteQuery.h"
 
+#include "browser/PageNumber.h"
 #include "rtl/SysUtils.h"
 
 #include <QUrlQuery>
@@ -10,7 +11,7 @@ namespace {
 
 bool ReadHeld(const QString& text, float& value) {
     long double extended = 0;
-    return SysUtils::TryStrToFloat(text, extended) && SysUtils::TryStoreFloat32(extended, value);
+    return ReadPageNumber(text, extended) && SysUtils::TryStoreFloat32(extended, value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "mesh/MeshTable.h"
 
 #include "mesh/MeshCode.h"
+#include "mesh/TableArea.h"
 #include "mesh/TableFile.h"
 #include "rtl/SysUtils.h"
 
@@ -217,6 +218,11 @@ void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QStr
         position.Lon = SysUtils::StoreFloat32(SysUtils::StrToFloat(LonText));
         TLatLon tokyo{};
         WgsToTokyo(position, tokyo);
+        if (!InTableArea(tokyo)) {
+            SetMeshCode(QString());
+            SetFactor(QString());
+            throw EOutsideTableArea(position, LatText, LonText);
+        }
         const QString code = HalfMeshCode(tokyo.Lat, tokyo.Lon);
         SetMeshCode(code);
         const int number = SysUtils::StrToInt(code);
@@ -232,8 +238,11 @@ void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QStr
             return;
         }
         SetFactor(FactorText(LittleEndian16(bytes)));
+    } catch (const EOutsideTableArea&) {
+        throw; // the window says why there is no code
     } catch (...) {
-        // Every error after the open is swallowed without a message; `file` closes on return.
+        // Every other error after the open is swallowed without a message; `file` closes on
+        // return.
     }
 }
 
