@@ -6,10 +6,6 @@ namespace Mesh {
 
 namespace {
 
-int Digit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
 // The square's place in the grid, counted in half squares from 0 N and 100 E: 160 rows per 40'
 // primary row, 20 per 5' secondary, 2 per 30" tertiary; 160 columns per degree, 20 per 7.5',
 // 2 per 45". A row is 1/240 degree, a column 1/160.
@@ -30,15 +26,21 @@ int THalfSquare::Code() const {
            SecondaryLon * 1000 + TertiaryLat * 100 + TertiaryLon * 10 + Half;
 }
 
-bool ParseHalfSquare(std::string_view code, THalfSquare& square) {
-    if (code.size() != 9)
+bool CodeDigits(std::string_view text, int* digits, std::size_t count) {
+    if (text.size() != count)
         return false;
-    int d[9];
-    for (int i = 0; i < 9; ++i) {
-        d[i] = Digit(code[i]);
-        if (d[i] < 0)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
             return false;
+        digits[i] = text[i] - '0';
     }
+    return true;
+}
+
+bool ParseHalfSquare(std::string_view code, THalfSquare& square) {
+    int d[9];
+    if (!CodeDigits(code, d, 9))
+        return false;
     if (d[4] > 7 || d[5] > 7 || d[8] < 1 || d[8] > 4)
         return false;
     square = THalfSquare{d[0] * 10 + d[1], d[2] * 10 + d[3], d[4], d[5], d[6], d[7], d[8]};

@@ -4,23 +4,10 @@
 
 namespace MkTable {
 
-namespace {
-
-int Digit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
-} // namespace
-
 bool ParseCellCode(std::string_view text, TCell& cell) {
-    if (text.size() != 10)
-        return false;
     int d[10];
-    for (int i = 0; i < 10; ++i) {
-        d[i] = Digit(text[i]);
-        if (d[i] < 0)
-            return false;
-    }
+    if (!Mesh::CodeDigits(text, d, 10))
+        return false;
     if (d[4] > 7 || d[5] > 7 || d[8] < 1 || d[8] > 4 || d[9] < 1 || d[9] > 4)
         return false;
     const int half = d[8] - 1;
