@@ -5,15 +5,16 @@
 #include "browser/AddressSearch.h"
 #include "browser/CaptionMessage.h"
 #include "browser/MapPosition.h"
-#include "browser/PageNumber.h"
 #include "browser/TolveraWebBrowser.h"
 #include "hazard/GetJshisArv.h"
 #include "hazard/ServiceSettings.h"
 #include "hazard/TIdHTTP.h"
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
 #include "rtl/Dialogs.h"
+#include "rtl/PageNumber.h"
 #include "rtl/SysUtils.h"
 
 #include <QFileInfo>
@@ -231,8 +232,8 @@ void TForm1::CaptionChanged(const QString& S) {
         return;
     case TCaptionMessage::Kind::Position:
         // The page writes "." whatever the locale; the boxes hold the user's separator.
-        LabeledEdit2->SetText(PageNumberForBox(message.Longitude));
-        LabeledEdit1->SetText(PageNumberForBox(message.Latitude));
+        LabeledEdit2->SetText(SysUtils::PageNumberForBox(message.Longitude));
+        LabeledEdit1->SetText(SysUtils::PageNumberForBox(message.Latitude));
         if (!LabeledEdit7->Text().isEmpty())
             LabeledEdit7->SetText(QString());
         return;
