@@ -5,6 +5,7 @@
 // QSettings("Tolvera", "Tolvera") (on Linux ~/.config/Tolvera/Tolvera.conf, group [service], key
 // baseUrl). One rule reads it for the window's 取得, the map page and the tools, so that a value
 // one of them refuses is refused by all, with the same notice, and nothing is ever asked of it.
+// (The map's own settings are browser/PageSettings.h.)
 
 #include <QString>
 
