@@ -1,7 +1,7 @@
 #pragma once
 // The start of a site list, as both batches read it: its format, and its layout from its first
-// records (whether the first is a header, which columns hold the position). Deciding may take
-// records beyond the first (Columns.h): they are handed back, in order, to be looked up first.
+// records (where the header is, which columns hold the position). Deciding may take records
+// beyond the header (Columns.h): they are handed back, in order, to be looked up first.
 
 #include "sites/Batch.h"
 #include "sites/Columns.h"
@@ -14,6 +14,7 @@ namespace Sites {
 
 struct ListStart {
     Layout ListLayout;
+    std::vector<RecordSpan> Lead;     // the records above the header, written back as they are
     std::optional<RecordSpan> Header; // the header record, when the list has one
     std::vector<RecordSpan> Rows;     // data records read while deciding
 };

@@ -71,7 +71,7 @@ bool RecordReader::FindFormat(const FormatChoice& choice, QString& error) {
 
 bool RecordReader::Next(RecordSpan& span) {
     const std::string_view text(FData.get(), FSize);
-    while (FNext < FSize) {
+    if (FNext < FSize) {
         bool needMore = false;
         const std::size_t end = RecordEnd(text, FNext, FFormat.Delimiter, FEnded, needMore);
         if (needMore)
@@ -81,9 +81,7 @@ bool RecordReader::Next(RecordSpan& span) {
             --length;
         span = {FNext, length, end < FSize};
         FNext = end + 1;
-        const std::string_view record = text.substr(span.Start, span.Length);
-        if (record.find_first_not_of(FFormat.Delimiter) != std::string_view::npos)
-            return true;
+        return true;
     }
     return false;
 }

@@ -2,7 +2,7 @@
 // The one reader of site lists: bytes from a descriptor, the format found from the first of them,
 // and the records one after the other, a record's bytes kept until the caller releases them.
 // Empty records (an empty line, or one of delimiters only, as Excel writes blank rows) are
-// skipped.
+// records too: a blank row keeps its place.
 
 #include "sites/CsvFormat.h"
 
