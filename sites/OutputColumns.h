@@ -45,10 +45,6 @@ void AppendCoordinate(std::string& out, float value);
 // A position's coordinate as the shortest text that reads back as the same float32.
 void AppendShortest(std::string& out, float value);
 
-// The columns every batch appends (lat_used ... factor, status, error): the service's come
-// between factor and status.
-constexpr std::size_t LocalColumnCount = 8;
-
 // A value of the surface-ground model that the remote batch may ask for each version.
 enum class ModelField : std::uint8_t {
     Arv,   // the amplification factor: "jshis_v4", as the window's boxes show it
@@ -93,7 +89,7 @@ std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice);
 
 // The appended columns' names, in order (an empty choice: a local batch): LocalColumnCount local
 // ones, the service's (ServiceRequests' columns, in order), then status and error.
-inline constexpr std::size_t LocalColumnCount = 4; // tokyo_lat, tokyo_lon, mesh_code, factor
+inline constexpr std::size_t LocalColumnCount = 6; // lat_used ... tokyo_lat ... factor
 std::vector<std::string> AppendedColumns(const ServiceChoice& choice);
 
 } // namespace Sites

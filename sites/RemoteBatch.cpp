@@ -311,7 +311,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                 progress(false);
         }
         if (rows[k].Fault == RowFault::Blank) {
-            texts.assign(AppendedColumns(settings.Asked).size() - LocalColumnCount, std::string());
+            texts.assign(AppendedColumns(settings.Asked).size() - LocalColumnCount - 2,
+                         std::string());
             writer.Row(out, rows[k], texts, RowStatus::Ok, QString());
             continue;
         }

@@ -107,7 +107,7 @@ void RowWriter::Row(std::string& out, const SiteRow& row,
     const char delimiter = FFormat.Delimiter;
     Echo(out, row.Record);
     if (row.Fault == RowFault::Blank) {
-        out.append(LocalColumnCount + serviceValues.size(), delimiter);
+        out.append(LocalColumnCount + serviceValues.size() + 2, delimiter); // and status, error
         EndLine(out);
         return;
     }
