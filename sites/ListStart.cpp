@@ -7,7 +7,7 @@ namespace Sites {
 namespace {
 
 // The next record, reading more of the input as it takes; false at the end of the input.
-bool NextRecord(RecordReader& reader, RecordSpan& span) {
+bool NextRow(RowReader& reader, RowSpan& span) {
     while (!reader.Next(span)) {
         if (!reader.Read())
             return reader.Next(span); // the end: a last record without a line end
@@ -17,7 +17,7 @@ bool NextRecord(RecordReader& reader, RecordSpan& span) {
 
 } // namespace
 
-bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
+bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
                BatchOutcome& outcome) {
     const auto readFailed = [&] {
         outcome.ReadFailed = true;
@@ -34,12 +34,12 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
     LayoutFinder finder(options.Columns, codec);
     const char delimiter = reader.Format().Delimiter;
 
-    std::vector<RecordSpan> seen;
+    std::vector<RowSpan> seen;
     std::vector<Field> fields;
     LayoutFinder::State state = LayoutFinder::State::NeedMore;
     while (state == LayoutFinder::State::NeedMore) {
-        RecordSpan span;
-        if (!NextRecord(reader, span)) {
+        RowSpan span;
+        if (!NextRow(reader, span)) {
             state = finder.End();
             break;
         }

@@ -5,7 +5,7 @@
 
 #include "sites/Batch.h"
 #include "sites/Columns.h"
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 
 #include <optional>
 #include <vector>
@@ -14,14 +14,14 @@ namespace Sites {
 
 struct ListStart {
     Layout ListLayout;
-    std::vector<RecordSpan> Lead;     // the records above the header, written back as they are
-    std::optional<RecordSpan> Header; // the header record, when the list has one
-    std::vector<RecordSpan> Rows;     // data records read while deciding
+    std::vector<RowSpan> Lead;     // the records above the header, written back as they are
+    std::optional<RowSpan> Header; // the header record, when the list has one
+    std::vector<RowSpan> Rows;     // data records read while deciding
 };
 
 // Reads the list's start. False when the list cannot be looked up: the outcome says why (a read
 // failure, no text the program reads, columns that do not fit the list).
-bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
+bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
                BatchOutcome& outcome);
 
 } // namespace Sites

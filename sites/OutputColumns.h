@@ -1,5 +1,5 @@
 #pragma once
-// The columns a batch appends to every record of a site list, defined once for the header and
+// The columns a batch appends to every row of a site list, defined once for the header and
 // the rows, the local batch and the remote one:
 //
 //   lat_used, lon_used    the WGS 84 position looked up (the float32's shortest text), when the

@@ -105,7 +105,7 @@ void RowWriter::Row(std::string& out, const SiteRow& row,
                     const std::vector<std::string>& serviceValues, RowStatus status,
                     const QString& error) {
     const char delimiter = FFormat.Delimiter;
-    Echo(out, row.Record);
+    Echo(out, row.Text);
     if (row.Fault == RowFault::Blank) {
         out.append(LocalColumnCount + serviceValues.size() + 2, delimiter); // and status, error
         EndLine(out);

@@ -87,11 +87,11 @@ void RowLocator::Locate(SiteRow* rows, std::size_t count) {
         SiteRow& row = rows[r];
         row.Site = Mesh::Site{};
         row.Converted = false;
-        if (row.Record.find_first_not_of(FDelimiter) == std::string_view::npos) {
+        if (row.Text.find_first_not_of(FDelimiter) == std::string_view::npos) {
             row.Fault = RowFault::Blank;
             continue;
         }
-        const std::size_t found = SplitFields(row.Record, FDelimiter, FFields.data(), needed);
+        const std::size_t found = SplitFields(row.Text, FDelimiter, FFields.data(), needed);
         row.FieldCount = static_cast<std::uint32_t>(found);
         if (found != FLayout.Columns) {
             row.Fault = RowFault::FieldCount;
@@ -160,7 +160,7 @@ QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, Tex
         break;
     }
     std::vector<Field> fields;
-    SplitFields(row.Record, delimiter, fields);
+    SplitFields(row.Text, delimiter, fields);
     // The cell as the user typed it: without the CSV's quotes.
     return PositionMessage(row.Fault, codec.Decode(Unquoted(fields[layout.Latitude])),
                            codec.Decode(Unquoted(fields[layout.Longitude])));

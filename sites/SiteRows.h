@@ -33,7 +33,7 @@ enum class RowFault : std::uint8_t {
 };
 
 struct SiteRow {
-    std::string_view Record; // as written, without its line end
+    std::string_view Text; // as written, without its line end
     std::uint32_t FieldCount = 0;
     RowFault Fault = RowFault::None;
     bool Converted = false; // the position was not two plain decimal numbers: lat_used shows it
