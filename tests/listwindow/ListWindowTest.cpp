@@ -6,6 +6,7 @@
 #include "listwindow/Launch.h"
 #include "listwindow/ListText.h"
 #include "mesh/SiteLookup.h"
+#include "rtl/ToolLanguage.h"
 #include "sites/TextEncoding.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
@@ -151,9 +152,6 @@ TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
     EXPECT_EQ(Cell(window, 1, code + 1), QString());
     EXPECT_EQ(Cell(window, 2, code), QString());
     const int status = model.StatusColumn();
-    EXPECT_TRUE(Cell(window, 2, status).contains(QStringLiteral("outside Japan")) ||
-                Cell(window, 2, status).contains(QStringLiteral("日本")))
-        << Cell(window, 2, status).toStdString();
     EXPECT_TRUE(Cell(window, 3, status).contains(QStringLiteral("'abc'")))
         << Cell(window, 3, status).toStdString();
     // Rows coloured by status: the errors alike, the good row otherwise.
@@ -168,6 +166,31 @@ TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
     QDir().mkpath(shots);
     QTest::qWait(50);
     EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/list-table.png")));
+}
+
+// Run once in English and once under a Japanese locale (CMakeLists.txt): the window's own texts
+// and the site-list library's alike.
+TEST_F(ListWindowTest, SpeaksTheUsersLanguage) {
+    const bool japanese = ToolCommon::MessageLanguage([](const char* name) -> const char* {
+                              return std::getenv(name);
+                          }) == ToolCommon::TLanguage::Japanese;
+    const QString path = Write(QStringLiteral("sites.csv"), Cp932(ListText));
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    const ListWindow::ListModel& model = *window.Model();
+    const int code = model.FirstAddedColumn();
+    EXPECT_EQ(model.headerData(code, Qt::Horizontal).toString(),
+              japanese ? QStringLiteral("メッシュコード") : QStringLiteral("Mesh code"));
+    EXPECT_EQ(
+        Cell(window, 2, model.StatusColumn()).toStdString(),
+        (japanese
+             ? QStringLiteral("エラー: 緯度 -35.6895、経度 139.6917 は日本の外です (緯度 "
+                              "20 から 46、経度 122 から 154): 余分なマイナス記号がありませんか?")
+             : QStringLiteral(
+                   "error: latitude -35.6895, longitude 139.6917 is outside "
+                   "Japan (latitude 20 to 46, longitude 122 to 154): a minus sign too many?"))
+            .toStdString());
 }
 
 TEST_F(ListWindowTest, SortsFiltersAndCopiesAsTabSeparatedLines) {
@@ -406,6 +429,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QApplication application(argc, argv);
+    ListWindow::UseLanguage();
     if (!WriteTable(dataHome))
         return 1;
     testing::InitGoogleTest(&argc, argv);
