@@ -107,6 +107,20 @@ protected:
         timer->start();
     }
 
+    // Opens the list and asks the service for every row, without a pause between requests.
+    static void FetchAll(ListWindow::Window& window, const QString& path,
+                         FakeHazardService& service) {
+        QString error;
+        ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+        ListWindow::FetchSettings settings;
+        settings.BaseUrl = service.BaseUrl();
+        settings.Gap = std::chrono::milliseconds(0);
+        window.SetFetchSettings(settings);
+        window.show();
+        window.FetchAction()->trigger();
+        ASSERT_TRUE(Finished(window));
+    }
+
     QTemporaryDir FDir;
 };
 
@@ -342,14 +356,7 @@ TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
     const QString path = Write(QStringLiteral("sites.csv"), bytes);
     ListWindow::Window window;
     QString error;
-    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
-    ListWindow::FetchSettings settings;
-    settings.BaseUrl = service.BaseUrl();
-    settings.Gap = std::chrono::milliseconds(0);
-    window.SetFetchSettings(settings);
-    window.show();
-    window.FetchAction()->trigger();
-    ASSERT_TRUE(Finished(window));
+    ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
 
     QString proposed;
     AnswerNextDialog([&](QWidget* dialog) {
@@ -418,13 +425,7 @@ TEST_F(ListWindowTest, ExportsEverySiteForQgisAndGoogleEarth) {
     const QString path = Write(QStringLiteral("sites.csv"), Cp932(list));
     ListWindow::Window window;
     QString error;
-    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
-    ListWindow::FetchSettings settings;
-    settings.BaseUrl = service.BaseUrl();
-    settings.Gap = std::chrono::milliseconds(0);
-    window.SetFetchSettings(settings);
-    window.FetchAction()->trigger();
-    ASSERT_TRUE(Finished(window));
+    ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
     const QString geoJson = FDir.filePath(QStringLiteral("sites.geojson"));
     const QString kml = FDir.filePath(QStringLiteral("sites.kml"));
     using Kind = ListWindow::Window::ExportKind;
