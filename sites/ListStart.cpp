@@ -20,15 +20,18 @@ bool NextRecord(RecordReader& reader, RecordSpan& span) {
 bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
                BatchOutcome& outcome) {
     const auto readFailed = [&] {
-        outcome.ReadFailed = true;
-        outcome.SystemError = reader.SystemError();
+        outcome.Fail(reader.TooLong() ? BatchEnd::RecordTooLong : BatchEnd::ReadFailed,
+                     reader.Failure());
         return false;
     };
     reader.Read();
-    if (!reader.SystemError().empty())
+    if (!reader.Failure().isEmpty())
         return readFailed();
-    if (!reader.FindFormat(options.Format, outcome.InputError))
+    QString notText;
+    if (!reader.FindFormat(options.Format, notText)) {
+        outcome.Fail(BatchEnd::NotText, notText);
         return false;
+    }
     outcome.Format = reader.Format();
     TextCodec codec(reader.Format().TextEncoding);
     LayoutFinder finder(options.Columns, codec);
@@ -38,7 +41,7 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
     if (!NextRecord(reader, first)) {
         // No record at all: an empty list, with the columns a list without a header has.
         start.ListLayout = Layout{false, 2, 0, 1};
-        return reader.SystemError().empty() || readFailed();
+        return reader.Failure().isEmpty() || readFailed();
     }
     std::vector<Field> fields;
     SplitFields(reader.Text(first), delimiter, fields);
@@ -53,10 +56,10 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
         later.push_back(span);
         state = finder.Next(SplitFields(reader.Text(span), delimiter, nullptr, 0));
     }
-    if (!reader.SystemError().empty())
+    if (!reader.Failure().isEmpty())
         return readFailed();
     if (state == LayoutFinder::State::Refused) {
-        outcome.ColumnError = finder.Error();
+        outcome.Fail(BatchEnd::ColumnsUnfit, finder.Error());
         return false;
     }
     start.ListLayout = finder.Result();

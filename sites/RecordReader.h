@@ -3,6 +3,11 @@
 // and the records one after the other, a record's bytes kept until the caller releases them.
 // Empty records (an empty line, or one of delimiters only, as Excel writes blank rows) are
 // skipped.
+//
+// A line, and a record (which a quoted field may carry over several lines), is at most
+// MaxRecordBytes long: no site list comes near it, and a file without line feeds (a disk image,
+// /dev/zero, a file that is no list) would otherwise be held whole. Reading stops there
+// (TooLong), with what came before it handed out.
 
 #include "sites/CsvFormat.h"
 
@@ -13,6 +18,8 @@
 #include <string_view>
 
 namespace Sites {
+
+inline constexpr std::size_t MaxRecordBytes = std::size_t(1) << 20;
 
 // A record's place in the reader's text: valid until Release.
 struct RecordSpan {
@@ -28,10 +35,14 @@ public:
     // One read of the descriptor (or, before the format is known, as many as it takes to hold a
     // whole line). False once the input has ended or a read failed (SystemError() then says why).
     bool Read();
-    // Everything up to the end of the input.
+    // Everything up to the end of the input; false when a read failed or a line is too long.
     bool ReadAll();
     bool Ended() const { return FEnded; }
     const std::string& SystemError() const { return FSystemError; }
+    // Reading stopped at a line or record longer than MaxRecordBytes.
+    bool TooLong() const { return FTooLong; }
+    // Why reading stopped before the end of the input, for a message; empty when it did not.
+    QString Failure() const;
 
     // The format of what has been read (the whole input once Ended). False: no text the program
     // reads (the reason in `error`).
@@ -56,8 +67,10 @@ private:
     std::unique_ptr<char[]> FData;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
-    std::size_t FNext = 0; // where the next record starts
+    std::size_t FNext = 0;      // where the next record starts
+    std::size_t FLineStart = 0; // where the last line read so far starts
     bool FEnded = false;
+    bool FTooLong = false;
     bool FFormatKnown = false;
     std::string FSystemError;
     CsvFormat FFormat;

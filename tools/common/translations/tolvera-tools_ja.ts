@@ -58,270 +58,6 @@
 <context>
     <name>tolvera-lookup</name>
     <message>
-        <source>Usage:
-  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
-  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
-  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
-                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
-  tolvera-lookup --help | --version
-
-Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
-after its conversion to the Tokyo Datum, and the ground amplification factor that the table
-500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window and
-agree with it digit for digit.
-
-A position outside Japan (latitude 20 to 46, longitude 122 to 154: the hazard service&apos;s area)
-gets no code. The message says so and names the likely mistake: a minus sign too many, or
-latitude and longitude swapped.
-
-One position:
-  tolvera-lookup 35.6895 139.6917
-prints
-  tokyo_lat  35.6862755
-  tokyo_lon  139.694901
-  mesh_code  533945252
-  factor     1.2345        (only when a table is used; empty when the table holds no data
-                            for the code)
-Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
-(exit status 1) that suggests dropping the minus sign.
-
-A site list (--csv FILE, &quot;-&quot; for standard input):
-  Every column of the list is kept, in order, and these are appended:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
-  status is one of (never translated, for scripts):
-    ok          looked up; factor filled when a table is used
-    no_data     looked up, but the table holds no data for the code: the factor is empty
-    error       not looked up: the error column says why
-    unanswered  (--remote) the service did not give every value: --resume asks again
-  A row that cannot be looked up keeps its place, and the run goes on.
-
-  The list may be in UTF-8 (with or without a byte-order mark) or CP932 (Shift_JIS, as
-  Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
-  ends; a field in double quotes may hold delimiters and line breaks. The result is written the
-  same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
-  list&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
-    --delimiter D  comma, tab or semicolon (default: found from the first lines)
-    --encoding E   utf-8 or cp932 (default: found from the list)
-
-  The position&apos;s columns are found by the header&apos;s names: 緯度 / lat / latitude and 経度 / lon /
-  lng / longitude (any case, full-width or not). Without a header, they are the first two.
-    --lat COL --lon COL  a header name or a column number from 1 (the two together)
-  The first line is a header when it names the position&apos;s columns, or when no field of it
-  begins like a number and every other line has as many fields; otherwise it is a row. Empty
-  lines, and lines of delimiters only, are skipped. A row with another number of fields than
-  the first line is an error (a surplus is kept, folded into the last column).
-    -o OUT       writes the result to OUT instead of standard output.
-  Standard error ends with a summary: rows read, looked up, failed.
-
-Values from the hazard service (--remote, with --csv):
-  Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
-  factor the service gives for the position (WGS 84, as read), asked and read exactly as the
-  window&apos;s 取得 button does. Versions 1 and 2 are the window&apos;s; the service also answers 3 and 4
-  (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
-  not know (over the sea: 404) gets an empty value.
-  --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
-  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
-                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
-                   m/s (jshis_v4_avs), the landform class&apos;s code (jshis_v4_jcode) and name
-                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
-                   the service is asked as the window asks it; otherwise one request a version
-                   to its GeoJSON interface gives every field.
-  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
-                   more of the service&apos;s 2024 hazard model (average case, all sources), as the
-                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
-                   after the versions&apos; columns; one more request a row.
-  A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
-  with status Success and one feature holding every value asked is a failure of that request&apos;s
-  values: it is not asked again in the same run (the reply would be the same), and --resume
-  asks again.
-  --service URL    the service&apos;s base address; default: the window&apos;s setting (service/baseUrl
-                   in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
-  --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
-  --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
-  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
-                   1 to 10).
-  --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
-  The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
-  it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
-  run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
-  exit status 5; standard error says why. Run again later with --resume.
-  A value the service did not give (after the tries, any status other than 404, or a reply
-  that is no good GeoJSON feature) leaves the value empty, names the column (or a request&apos;s
-  columns) and the service&apos;s status or the reply&apos;s fault in the error column (&quot;jshis_v2: ...&quot;)
-  and makes the row unanswered.
-  Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
-  &quot;not asked&quot; and the output is complete and resumable.
-  On a terminal, standard error shows a progress line: lines done/total, lines per second and
-  the time left.
-  Example:
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
-
-Numbers:
-  Numbers in lists use &quot;.&quot; as the decimal separator whatever the locale: a file format, not
-  typed text. The grammar is the window&apos;s: optional blanks, sign, digits with at most one &quot;.&quot;,
-  optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values printed with
-  nine significant digits; the factor has four decimals.
-
-Table:
-  --table PATH  the table file. Without it, 500Mesh.dat beside this program, else
-                ~/.local/share/Tolvera/500Mesh.dat; with neither, no factor is looked up.
-  A table must be whole (786,400,002 bytes); anything else is refused. tolvera-mktable builds
-  one. The table&apos;s lock (which the window takes for each lookup) is held only while the table is
-  read, a few milliseconds: the window works while a batch runs.
-
-Exit status:
-  0  done; every row was looked up
-  1  done, but some rows had errors (status error; for one position: the message)
-  2  usage error (unknown option, missing or extra argument, columns that do not fit the list)
-  3  the table cannot be opened or is no whole table
-  4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
-  5  done, but the service did not give some values (run again with --resume)
-</source>
-        <translation>使い方:
-  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
-  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
-  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
-                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
-  tolvera-lookup --help | --version
-
-世界測地系 (WGS 84) の十進の度で与えた位置を旧日本測地系に変換し、その位置を含む
-2分の1メッシュ (500 m、JIS X 0410) のメッシュコードと、テーブル 500Mesh.dat が
-そのコードに持つ地盤増幅率を求めます。数値は Tolvera のウィンドウと同じコードで
-計算するので、一桁まで一致します。
-
-日本の外の位置 (緯度 20 から 46、経度 122 から 154: 地震ハザードステーションの
-範囲) にはコードを付けません。メッセージがそのことと、ありそうな誤り (余分な
-マイナス記号、緯度と経度の入れ違い) を示します。
-
-一つの位置:
-  tolvera-lookup 35.6895 139.6917
-の出力は
-  tokyo_lat  35.6862755
-  tokyo_lon  139.694901
-  mesh_code  533945252
-  factor     1.2345        (テーブルを使うときだけ。テーブルがそのコードのデータを
-                            持たないときは空)
-負の数はオプションではなく位置です: tolvera-lookup -35.6895 139.6917 はエラー
-(終了ステータス 1) で、マイナス記号を取るよう勧めます。
-
-地点リスト (--csv FILE、&quot;-&quot; で標準入力):
-  リストの列はすべて順に残し、その後ろに次の列を加えます:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
-  status は次のいずれかです (スクリプトのため、翻訳しません):
-    ok          検索済み。テーブルを使うときは factor に値あり
-    no_data     検索済みだが、テーブルにそのコードのデータがない: factor は空
-    error       検索できなかった: 理由は error 列
-    unanswered  (--remote) サービスが値をすべては返さなかった: --resume で問い合わせ直す
-  検索できない行も元の位置に残り、処理は続きます。
-
-  リストは UTF-8 (バイトオーダーマークの有無は問いません) または CP932 (Shift_JIS。
-  日本語版 Excel が CSV を保存する形式) で、区切りはカンマ、タブまたはセミコロン、
-  行末は LF または CR LF です。ダブルクォートで囲んだ項目は区切り文字や改行を
-  含められます。結果も同じ形式 (同じエンコーディング、バイトオーダーマーク、区切り、
-  行末) で書きます。リストのエンコーディングで表せない文字は U+XXXX と書き、
-  標準エラーでそう伝えます。
-    --delimiter D  comma、tab または semicolon (既定: 最初の数行から判定)
-    --encoding E   utf-8 または cp932 (既定: リストから判定)
-
-  位置の列はヘッダーの列名で見つけます: 緯度 / lat / latitude と 経度 / lon / lng /
-  longitude (大文字小文字、全角半角を問いません)。ヘッダーがなければ最初の二列です。
-    --lat COL --lon COL  ヘッダーの列名、または 1 から数えた列番号 (二つ一緒に指定)
-  最初の行は、位置の列を名付けているとき、またはどの項目も数のように始まらず、
-  ほかの行がすべて同じ項目数のときにヘッダーとなり、そうでなければデータ行です。
-  空行と区切り文字だけの行は読み飛ばします。最初の行と項目数が違う行はエラーです
-  (余った項目は最後の列にまとめて残します)。
-    -o OUT       結果を標準出力ではなく OUT に書きます。
-  標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
-
-地震ハザードステーションの値 (--remote、--csv と共に):
-  モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
-  その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
-  問い合わせと読み取りはウィンドウの 取得 ボタンとまったく同じです。バージョン 1 と 2
-  はウィンドウのもので、サービスは 3 と 4 (2014 年と 2020 年のモデル) にも答えます。
-  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空です。
-  --versions LIST  問い合わせるバージョン (1 から 4) をカンマ区切りで (既定 1,2)。
-  --fields LIST    バージョンごとに出す値を arv、avs、jcode、jname からカンマ区切りで
-                   (既定 arv): 増幅率 (バージョン 4 なら列 jshis_v4)、AVS30 (m/s、
-                   jshis_v4_avs)、微地形区分のコード (jshis_v4_jcode) と名称
-                   (jshis_v4_jname)。列は LIST の順によらずこの順です。arv だけなら
-                   ウィンドウと同じ問い合わせ、それ以外はバージョンごとに GeoJSON
-                   インターフェイスへの一回の問い合わせですべての値を得ます。
-  --hazard Y2024   サービスの 2024 年版確率論的地震動予測地図 (平均ケース、全地震) の
-                   30 年以内に震度 5弱、5強、6弱、6強以上となる確率を、サービスが
-                   書いたとおりに加えます: 列 t30_i45_ps、t30_i50_ps、t30_i55_ps、
-                   t30_i60_ps をバージョンの列の後に。一行につき問い合わせが一回
-                   増えます。
-  GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を
-  すべて持つ地物を一つ含む FeatureCollection でない GeoJSON の応答は、その問い合わせの
-  値の失敗です: 同じ実行の中では問い合わせ直しません (同じ応答が返るため)。--resume
-  で問い合わせ直します。
-  --service URL    サービスのベースアドレス。既定はウィンドウの設定 (~/.config/Tolvera/
-                   Tolvera.conf の service/baseUrl、なければ
-                   https://www.j-shis.bosai.go.jp)。
-  --gap MS         二つの問い合わせの開始の最小間隔 (既定 100、0 から 60000)。
-  --jobs N         同時に使う接続の数、1 から 4 (既定 1)。間隔はすべての接続を通して
-                   守ります。
-  --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
-                   (既定 4、1 から 10)。
-  --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
-  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
-                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
-                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
-                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
-                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
-                   エラーではなく、すべてを問い合わせます。
-  ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
-  求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
-  それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
-  &quot;not asked&quot; (unanswered) として書き、終了ステータス 5 で終わります。理由は標準
-  エラーに示します。後で --resume で実行し直してください。
-  サービスが返さなかった値 (試行を尽くしたとき、404 以外のステータス、正しい GeoJSON
-  の地物でない応答) は空のままとし、error 列に列名 (または一つの問い合わせの列名) と
-  サービスのステータスまたは応答の不備を示して (&quot;jshis_v2: ...&quot;)、行を unanswered
-  にします。
-  Ctrl-C (または SIGTERM) の後は新しい問い合わせを始めません: まだ問い合わせていない
-  行は &quot;not asked&quot; として書かれ、出力は完全で、再開できます。
-  端末では、標準エラーに進み具合 (済んだ行数/全体、毎秒の行数、残り時間) を示します。
-  例:
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
-
-数値:
-  リストの数値は、ロケールにかかわらず小数点に &quot;.&quot; を使います (入力欄の文字ではなく
-  ファイル形式のため)。文法はウィンドウと同じです: 任意の空白、符号、&quot;.&quot; を高々一つ
-  含む数字、任意の指数 (1.5e1)、任意の空白。旧日本測地系の値は float32 を有効数字
-  9 桁で、増幅率は小数 4 桁で書きます。
-
-テーブル:
-  --table PATH  テーブルのファイル。指定がなければこのプログラムの隣の 500Mesh.dat、
-                なければ ~/.local/share/Tolvera/500Mesh.dat。どちらもなければ
-                増幅率は検索しません。
-  テーブルは完全 (786,400,002 バイト) でなければならず、それ以外は拒否します。
-  テーブルは tolvera-mktable で作れます。テーブルのロック (ウィンドウが検索ごとに
-  取るもの) は読む間 (数ミリ秒) だけ持つので、バッチの実行中もウィンドウは使えます。
-
-終了ステータス:
-  0  完了。すべての行を検索できた
-  1  完了したが、エラーの行がある (status が error。一つの位置ではメッセージのとおり)
-  2  使い方の誤り (不明なオプション、引数の不足や過剰、リストに合わない列の指定)
-  3  テーブルを開けないか、完全なテーブルでない
-  4  入力を読めない (または UTF-8 でも CP932 でもない)、あるいは出力を書けない
-  5  完了したが、サービスが返さなかった値がある (--resume で実行し直してください)
-</translation>
-    </message>
-    <message>
         <source>Try &apos;tolvera-lookup --help&apos;.</source>
         <translation>&apos;tolvera-lookup --help&apos; で詳しい使い方を表示します。</translation>
     </message>
@@ -454,10 +190,6 @@ Exit status:
         <translation>%1 は列が違うため、すべての行を問い合わせ直しました</translation>
     </message>
     <message>
-        <source>cannot read the input: %1</source>
-        <translation>入力を読めません: %1</translation>
-    </message>
-    <message>
         <source>%1 is unchanged</source>
         <translation>%1 は変更していません</translation>
     </message>
@@ -564,6 +296,310 @@ Exit status:
     <message>
         <source>expected %1 fields, found %2</source>
         <translation>項目は %1 個のはずですが、%2 個あります</translation>
+    </message>
+    <message>
+        <source>Usage:
+  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--delimiter D] [--encoding E]
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
+
+Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
+after its conversion to the Tokyo Datum, and the ground amplification factor that the table
+500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window and
+agree with it digit for digit.
+
+A position outside Japan (latitude 20 to 46, longitude 122 to 154: the hazard service&apos;s area)
+gets no code. The message says so and names the likely mistake: a minus sign too many, or
+latitude and longitude swapped.
+
+One position:
+  tolvera-lookup 35.6895 139.6917
+prints
+  tokyo_lat  35.6862755
+  tokyo_lon  139.694901
+  mesh_code  533945252
+  factor     1.2345        (only when a table is used; empty when the table holds no data
+                            for the code)
+Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
+(exit status 1) that suggests dropping the minus sign.
+
+A site list (--csv FILE, &quot;-&quot; for standard input):
+  Every column of the list is kept, in order, and these are appended:
+    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  status is one of (never translated, for scripts):
+    ok          looked up; factor filled when a table is used
+    no_data     looked up, but the table (or, with --remote, the service) holds no data for
+                the position: the value is empty
+    error       not looked up: the error column says why
+    unanswered  (--remote) the service did not give every value: --resume asks again
+  A row that cannot be looked up keeps its place, and the run goes on.
+
+  The list may be in UTF-8 (with or without a byte-order mark) or CP932 (Shift_JIS, as
+  Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
+  ends; a field in double quotes may hold delimiters and line breaks. The result is written the
+  same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
+  list&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
+    --delimiter D  comma, tab or semicolon (default: found from the first lines)
+    --encoding E   utf-8 or cp932 (default: found from the list)
+
+  The position&apos;s columns are found by the header&apos;s names: 緯度 / lat / latitude and 経度 / lon /
+  lng / longitude (any case, full-width or not). Without a header, they are the first two.
+    --lat COL --lon COL  a header name or a column number from 1 (the two together)
+  The first line is a header when it names the position&apos;s columns, or when no field of it
+  begins like a number and every other line has as many fields; otherwise it is a row. Empty
+  lines, and lines of delimiters only, are skipped. A row with another number of fields than
+  the first line is an error (a surplus is kept, folded into the last column).
+    -o OUT       writes the result to OUT instead of standard output.
+  Standard error ends with a summary: rows read, looked up, failed.
+
+Values from the hazard service (--remote, with --csv):
+  Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
+  factor the service gives for the position (WGS 84, as read), asked and read exactly as the
+  window&apos;s 取得 button does. Versions 1 and 2 are the window&apos;s; the service also answers 3 and 4
+  (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
+  not know (over the sea: 404) gets an empty value and the status no_data.
+  --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
+  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
+                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
+                   m/s (jshis_v4_avs), the landform class&apos;s code (jshis_v4_jcode) and name
+                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
+                   the service is asked as the window asks it; otherwise one request a version
+                   to its GeoJSON interface gives every field.
+  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
+                   more of the service&apos;s 2024 hazard model (average case, all sources), as the
+                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
+                   after the versions&apos; columns; one more request a row.
+  A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
+  with status Success and one feature holding every value asked is a failure of that request&apos;s
+  values: it is not asked again in the same run (the reply would be the same), and --resume
+  asks again.
+  --service URL    the service&apos;s base address; default: the window&apos;s setting (service/baseUrl
+                   in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
+  --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
+  --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
+  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
+                   1 to 10).
+  --backoff MS     wait before the second try, doubled before each further one (default 500).
+  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
+                   had failures: a row with the same input fields at the same place whose status
+                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
+                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
+                   names another file. A missing OUT is no error: everything is asked.
+  The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
+  it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
+  run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
+  exit status 5; standard error says why. Run again later with --resume.
+  A value the service did not give (after the tries, any status other than 404, or a reply
+  that is no good GeoJSON feature) leaves the value empty, names the column (or a request&apos;s
+  columns) and the service&apos;s status or the reply&apos;s fault in the error column (&quot;jshis_v2: ...&quot;)
+  and makes the row unanswered.
+  Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
+  &quot;not asked&quot; and the output is complete and resumable.
+  On a terminal, standard error shows a progress line: lines done/total, lines per second and
+  the time left.
+  Example:
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
+
+Numbers:
+  Numbers in lists use &quot;.&quot; as the decimal separator whatever the locale: a file format, not
+  typed text. The grammar is the window&apos;s: optional blanks, sign, digits with at most one &quot;.&quot;,
+  optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values printed with
+  nine significant digits; the factor has four decimals.
+
+Table:
+  --table PATH  the table file. Without it, 500Mesh.dat beside this program, else
+                ~/.local/share/Tolvera/500Mesh.dat; with neither, no factor is looked up.
+  A table must be whole (786,400,002 bytes); anything else is refused. tolvera-mktable builds
+  one. The table&apos;s lock (which the window takes for each lookup) is held only while the table is
+  read, a few milliseconds: the window works while a batch runs.
+
+Exit status:
+  0  done; every row was looked up
+  1  done, but some rows had errors (status error; for one position: the message)
+  2  usage error (unknown option, missing or extra argument, columns that do not fit the list)
+  3  the table cannot be opened or is no whole table
+  4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
+  5  done, but the service did not give some values (run again with --resume)
+  6  the service answered &quot;not found&quot; (404) to every request: is --service right?
+</source>
+        <translation>使い方:
+  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--delimiter D] [--encoding E]
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
+
+世界測地系 (WGS 84) の十進の度で与えた位置を旧日本測地系に変換し、その位置を含む
+2分の1メッシュ (500 m、JIS X 0410) のメッシュコードと、テーブル 500Mesh.dat が
+そのコードに持つ地盤増幅率を求めます。数値は Tolvera のウィンドウと同じコードで
+計算するので、一桁まで一致します。
+
+日本の外の位置 (緯度 20 から 46、経度 122 から 154: 地震ハザードステーションの
+範囲) にはコードを付けません。メッセージがそのことと、ありそうな誤り (余分な
+マイナス記号、緯度と経度の入れ違い) を示します。
+
+一つの位置:
+  tolvera-lookup 35.6895 139.6917
+の出力は
+  tokyo_lat  35.6862755
+  tokyo_lon  139.694901
+  mesh_code  533945252
+  factor     1.2345        (テーブルを使うときだけ。テーブルがそのコードのデータを
+                            持たないときは空)
+負の数はオプションではなく位置です: tolvera-lookup -35.6895 139.6917 はエラー
+(終了ステータス 1) で、マイナス記号を取るよう勧めます。
+
+地点リスト (--csv FILE、&quot;-&quot; で標準入力):
+  リストの列はすべて順に残し、その後ろに次の列を加えます:
+    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  status は次のいずれかです (スクリプトのため、翻訳しません):
+    ok          検索済み。テーブルを使うときは factor に値あり
+    no_data     検索済みだが、テーブル (--remote ではサービスも) にその位置のデータが
+                ない: 値は空
+    error       検索できなかった: 理由は error 列
+    unanswered  (--remote) サービスが値をすべては返さなかった: --resume で問い合わせ直す
+  検索できない行も元の位置に残り、処理は続きます。
+
+  リストは UTF-8 (バイトオーダーマークの有無は問いません) または CP932 (Shift_JIS。
+  日本語版 Excel が CSV を保存する形式) で、区切りはカンマ、タブまたはセミコロン、
+  行末は LF または CR LF です。ダブルクォートで囲んだ項目は区切り文字や改行を
+  含められます。結果も同じ形式 (同じエンコーディング、バイトオーダーマーク、区切り、
+  行末) で書きます。リストのエンコーディングで表せない文字は U+XXXX と書き、
+  標準エラーでそう伝えます。
+    --delimiter D  comma、tab または semicolon (既定: 最初の数行から判定)
+    --encoding E   utf-8 または cp932 (既定: リストから判定)
+
+  位置の列はヘッダーの列名で見つけます: 緯度 / lat / latitude と 経度 / lon / lng /
+  longitude (大文字小文字、全角半角を問いません)。ヘッダーがなければ最初の二列です。
+    --lat COL --lon COL  ヘッダーの列名、または 1 から数えた列番号 (二つ一緒に指定)
+  最初の行は、位置の列を名付けているとき、またはどの項目も数のように始まらず、
+  ほかの行がすべて同じ項目数のときにヘッダーとなり、そうでなければデータ行です。
+  空行と区切り文字だけの行は読み飛ばします。最初の行と項目数が違う行はエラーです
+  (余った項目は最後の列にまとめて残します)。
+    -o OUT       結果を標準出力ではなく OUT に書きます。
+  標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
+
+地震ハザードステーションの値 (--remote、--csv と共に):
+  モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
+  その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
+  問い合わせと読み取りはウィンドウの 取得 ボタンとまったく同じです。バージョン 1 と 2
+  はウィンドウのもので、サービスは 3 と 4 (2014 年と 2020 年のモデル) にも答えます。
+  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空で、ステータスは no_data です。
+  --versions LIST  問い合わせるバージョン (1 から 4) をカンマ区切りで (既定 1,2)。
+  --fields LIST    バージョンごとに出す値を arv、avs、jcode、jname からカンマ区切りで
+                   (既定 arv): 増幅率 (バージョン 4 なら列 jshis_v4)、AVS30 (m/s、
+                   jshis_v4_avs)、微地形区分のコード (jshis_v4_jcode) と名称
+                   (jshis_v4_jname)。列は LIST の順によらずこの順です。arv だけなら
+                   ウィンドウと同じ問い合わせ、それ以外はバージョンごとに GeoJSON
+                   インターフェイスへの一回の問い合わせですべての値を得ます。
+  --hazard Y2024   サービスの 2024 年版確率論的地震動予測地図 (平均ケース、全地震) の
+                   30 年以内に震度 5弱、5強、6弱、6強以上となる確率を、サービスが
+                   書いたとおりに加えます: 列 t30_i45_ps、t30_i50_ps、t30_i55_ps、
+                   t30_i60_ps をバージョンの列の後に。一行につき問い合わせが一回
+                   増えます。
+  GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を
+  すべて持つ地物を一つ含む FeatureCollection でない GeoJSON の応答は、その問い合わせの
+  値の失敗です: 同じ実行の中では問い合わせ直しません (同じ応答が返るため)。--resume
+  で問い合わせ直します。
+  --service URL    サービスのベースアドレス。既定はウィンドウの設定 (~/.config/Tolvera/
+                   Tolvera.conf の service/baseUrl、なければ
+                   https://www.j-shis.bosai.go.jp)。
+  --gap MS         二つの問い合わせの開始の最小間隔 (既定 100、0 から 60000)。
+  --jobs N         同時に使う接続の数、1 から 4 (既定 1)。間隔はすべての接続を通して
+                   守ります。
+  --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
+                   (既定 4、1 から 10)。
+  --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
+  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
+                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
+                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
+                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
+                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
+                   エラーではなく、すべてを問い合わせます。
+  ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
+  求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
+  それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
+  &quot;not asked&quot; (unanswered) として書き、終了ステータス 5 で終わります。理由は標準
+  エラーに示します。後で --resume で実行し直してください。
+  サービスが返さなかった値 (試行を尽くしたとき、404 以外のステータス、正しい GeoJSON
+  の地物でない応答) は空のままとし、error 列に列名 (または一つの問い合わせの列名) と
+  サービスのステータスまたは応答の不備を示して (&quot;jshis_v2: ...&quot;)、行を unanswered
+  にします。
+  Ctrl-C (または SIGTERM) の後は新しい問い合わせを始めません: まだ問い合わせていない
+  行は &quot;not asked&quot; として書かれ、出力は完全で、再開できます。
+  端末では、標準エラーに進み具合 (済んだ行数/全体、毎秒の行数、残り時間) を示します。
+  例:
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
+
+数値:
+  リストの数値は、ロケールにかかわらず小数点に &quot;.&quot; を使います (入力欄の文字ではなく
+  ファイル形式のため)。文法はウィンドウと同じです: 任意の空白、符号、&quot;.&quot; を高々一つ
+  含む数字、任意の指数 (1.5e1)、任意の空白。旧日本測地系の値は float32 を有効数字
+  9 桁で、増幅率は小数 4 桁で書きます。
+
+テーブル:
+  --table PATH  テーブルのファイル。指定がなければこのプログラムの隣の 500Mesh.dat、
+                なければ ~/.local/share/Tolvera/500Mesh.dat。どちらもなければ
+                増幅率は検索しません。
+  テーブルは完全 (786,400,002 バイト) でなければならず、それ以外は拒否します。
+  テーブルは tolvera-mktable で作れます。テーブルのロック (ウィンドウが検索ごとに
+  取るもの) は読む間 (数ミリ秒) だけ持つので、バッチの実行中もウィンドウは使えます。
+
+終了ステータス:
+  0  完了。すべての行を検索できた
+  1  完了したが、エラーの行がある (status が error。一つの位置ではメッセージのとおり)
+  2  使い方の誤り (不明なオプション、引数の不足や過剰、リストに合わない列の指定)
+  3  テーブルを開けないか、完全なテーブルでない
+  4  入力を読めない (または UTF-8 でも CP932 でもない)、あるいは出力を書けない
+  5  完了したが、サービスが返さなかった値がある (--resume で実行し直してください)
+  6  サービスがすべての問い合わせに「見つからない」(404) と答えた: --service は正しいですか?
+</translation>
+    </message>
+    <message>
+        <source>out of memory: %1</source>
+        <translation>メモリが足りません: %1</translation>
+    </message>
+    <message>
+        <source>the output %1 would overwrite the table %2</source>
+        <translation>出力 %1 はテーブル %2 を上書きしてしまいます</translation>
+    </message>
+    <message>
+        <source>a line or record longer than %1 bytes, which no site list has: nothing from there on was read</source>
+        <translation>%1 バイトを超える行またはレコードがあります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
+    </message>
+    <message>
+        <source>%1: the service has no data at this position (404)</source>
+        <translation>%1: サービスにはこの位置のデータがありません (404)</translation>
+    </message>
+    <message>
+        <source>the service answered &quot;not found&quot; (404) to every one of the %1 requests: is the service&apos;s address right (%2)? No position of the list got a value.</source>
+        <translation>サービスは %1 件の問い合わせすべてに「見つからない」(404) と答えました: サービスのアドレス (%2) は正しいですか? リストのどの位置にも値はありません。</translation>
+    </message>
+    <message>
+        <source>the reply&apos;s text is %1 bytes long, more than the %2 that any value of the service takes</source>
+        <translation>応答のテキストが %1 バイトあり、サービスの値としてありうる %2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>the reply&apos;s value is no number from %1 to %2</source>
+        <translation>応答の値が %1 から %2 までの数ではありません</translation>
+    </message>
+    <message>
+        <source>the table ended before this code&apos;s record: it was cut or rewritten during the run, and no factor was read</source>
+        <translation>このコードのレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられたため、係数は読めませんでした</translation>
+    </message>
+    <message>
+        <source>the table ended before the records of %1 rows: it was cut or rewritten during the run; those rows have the status error and no factor</source>
+        <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
     </message>
 </context>
 <context>
@@ -701,28 +737,6 @@ in Japanese under a Japanese locale (LANG=ja_JP.UTF-8), in English otherwise.
 
 標準エラーが端末のときは進み具合を一行で表示します。メッセージは日本語の
 ロケール (LANG=ja_JP.UTF-8) では日本語、それ以外では英語です。
-</translation>
-    </message>
-    <message>
-        <source>
-Exit status:
-  0  done (the table was written; or --check read a table)
-  1  the table was written, but some rows were bad and skipped
-  2  usage error (unknown option, missing or extra argument)
-  3  the table cannot be written (or, with --check, opened or read, or the file
-     is not a table); nothing was replaced
-  4  an input file cannot be read or names no CODE and ARV columns; nothing was
-     written
-</source>
-        <translation>
-終了ステータス:
-  0  完了 (テーブルを書いた。または --check がテーブルを読んだ)
-  1  テーブルを書いたが、不正な行があり読み飛ばした
-  2  使い方の誤り (不明なオプション、引数の不足または余分)
-  3  テーブルを書けない (--check では、開けない、読めない、またはテーブルで
-     ない)。何も置き換えていない
-  4  入力ファイルを読めないか、CODE と ARV の列を名付けていない。何も書いて
-     いない
 </translation>
     </message>
     <message>
@@ -884,6 +898,44 @@ Exit status:
     <message>
         <source>%1: %2 (a table is built from the open-data files with: tolvera-mktable -o TABLE FILE...)</source>
         <translation>%1: %2 (テーブルはオープンデータのファイルから tolvera-mktable -o TABLE FILE... で作れます)</translation>
+    </message>
+    <message>
+        <source>
+Exit status:
+  0  done (the table was written; or --check read a table)
+  1  the table was written, but some rows were bad and skipped
+  2  usage error (unknown option, missing or extra argument)
+  3  the table cannot be written (or, with --check, opened or read, or the file
+     is not a table); nothing was replaced
+  4  an input file cannot be read, names no CODE and ARV columns, has a line
+     longer than 1 MiB or gives no factor at all; nothing was written
+</source>
+        <translation>
+終了ステータス:
+  0  完了 (テーブルを書いた。または --check がテーブルを読んだ)
+  1  テーブルを書いたが、不正な行があり読み飛ばした
+  2  使い方の誤り (不明なオプション、引数の不足または余分)
+  3  テーブルを書けない (--check では、開けない、読めない、またはテーブルで
+     ない)。何も置き換えていない
+  4  入力ファイルを読めない、CODE と ARV の列を名付けていない、1 MiB を超える
+     行がある、または係数を一つも与えない。何も書いていない
+</translation>
+    </message>
+    <message>
+        <source>the table %1 would overwrite the input %2</source>
+        <translation>テーブル %1 は入力 %2 を上書きしてしまいます</translation>
+    </message>
+    <message>
+        <source>no row gave a factor (%1 rows read, %2 bad, %3 without a value, %4 outside the table&apos;s area): no table written, %5 is as it was</source>
+        <translation>係数を与える行がありません (読んだ行 %1、不正 %2、値なし %3、テーブルの範囲外 %4): テーブルは書いていません。%5 は元のままです</translation>
+    </message>
+    <message>
+        <source>%1: a line longer than %2 bytes, which no open-data file has: is it an open-data CSV file?</source>
+        <translation>%1: %2 バイトを超える行があります (オープンデータのファイルにはありえない長さです): オープンデータの CSV ファイルですか?</translation>
+    </message>
+    <message>
+        <source>no half square got a factor: no table written, %1 is as it was</source>
+        <translation>係数の入った半メッシュがありません: テーブルは書いていません。%1 は元のままです</translation>
     </message>
 </context>
 </TS>
