@@ -436,6 +436,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         }
         cut += rows[k].Site.Status == Mesh::SiteStatus::TableCut;
         writer.Row(out, rows[k], values.Texts, status, values.Message);
+        if (settings.Row)
+            settings.Row(k, status, values.Texts, values.Message);
         outcome.Unanswered += status == RowStatus::Unanswered;
         outcome.Failed += status == RowStatus::Error;
         outcome.LookedUp += status != RowStatus::Error;
