@@ -24,21 +24,21 @@ struct BatchOptions {
 // How a run ended. Every end but Done comes with a message (BatchOutcome::Message); the driver
 // decides what exit status each one gives.
 enum class BatchEnd : std::uint8_t {
-    Done,          // every record read was written
-    ReadFailed,    // reading the list failed: the system's description
-    WriteFailed,   // writing the output failed: the system's description
-    OutOfMemory,   // the run could not have the memory it needed
-    NotText,       // the list is no text the program reads: nothing written
-    ColumnsUnfit,  // the columns named do not fit the list: nothing written
-    RecordTooLong, // a record longer than MaxRecordBytes: nothing of it or after it was read
-    TableCut,      // the table ended before a record it must hold (cut while the run read it):
-                   // those rows are errors, the rest of the list was written
-    NothingFound,  // the service answered "not found" to every request it was asked: a wrong
-                   // service address, mostly; the whole list was written
+    Done,         // every row read was written
+    ReadFailed,   // reading the list failed: the system's description
+    WriteFailed,  // writing the output failed: the system's description
+    OutOfMemory,  // the run could not have the memory it needed
+    NotText,      // the list is no text the program reads: nothing written
+    ColumnsUnfit, // the columns named do not fit the list: nothing written
+    RowTooLong,   // a row longer than MaxRowBytes: nothing of it or after it was read
+    TableCut,     // the table ended before a record it must hold (cut while the run read it):
+                  // those rows are errors, the rest of the list was written
+    NothingFound, // the service answered "not found" to every request it was asked: a wrong
+                  // service address, mostly; the whole list was written
 };
 
 struct BatchOutcome {
-    std::size_t Rows = 0;     // data records (the header and empty records not counted)
+    std::size_t Rows = 0;     // data rows (the header and empty rows not counted)
     std::size_t LookedUp = 0; // rows with a code (status ok or no_data)
     std::size_t Failed = 0;   // rows without one (status error)
     BatchEnd End = BatchEnd::Done;

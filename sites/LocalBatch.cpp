@@ -4,7 +4,7 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 #include "sites/RowWriter.h"
 #include "sites/SiteRows.h"
 
@@ -56,20 +56,20 @@ template <class Work> void SideBySide(std::size_t count, Work&& work) {
 
 class LocalBatch {
 public:
-    LocalBatch(RecordReader& reader, const Layout& layout, OutputSink& sink,
+    LocalBatch(RowReader& reader, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
         : FReader(reader), FLayout(layout), FSink(sink), FTable(table),
           FOutcome(outcome), FHalves{Half(reader.Format(), layout), Half(reader.Format(), layout)} {
     }
 
-    void Add(const RecordSpan& span) { FSpans.push_back(span); }
+    void Add(const RowSpan& span) { FSpans.push_back(span); }
 
     // Looks up and writes the rows added so far; then their bytes may go.
     bool Run() {
         const std::size_t n = FSpans.size();
         FRows.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            FRows[i].Record = FReader.Text(FSpans[i]);
+            FRows[i].Text = FReader.Text(FSpans[i]);
         FSpans.clear();
         SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
             FHalves[half].Locator.Locate(FRows.data() + first, end - first);
@@ -132,12 +132,12 @@ private:
         half.Counts.Cut += row.Site.Status == Mesh::SiteStatus::TableCut;
     }
 
-    RecordReader& FReader;
+    RowReader& FReader;
     const Layout& FLayout;
     OutputSink& FSink;
     TolveraUnit::TMeshTable* FTable;
     BatchOutcome& FOutcome;
-    std::vector<RecordSpan> FSpans;
+    std::vector<RowSpan> FSpans;
     std::vector<SiteRow> FRows;
     Mesh::FactorReader FFactors;
     Half FHalves[2];
@@ -147,7 +147,7 @@ private:
 
 void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, BatchOutcome& outcome) {
-    RecordReader reader(input);
+    RowReader reader(input);
     ListStart start;
     if (!StartList(reader, options, start, outcome))
         return;
@@ -161,14 +161,14 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     LocalBatch batch(reader, start.ListLayout, sink, table, outcome);
     batch.Writer().Header(sink.Text(),
                           start.Header ? reader.Text(*start.Header) : std::string_view(), {});
-    for (const RecordSpan& span : start.Rows)
+    for (const RowSpan& span : start.Rows)
         batch.Add(span);
 
     // The rows of each read go out before the next read: from a pipe, rows go out as they come;
     // from a file, a few tens of thousands at a time, which the table serves from its mapping.
     bool written = true;
     while (written) {
-        RecordSpan span;
+        RowSpan span;
         while (reader.Next(span))
             batch.Add(span);
         written = batch.Run();
@@ -184,7 +184,7 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     if (sink.Failed())
         outcome.Fail(BatchEnd::WriteFailed, sink.SystemError());
     else if (reader.TooLong())
-        outcome.Fail(BatchEnd::RecordTooLong, reader.Failure());
+        outcome.Fail(BatchEnd::RowTooLong, reader.Failure());
     if (batch.Cut() > 0)
         outcome.Fail(BatchEnd::TableCut, TableCutRunMessage(batch.Cut()));
 }

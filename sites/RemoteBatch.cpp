@@ -4,8 +4,8 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
-#include "sites/RecordReader.h"
 #include "sites/RemoteQuery.h"
+#include "sites/RowReader.h"
 #include "sites/RowWriter.h"
 #include "sites/ServiceGate.h"
 #include "sites/ServiceValues.h"
@@ -47,7 +47,7 @@ struct EarlierAnswer {
 // The rows of an earlier output whose service values can stand for the input row at the same
 // place: the same header, the same input fields, a line end, and a status of ok or no_data (the
 // service answered every request).
-std::vector<std::optional<EarlierAnswer>> Reusable(RecordReader& previous, const CsvFormat& format,
+std::vector<std::optional<EarlierAnswer>> Reusable(RowReader& previous, const CsvFormat& format,
                                                    std::string_view header,
                                                    const std::vector<SiteRow>& rows,
                                                    RowWriter& writer, std::size_t columns,
@@ -56,7 +56,7 @@ std::vector<std::optional<EarlierAnswer>> Reusable(RecordReader& previous, const
     QString error;
     if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
         return reuse;
-    RecordSpan span;
+    RowSpan span;
     if (!previous.Next(span))
         return reuse;
     if (previous.Text(span) != header) {
@@ -66,12 +66,12 @@ std::vector<std::optional<EarlierAnswer>> Reusable(RecordReader& previous, const
     std::vector<Field> fields;
     std::string echo;
     for (std::size_t k = 0; k < rows.size() && previous.Next(span); ++k) {
-        const std::string_view record = previous.Text(span);
-        SplitFields(record, format.Delimiter, fields);
+        const std::string_view row = previous.Text(span);
+        SplitFields(row, format.Delimiter, fields);
         echo.clear();
-        writer.Echo(echo, rows[k].Record);
+        writer.Echo(echo, rows[k].Text);
         echo += format.Delimiter;
-        const bool same = span.LineEnd && fields.size() == columns && record.starts_with(echo);
+        const bool same = span.LineEnd && fields.size() == columns && row.starts_with(echo);
         if (!same || !rows[k].LookedUp())
             continue;
         const std::string status = Unquoted(fields[columns - 2]);
@@ -314,9 +314,9 @@ QString NotFoundNote(const ServiceRequest& request) {
 
 void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
-    RecordReader reader(input);
+    RowReader reader(input);
     if (!reader.ReadAll()) {
-        outcome.Fail(reader.TooLong() ? BatchEnd::RecordTooLong : BatchEnd::ReadFailed,
+        outcome.Fail(reader.TooLong() ? BatchEnd::RowTooLong : BatchEnd::ReadFailed,
                      reader.Failure());
         return;
     }
@@ -326,12 +326,12 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     const Layout& layout = start.ListLayout;
     const CsvFormat& format = reader.Format();
     std::vector<SiteRow> rows;
-    for (const RecordSpan& span : start.Rows)
-        rows.emplace_back().Record = reader.Text(span);
-    for (RecordSpan span; reader.Next(span);)
-        rows.emplace_back().Record = reader.Text(span);
+    for (const RowSpan& span : start.Rows)
+        rows.emplace_back().Text = reader.Text(span);
+    for (RowSpan span; reader.Next(span);)
+        rows.emplace_back().Text = reader.Text(span);
     if (reader.TooLong()) {
-        outcome.Fail(BatchEnd::RecordTooLong, reader.Failure());
+        outcome.Fail(BatchEnd::RowTooLong, reader.Failure());
         return;
     }
     std::string openError;
@@ -350,13 +350,13 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     std::string& out = sink.Text();
     writer.Header(out, start.Header ? reader.Text(*start.Header) : std::string_view(),
                   settings.Asked);
-    // The header as a record: without the byte-order mark and the line end.
+    // The header as a row: without the byte-order mark and the line end.
     std::string header = out.substr(format.ByteOrderMark ? 3 : 0);
     header.resize(header.size() - (format.CrLf ? 2 : 1));
     const std::size_t serviceColumns = AppendedColumns(settings.Asked).size() - 6;
     const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
-    RecordReader earlier(previous);
+    RowReader earlier(previous);
     std::vector<std::optional<EarlierAnswer>> reuse(rows.size());
     if (previous >= 0)
         reuse = Reusable(earlier, format, header, rows, writer, columns, serviceColumns,

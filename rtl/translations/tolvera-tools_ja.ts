@@ -574,7 +574,7 @@ Exit status:
         <translation>出力 %1 はテーブル %2 を上書きしてしまいます</translation>
     </message>
     <message>
-        <source>a line or record longer than %1 bytes, which no site list has: nothing from there on was read</source>
+        <source>a line or row longer than %1 bytes, which no site list has: nothing from there on was read</source>
         <translation>%1 バイトを超える行またはレコードがあります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
     </message>
     <message>

@@ -521,7 +521,7 @@ std::optional<int> Failure(const Sites::BatchOutcome& outcome, const QString& in
     case BatchEnd::ColumnsUnfit:
         return Usage(message);
     case BatchEnd::NotText:
-    case BatchEnd::RecordTooLong:
+    case BatchEnd::RowTooLong:
         Say(QStringLiteral("%1: %2").arg(input, message));
         return ExitIo;
     case BatchEnd::ReadFailed:

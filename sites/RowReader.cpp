@@ -1,4 +1,4 @@
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 
 #include "sites/CsvFields.h"
 
@@ -19,7 +19,7 @@ constexpr std::size_t ChunkSize = std::size_t(1) << 20;
 
 } // namespace
 
-bool RecordReader::ReadOnce() {
+bool RowReader::ReadOnce() {
     if (FEnded)
         return false;
     if (FCapacity - FSize < ChunkSize) {
@@ -45,7 +45,7 @@ bool RecordReader::ReadOnce() {
         if (const void* lineFeed = ::memrchr(start, '\n', static_cast<std::size_t>(n)))
             FLineStart =
                 static_cast<std::size_t>(static_cast<const char*>(lineFeed) + 1 - FData.get());
-        if (FSize - FLineStart > MaxRecordBytes) {
+        if (FSize - FLineStart > MaxRowBytes) {
             FTooLong = true;
             FEnded = true;
         }
@@ -53,7 +53,7 @@ bool RecordReader::ReadOnce() {
     }
 }
 
-bool RecordReader::Read() {
+bool RowReader::Read() {
     // Before the format is known, a whole first line: what the format is found from.
     do {
         if (!ReadOnce())
@@ -62,13 +62,13 @@ bool RecordReader::Read() {
     return true;
 }
 
-bool RecordReader::ReadAll() {
+bool RowReader::ReadAll() {
     while (ReadOnce()) {
     }
     return FSystemError.empty() && !FTooLong;
 }
 
-bool RecordReader::FindFormat(const FormatChoice& choice, QString& error) {
+bool RowReader::FindFormat(const FormatChoice& choice, QString& error) {
     const std::string_view text(FData.get(), FSize);
     if (!DetectFormat(text, FEnded, choice, FFormat, error))
         return false;
@@ -78,15 +78,15 @@ bool RecordReader::FindFormat(const FormatChoice& choice, QString& error) {
     return true;
 }
 
-bool RecordReader::Next(RecordSpan& span) {
+bool RowReader::Next(RowSpan& span) {
     const std::string_view text(FData.get(), FSize);
     while (FNext < FSize) {
         bool needMore = false;
-        // Past a line too long, the input did not end: what is left is no whole record.
+        // Past a line too long, the input did not end: what is left is no whole row.
         const std::size_t end =
-            RecordEnd(text, FNext, FFormat.Delimiter, FEnded && !FTooLong, needMore);
+            RowEnd(text, FNext, FFormat.Delimiter, FEnded && !FTooLong, needMore);
         if (needMore) {
-            if (FSize - FNext > MaxRecordBytes) {
+            if (FSize - FNext > MaxRowBytes) {
                 FTooLong = true;
                 FEnded = true;
             }
@@ -97,14 +97,14 @@ bool RecordReader::Next(RecordSpan& span) {
             --length;
         span = {FNext, length, end < FSize};
         FNext = end + 1;
-        const std::string_view record = text.substr(span.Start, span.Length);
-        if (record.find_first_not_of(FFormat.Delimiter) != std::string_view::npos)
+        const std::string_view row = text.substr(span.Start, span.Length);
+        if (row.find_first_not_of(FFormat.Delimiter) != std::string_view::npos)
             return true;
     }
     return false;
 }
 
-void RecordReader::Release() {
+void RowReader::Release() {
     const std::size_t kept = FSize - std::min(FNext, FSize);
     if (kept > 0)
         std::memmove(FData.get(), FData.get() + FNext, kept);
@@ -113,15 +113,15 @@ void RecordReader::Release() {
     FNext = 0;
 }
 
-QString RecordReader::Failure() const {
+QString RowReader::Failure() const {
     if (!FSystemError.empty())
         return QString::fromLocal8Bit(FSystemError.c_str());
     if (FTooLong)
         return QCoreApplication::translate(
                    "tolvera-lookup",
-                   "a line or record longer than %1 bytes, which no site list has: nothing from "
+                   "a line or row longer than %1 bytes, which no site list has: nothing from "
                    "there on was read")
-            .arg(MaxRecordBytes);
+            .arg(MaxRowBytes);
     return QString();
 }
 
