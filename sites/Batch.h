@@ -19,6 +19,7 @@ namespace Sites {
 struct BatchOptions {
     FormatChoice Format;
     ColumnChoice Columns;
+    OutputChoice Output;
 };
 
 // How a run ended. Every end but Done comes with a message (BatchOutcome::Message); the driver
@@ -45,7 +46,8 @@ struct BatchOutcome {
     QString Message;            // what went wrong, for every End but Done
     bool TableBusy = false;     // some rows got no factor: another process held the table
     std::size_t Unwritable = 0; // characters written as "U+XXXX" (not in the list's encoding)
-    CsvFormat Format;           // the list's format as found (the output's too)
+    CsvFormat Format;           // the list's format as found
+    CsvFormat Written;          // the output's
 
     // Notes how the run ended; the first failure is the one kept.
     void Fail(BatchEnd end, const QString& message) {

@@ -56,11 +56,11 @@ template <class Work> void SideBySide(std::size_t count, Work&& work) {
 
 class LocalBatch {
 public:
-    LocalBatch(RowReader& reader, const Layout& layout, OutputSink& sink,
+    LocalBatch(RowReader& reader, const CsvFormat& output, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
         : FReader(reader), FLayout(layout), FSink(sink), FTable(table),
-          FOutcome(outcome), FHalves{Half(reader.Format(), layout), Half(reader.Format(), layout)} {
-    }
+          FOutcome(outcome), FHalves{Half(reader.Format(), output, layout),
+                                     Half(reader.Format(), output, layout)} {}
 
     void Add(const RowSpan& span) { FSpans.push_back(span); }
 
@@ -111,8 +111,8 @@ private:
     // What each half works on, on a cache line of its own: the two threads write their text and
     // counts row after row, and sharing a line would make each core wait for the other's writes.
     struct alignas(64) Half {
-        Half(const CsvFormat& format, const Layout& layout)
-            : Locator(layout, format.Delimiter), Writer(format, layout) {}
+        Half(const CsvFormat& input, const CsvFormat& output, const Layout& layout)
+            : Locator(layout, input), Writer(input, output, layout) {}
         RowLocator Locator;
         RowWriter Writer;
         std::string Text;
@@ -124,9 +124,11 @@ private:
         const RowStatus status = LocalStatus(row);
         const QString error =
             status == RowStatus::Error
-                ? RowMessage(row, FLayout, half.Writer.Delimiter(), half.Writer.Codec())
+                ? RowMessage(row, FLayout, half.Writer.Delimiter(), half.Writer.InputCodec())
                 : QString();
         half.Writer.Row(half.Text, row, FNoValues, status, error);
+        if (row.Fault == RowFault::Blank)
+            return;
         ++half.Counts.Rows;
         ++(status == RowStatus::Error ? half.Counts.Failed : half.Counts.LookedUp);
         half.Counts.Cut += row.Site.Status == Mesh::SiteStatus::TableCut;
@@ -158,8 +160,12 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
         return;
     }
     OutputSink sink(output);
-    LocalBatch batch(reader, start.ListLayout, sink, table, outcome);
-    batch.Writer().Header(sink.Text(),
+    outcome.Written = OutputFormat(reader.Format(), options.Output);
+    LocalBatch batch(reader, outcome.Written, start.ListLayout, sink, table, outcome);
+    std::vector<std::string_view> lead;
+    for (const RowSpan& span : start.Lead)
+        lead.push_back(reader.Text(span));
+    batch.Writer().Header(sink.Text(), lead,
                           start.Header ? reader.Text(*start.Header) : std::string_view(), {});
     for (const RowSpan& span : start.Rows)
         batch.Add(span);

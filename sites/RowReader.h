@@ -2,7 +2,7 @@
 // The one reader of site lists: bytes from a descriptor, the format found from the first of them,
 // and the rows one after the other, a row's bytes kept until the caller releases them.
 // Empty rows (an empty line, or one of delimiters only, as Excel writes blank rows) are
-// skipped.
+// rows too: a blank row keeps its place.
 //
 // A line, and a row (which a quoted field may carry over several lines), is at most
 // MaxRowBytes long: no site list comes near it, and a file without line feeds (a disk image,
@@ -25,7 +25,7 @@ inline constexpr std::size_t MaxRowBytes = std::size_t(1) << 20;
 struct RowSpan {
     std::size_t Start = 0;
     std::size_t Length = 0; // without the line end
-    bool LineEnd = false;   // the row ended in a line feed (not cut by the end of the input)
+    bool LineEnd = false;   // the record ended in a line feed (not cut by the end of the input)
 };
 
 class RowReader {
@@ -49,7 +49,7 @@ public:
     bool FindFormat(const FormatChoice& choice, QString& error);
     const CsvFormat& Format() const { return FFormat; }
 
-    // The next complete row, when one has been read.
+    // The next complete record, when one has been read.
     bool Next(RowSpan& span);
     std::string_view Text(const RowSpan& span) const {
         return std::string_view(FData.get() + span.Start, span.Length);
@@ -57,7 +57,7 @@ public:
     // Bytes read and not yet released.
     std::size_t Held() const { return FSize; }
 
-    // Forgets the bytes of every row handed out: their spans no longer hold.
+    // Forgets the bytes of every record handed out: their spans no longer hold.
     void Release();
 
 private:

@@ -126,10 +126,6 @@
         <translation>-o は --csv と共に使います</translation>
     </message>
     <message>
-        <source>--lat, --lon, --delimiter and --encoding are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding は --csv と共に使います</translation>
-    </message>
-    <message>
         <source>a latitude and a longitude are needed</source>
         <translation>緯度と経度が必要です</translation>
     </message>
@@ -198,20 +194,8 @@
         <translation>%1 には 1 から数えた列番号か列名を指定してください</translation>
     </message>
     <message>
-        <source>%1 %2: the first line has no column of that name; it has: %3</source>
-        <translation>%1 %2: 最初の行にその名前の列がありません。列は %3 です</translation>
-    </message>
-    <message>
-        <source>no latitude column (緯度, lat or latitude) in the header; it has: %1; name it with --lat</source>
-        <translation>ヘッダーに緯度の列 (緯度、lat、latitude) がありません。列は %1 です。--lat で指定してください</translation>
-    </message>
-    <message>
         <source>two latitude columns in the header, %1 and %2; name one with --lat</source>
         <translation>ヘッダーに緯度の列が二つ (%1 と %2) あります。--lat でどちらかを指定してください</translation>
-    </message>
-    <message>
-        <source>no longitude column (経度, lon, lng or longitude) in the header; it has: %1; name it with --lon</source>
-        <translation>ヘッダーに経度の列 (経度、lon、lng、longitude) がありません。列は %1 です。--lon で指定してください</translation>
     </message>
     <message>
         <source>two longitude columns in the header, %1 and %2; name one with --lon</source>
@@ -298,10 +282,71 @@
         <translation>項目は %1 個のはずですが、%2 個あります</translation>
     </message>
     <message>
+        <source>--encoding-out takes utf-8 or cp932</source>
+        <translation>--encoding-out には utf-8 か cp932 を指定してください</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel and --encoding-out are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out は --csv と一緒に使います</translation>
+    </message>
+    <message>
+        <source>%1; written as %2</source>
+        <translation>%1; 書き出し: %2</translation>
+    </message>
+    <message>
+        <source>no row of the list names the columns given to --lat and --lon; the columns found: %1</source>
+        <translation>--lat と --lon に指定した列を名付けている行がリストにありません。見つかった列: %1</translation>
+    </message>
+    <message>
+        <source>no header names the position&apos;s columns (緯度 and 経度, 北緯 and 東経, lat and lon, or one column such as 緯度経度); the columns found: %1. Name them with --lat and --lon, or the header&apos;s row with --header-row</source>
+        <translation>位置の列 (緯度と経度、北緯と東経、lat と lon、または 緯度経度 のような一つの列) を名付けたヘッダーがありません。見つかった列: %1。--lat と --lon で列を、または --header-row でヘッダーの行を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 %2: the header has no column of that name; it has: %3</source>
+        <translation>%1 %2: ヘッダーにその名前の列がありません。ヘッダーの列: %3</translation>
+    </message>
+    <message>
+        <source>--header-row %1: that row is blank</source>
+        <translation>--header-row %1: その行は空です</translation>
+    </message>
+    <message>
+        <source>two position columns in the header, %1 and %2; name one with --lat and --lon</source>
+        <translation>ヘッダーに位置の列が二つあります (%1 と %2)。--lat と --lon で一つを指定してください</translation>
+    </message>
+    <message>
+        <source>the header names an address column (%1) but no position columns; the columns found: %2</source>
+        <translation>ヘッダーに住所の列 (%1) はありますが、位置の列がありません。見つかった列: %2</translation>
+    </message>
+    <message>
+        <source>no latitude column (緯度, 北緯, lat or latitude) in the header; it has: %1; name it with --lat</source>
+        <translation>ヘッダーに緯度の列 (緯度、北緯、lat、latitude) がありません。ヘッダーの列: %1。--lat で指定してください</translation>
+    </message>
+    <message>
+        <source>no longitude column (経度, 東経, lon, lng, long or longitude) in the header; it has: %1; name it with --lon</source>
+        <translation>ヘッダーに経度の列 (経度、東経、lon、lng、long、longitude) がありません。ヘッダーの列: %1。--lon で指定してください</translation>
+    </message>
+    <message>
+        <source>--header-row %1: the list has %2 rows</source>
+        <translation>--header-row %1: リストは %2 行しかありません</translation>
+    </message>
+    <message>
+        <source> with a byte-order mark</source>
+        <translation> (バイトオーダーマーク付き)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a southern latitude: outside Japan</source>
+        <translation>&apos;%1&apos; は南緯です: 日本の外です</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a western longitude: outside Japan</source>
+        <translation>&apos;%1&apos; は西経です: 日本の外です</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
+                 [--header-row N] [--delimiter D] [--encoding E] [--excel]
+                 [--encoding-out E]
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -327,9 +372,13 @@ prints
 Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
 (exit status 1) that suggests dropping the minus sign.
 
-A site list (--csv FILE, &quot;-&quot; for standard input):
-  Every column of the list is kept, in order, and these are appended:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
+  Every row of the list is kept, in its place (blank rows, and a title above the header,
+  included), and so is every column, in order; these are appended:
+    lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  lat_used and lon_used are the WGS 84 position looked up, filled when the list did not give it
+  as two plain decimal numbers (degrees-minutes-seconds, full-width digits, one cell for both).
+  A blank row stays blank, with no status.
   status is one of (never translated, for scripts):
     ok          looked up; factor filled when a table is used
     no_data     looked up, but the table (or, with --remote, the service) holds no data for
@@ -342,17 +391,28 @@ A site list (--csv FILE, &quot;-&quot; for standard input):
   Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
   ends; a field in double quotes may hold delimiters and line breaks. The result is written the
   same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
-  list&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
-    --delimiter D  comma, tab or semicolon (default: found from the first lines)
-    --encoding E   utf-8 or cp932 (default: found from the list)
+  output&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
+    --delimiter D     comma, tab or semicolon (default: found from the first lines)
+    --encoding E      utf-8 or cp932 (default: found from the list)
+    --excel           writes what Japanese Excel opens as it should: UTF-8 with a byte-order
+                      mark and CR LF line ends (with --encoding-out cp932: CP932, CR LF)
+    --encoding-out E  utf-8 or cp932: the output&apos;s encoding (default: the list&apos;s)
+  The summary on standard error says how the output was written.
 
-  The position&apos;s columns are found by the header&apos;s names: 緯度 / lat / latitude and 経度 / lon /
-  lng / longitude (any case, full-width or not). Without a header, they are the first two.
+  The header is the first row that names a position or address column (title rows and blank
+  rows above it are kept as they are). The position&apos;s columns are found by its names:
+  緯度 / 北緯 / lat / latitude and 経度 / 東経 / lon / lng / long / longitude, with a unit or datum
+  in brackets or a final point (緯度(WGS84), 経度［度］, Lat.), any case, full-width or not; or
+  one column holding both (緯度経度, 座標, 位置, lat,lon: &quot;35.6895, 139.6917&quot;). 住所, 所在地 and
+  address name the address column. A list without such a header is read without one only when
+  its first row holds two numbers in columns 1 and 2; otherwise it is refused (exit status 2)
+  with the columns found: the position&apos;s columns are never guessed.
     --lat COL --lon COL  a header name or a column number from 1 (the two together)
-  The first line is a header when it names the position&apos;s columns, or when no field of it
-  begins like a number and every other line has as many fields; otherwise it is a row. Empty
-  lines, and lines of delimiters only, are skipped. A row with another number of fields than
-  the first line is an error (a surplus is kept, folded into the last column).
+    --header-row N       the header is row N (counting every row from 1, blank ones too)
+  Positions may be decimal degrees (full-width digits and minus signs too) or degrees, minutes
+  and seconds: 35°41&apos;22.2&quot;N, 35°41′22.2″, 35度41分22.2秒, N35°41&apos;22.2&quot;, 35:41:22.2. A southern
+  latitude or western longitude is outside Japan. A row with another number of fields than the
+  header is an error (a surplus is kept, folded into the last column).
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
 
@@ -431,7 +491,8 @@ Exit status:
         <translation>使い方:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
+                 [--header-row N] [--delimiter D] [--encoding E] [--excel]
+                 [--encoding-out E]
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -457,9 +518,13 @@ Exit status:
 負の数はオプションではなく位置です: tolvera-lookup -35.6895 139.6917 はエラー
 (終了ステータス 1) で、マイナス記号を取るよう勧めます。
 
-地点リスト (--csv FILE、&quot;-&quot; で標準入力):
-  リストの列はすべて順に残し、その後ろに次の列を加えます:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+地点リスト (--csv FILE または --list FILE、&quot;-&quot; で標準入力):
+  リストの行はすべて元の位置に残し (空行とヘッダーの上の表題も)、列もすべて順に残して、
+  その後ろに次の列を加えます:
+    lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  lat_used と lon_used は検索に使った WGS 84 の位置で、リストが位置を二つの十進数で
+  与えなかったとき (度分秒、全角数字、一つのセルに両方) に入ります。
+  空行は空のまま残し、status も付けません。
   status は次のいずれかです (スクリプトのため、翻訳しません):
     ok          検索済み。テーブルを使うときは factor に値あり
     no_data     検索済みだが、テーブル (--remote ではサービスも) にその位置のデータが
@@ -472,18 +537,28 @@ Exit status:
   日本語版 Excel が CSV を保存する形式) で、区切りはカンマ、タブまたはセミコロン、
   行末は LF または CR LF です。ダブルクォートで囲んだ項目は区切り文字や改行を
   含められます。結果も同じ形式 (同じエンコーディング、バイトオーダーマーク、区切り、
-  行末) で書きます。リストのエンコーディングで表せない文字は U+XXXX と書き、
+  行末) で書きます。出力のエンコーディングで表せない文字は U+XXXX と書き、
   標準エラーでそう伝えます。
-    --delimiter D  comma、tab または semicolon (既定: 最初の数行から判定)
-    --encoding E   utf-8 または cp932 (既定: リストから判定)
+    --delimiter D     comma、tab または semicolon (既定: 最初の数行から判定)
+    --encoding E      utf-8 または cp932 (既定: リストから判定)
+    --excel           日本語版 Excel が正しく開く形で書きます: バイトオーダーマーク付きの
+                      UTF-8、行末 CR LF (--encoding-out cp932 と一緒なら CP932、CR LF)
+    --encoding-out E  utf-8 または cp932: 出力のエンコーディング (既定: リストと同じ)
+  標準エラーの集計に、出力をどう書いたかを示します。
 
-  位置の列はヘッダーの列名で見つけます: 緯度 / lat / latitude と 経度 / lon / lng /
-  longitude (大文字小文字、全角半角を問いません)。ヘッダーがなければ最初の二列です。
+  ヘッダーは、位置または住所の列を名付けている最初の行です (その上の表題や空行は
+  そのまま残します)。位置の列は列名で見つけます: 緯度 / 北緯 / lat / latitude と
+  経度 / 東経 / lon / lng / long / longitude。括弧で単位や測地系を添えた名前や末尾の
+  ピリオド (緯度(WGS84)、経度［度］、Lat.) も、大文字小文字、全角半角も問いません。
+  両方を一つの列に持つ列 (緯度経度、座標、位置、lat,lon: &quot;35.6895, 139.6917&quot;) も
+  読みます。住所、所在地、address は住所の列です。そのようなヘッダーのないリストは、
+  最初の行の 1 列目と 2 列目が数のときだけヘッダーなしとして読み、そうでなければ
+  見つかった列を示して断ります (終了ステータス 2)。位置の列を推測はしません。
     --lat COL --lon COL  ヘッダーの列名、または 1 から数えた列番号 (二つ一緒に指定)
-  最初の行は、位置の列を名付けているとき、またはどの項目も数のように始まらず、
-  ほかの行がすべて同じ項目数のときにヘッダーとなり、そうでなければデータ行です。
-  空行と区切り文字だけの行は読み飛ばします。最初の行と項目数が違う行はエラーです
-  (余った項目は最後の列にまとめて残します)。
+    --header-row N       N 行目をヘッダーとします (空行も含めて 1 から数えます)
+  位置は十進の度 (全角数字やマイナス記号も可) または度分秒です: 35°41&apos;22.2&quot;N、
+  35°41′22.2″、35度41分22.2秒、N35°41&apos;22.2&quot;、35:41:22.2。南緯と西経は日本の外です。
+  ヘッダーと項目数が違う行はエラーです (余った項目は最後の列にまとめて残します)。
     -o OUT       結果を標準出力ではなく OUT に書きます。
   標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
 
@@ -574,8 +649,20 @@ Exit status:
         <translation>出力 %1 はテーブル %2 を上書きしてしまいます</translation>
     </message>
     <message>
-        <source>a line or row longer than %1 bytes, which no site list has: nothing from there on was read</source>
-        <translation>%1 バイトを超える行またはレコードがあります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
+        <source>%1 is no zone of the plane coordinates (1 to 19)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PROJ could not start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PROJ has no conversion from %1 (zone %2): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X %1 m, Y %2 m lies outside the area of zone %3 (latitude %4 to %5, longitude %6 to %7): another zone, or X and Y swapped?</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: the service has no data at this position (404)</source>
@@ -584,6 +671,10 @@ Exit status:
     <message>
         <source>the service answered &quot;not found&quot; (404) to every one of the %1 requests: is the service&apos;s address right (%2)? No position of the list got a value.</source>
         <translation>サービスは %1 件の問い合わせすべてに「見つからない」(404) と答えました: サービスのアドレス (%2) は正しいですか? リストのどの位置にも値はありません。</translation>
+    </message>
+    <message>
+        <source>a line or row longer than %1 bytes, which no site list has: nothing from there on was read</source>
+        <translation>%1 バイトを超える行があります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
     </message>
     <message>
         <source>the reply&apos;s text is %1 bytes long, more than the %2 that any value of the service takes</source>
