@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace MkTable {
+namespace TableBuild {
 
 namespace {
 
@@ -219,4 +219,4 @@ bool WriteTable(const std::string& path, const TCellValues& values, TRule rule,
     return true;
 }
 
-} // namespace MkTable
+} // namespace TableBuild
