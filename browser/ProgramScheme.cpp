@@ -7,6 +7,7 @@
 #include "hazard/ServiceSettings.h"
 
 #include <QBuffer>
+#include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -49,15 +50,17 @@ void TProgramSchemeHandler::SetServiceLimits(std::chrono::milliseconds connect,
     FHazard.SetLimits(connect, total);
 }
 
-bool TProgramSchemeHandler::FromMapPage(const QUrl& initiator) const {
+bool TProgramSchemeHandler::FromMapPage(const QWebEngineUrlRequestJob& job) const {
+    const QString key =
+        QUrlQuery(job.requestUrl()).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
     for (const QPointer<THostPage>& page : FPages)
-        if (page && page->AcceptsProgramRequest(initiator))
+        if (page && page->AcceptsProgramRequest(job.initiator(), key))
             return true;
     return false;
 }
 
 void TProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-    if (job->requestMethod() != QByteArrayLiteral("GET") || !FromMapPage(job->initiator())) {
+    if (job->requestMethod() != QByteArrayLiteral("GET") || !FromMapPage(*job)) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
@@ -83,10 +86,11 @@ void TProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
                                                 Hazard::SiteInfoTarget(kind, query.Lat, query.Lon));
     TLatestFetch& fetch = kind == Hazard::SiteInfoKind::Ground ? FGround : FHazard;
     // The page may give up on the request (a newer click) before the answer comes.
-    fetch.Fetch(url, [job = QPointer<QWebEngineUrlRequestJob>(job), kind](const TFetchOutcome& o) {
-        if (job)
-            Reply(job, SiteInfoReply(kind, o));
-    });
+    fetch.Fetch(
+        url, [job = QPointer<QWebEngineUrlRequestJob>(job), kind, query](const TFetchOutcome& o) {
+            if (job)
+                Reply(job, SiteInfoReply(kind, o, query.Lat, query.Lon));
+        });
 }
 
 } // namespace TolveraUnit

@@ -4,8 +4,11 @@
 // itself (they carry no CORS headers), so the program fetches them with its own client.
 //
 // The engine lets the map page read the scheme's answers with XMLHttpRequest (not fetch).
-// Requests from any document but a map page are refused, and the page's requests never make the
-// program fetch more than one reply of each kind at a time (LatestFetch.h).
+// Only the map page's own script is answered: a request must come from the map page's document
+// with the key the program gave that page (HostPage.h), and be an XMLHttpRequest
+// (PageRequestInterceptor.h); an image, a frame or a redirect from a tile server or an address
+// search gets nothing, and takes no request's place. The page's requests never make the program
+// fetch more than one reply of each kind at a time (LatestFetch.h).
 
 #include "browser/LatestFetch.h"
 
@@ -35,7 +38,7 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-    bool FromMapPage(const QUrl& initiator) const;
+    bool FromMapPage(const QWebEngineUrlRequestJob& job) const;
 
     QList<QPointer<THostPage>> FPages;
     TLatestFetch FGround;
