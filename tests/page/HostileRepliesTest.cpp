@@ -364,15 +364,26 @@ TEST_F(HostileReplies, AnAddressHitThatIsNoPositionInJapanIsNotShownAndTheMapKee
         EXPECT_TRUE(std::isfinite(lat) && lat > 20 && lat < 46) << lat;
         ExpectTheMapWorks(QPoint(200, 300));
     }
-    // A reply that is no JSON at all (NaN is no JSON number) says so.
-    {
-        std::lock_guard lock(gScript.Mutex);
-        gScript.SearchReply = SearchHit("NaN", "NaN", "どこか");
+    // A reply that cannot be read, or is longer than any search's, says so.
+    const struct {
+        std::string reply;
+        const char16_t* notice;
+    } unreadable[] = {
+        // NaN is no JSON number.
+        {SearchHit("NaN", "NaN", "どこか"), u"住所検索サービスの応答を読めません"},
+        {SearchHit("139.7", "35.68", std::string(5 * 1024 * 1024, 'a')),
+         u"住所検索サービスの応答が長すぎます"},
+    };
+    for (const auto& c : unreadable) {
+        {
+            std::lock_guard lock(gScript.Mutex);
+            gScript.SearchReply = c.reply;
+        }
+        Search(QStringLiteral("どこか"));
+        ASSERT_TRUE(WaitUntil([] { return !Notice().isEmpty(); }));
+        EXPECT_EQ(Notice(), QString::fromUtf16(c.notice));
+        ExpectTheMapWorks(QPoint(220, 300));
     }
-    Search(QStringLiteral("どこか"));
-    ASSERT_TRUE(WaitUntil([] { return !Notice().isEmpty(); }));
-    EXPECT_EQ(Notice(), QStringLiteral("住所検索サービスの応答を読めません"));
-    ExpectTheMapWorks(QPoint(220, 300));
 }
 
 TEST_F(HostileReplies, ThePanelFollowsAHitWhateverItsTitle) {
