@@ -5,6 +5,7 @@
 #include "browser/ProgramScheme.h"
 #include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
+#include "site_panel/SiteAnswers.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -14,8 +15,9 @@ int main(int argc, char* argv[]) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The map page asks the program through a scheme of its own, known to the engine from the
-    // start.
-    TolveraUnit::RegisterProgramScheme();
+    // start; the site panel's answers are what it asks for.
+    TolveraUnit::RegisterProgramScheme(
+        [] { return std::make_unique<TolveraUnit::TSiteAnswers>(); });
     // The window first: the engine draws in software and makes its OpenGL state only as it starts.
     TolveraUnit::PrepareEngineGraphics();
     QApplication qtApplication(argc, argv);

@@ -1,6 +1,6 @@
 #include "browser/PageRules.h"
 
-#include "browser/SiteQuery.h"
+#include "browser/ProgramSchemeAnswers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,6 @@
 // keeps working.
 
 #include "app/TolveraUnit.h"
-#include "browser/MapProfile.h"
-#include "browser/ProgramScheme.h"
 #include "hazard/WireNumber.h"
 #include "rtl/SysUtils.h"
 #include "tests/browser/BrowserHarness.h"
@@ -150,7 +148,7 @@ protected:
             gScript.TilesRedirect = false;
             gScript.SearchReply = SearchHit("139.691700", "35.689500", "試験の住所");
         }
-        TolveraUnit::ProgramSchemeHandler()->SetServiceLimits(5000ms, 10000ms);
+        SiteAnswers().SetServiceLimits(5000ms, 10000ms);
         SetView(35.6895, 139.6917, 16);
         QTest::qWait(200);
         Service().ClearRequests();

@@ -23,12 +23,17 @@ namespace MapWindow {
 namespace {
 
 TestSupport::FakeHazardService* gService = nullptr;
+TolveraUnit::TSiteAnswers* gSiteAnswers = nullptr;
 std::string gTilePng;
 
 } // namespace
 
 TestSupport::FakeHazardService& Service() {
     return *gService;
+}
+
+TolveraUnit::TSiteAnswers& SiteAnswers() {
+    return *gSiteAnswers;
 }
 
 TolveraUnit::TWebBrowser& Browser() {
@@ -98,7 +103,11 @@ bool PanelSettled() {
 }
 
 int RunTests(int argc, char** argv, TestSupport::FakeHazardService::Handler answer) {
-    TolveraUnit::RegisterProgramScheme();
+    TolveraUnit::RegisterProgramScheme([] {
+        auto answers = std::make_unique<TolveraUnit::TSiteAnswers>();
+        gSiteAnswers = answers.get();
+        return answers;
+    });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApplication(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -10,6 +10,7 @@
 // shows the window, waits for the map and runs every test.
 
 #include "browser/TolveraWebBrowser.h"
+#include "site_panel/SiteAnswers.h"
 #include "tests/support/FakeHazardService.h"
 
 #include <QJsonObject>
@@ -24,6 +25,8 @@ int RunTests(int argc, char** argv, TestSupport::FakeHazardService::Handler answ
 
 TestSupport::FakeHazardService& Service();
 TolveraUnit::TWebBrowser& Browser();
+// What answers the page's site questions (its limits on the service's requests).
+TolveraUnit::TSiteAnswers& SiteAnswers();
 
 // A plain 256 x 256 tile.
 TestSupport::FakeReply Png();

@@ -1,0 +1,34 @@
+#pragma once
+// What the map page asks the program through the program's own URL scheme, as addresses:
+//
+//   tolvera://map/ground?lat=35.689500&lon=139.691700      the 2020 ground model at a position
+//   tolvera://map/hazard?lat=...&lon=...                   the 2024 probabilities at a position
+//   tolvera://map/halfsquare?lat=...&lon=...               the half square 取得 finds there
+//
+// Each also carries "&key=" and the key the program gave the map page (ProgramScheme.h); it is
+// not part of the question.
+//
+// The position texts are read exactly as 取得 reads the latitude and longitude boxes (the strict
+// number grammar with the user's decimal separator, then held as float32), so the half square is
+// the one whose code 取得 shows for the same texts, and the service is asked the same position
+// that 取得 asks it.
+
+#include "browser/ProgramSchemeAnswers.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace TolveraUnit {
+
+struct TSiteQuery {
+    enum class TWhat { Ground, Hazard, HalfSquare };
+    TWhat What = TWhat::Ground;
+    QString LatText, LonText;
+    float Lat = 0, Lon = 0;
+};
+
+// Reads a request address. On failure returns false and sets `reason` to a short text for the
+// user (the address names nothing, or a position text is no number).
+bool ParseSiteQuery(const QUrl& url, TSiteQuery& query, QString& reason);
+
+} // namespace TolveraUnit
