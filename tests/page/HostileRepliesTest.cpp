@@ -54,14 +54,6 @@ FakeReply GoodGround(double lat, double lon) {
                       lat, lon);
 }
 
-FakeReply GoodHazard(double lat, double lon) {
-    return Json(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.9876"},
-                                              {"T30_I50_PS", "0.7012"},
-                                              {"T30_I55_PS", "0.2634"},
-                                              {"T30_I60_PS", "0.0449"}},
-                                             TestSupport::QuarterCellAt(lat, lon)));
-}
-
 // An address search's reply with one hit, its coordinates and title written as given.
 std::string SearchHit(const std::string& lon, const std::string& lat, const std::string& title) {
     return R"([{"geometry":{"coordinates":[)" + lon + "," + lat +
@@ -101,14 +93,6 @@ std::size_t PlantedRequests() {
     for (const std::string& target : TargetsStartingWith("/map/api/"))
         planted += target.find(PlantedPosition) != std::string::npos;
     return planted;
-}
-
-// A click that starts a lookup, and its answers shown.
-bool ClickMapAndWait(QPoint at) {
-    Eval(Browser(), "tolveraSite.position = null; true");
-    ClickMap(at);
-    return WaitUntil(
-        [] { return Eval(Browser(), "tolveraSite.position !== null").toBool() && PanelSettled(); });
 }
 
 // The longitude as 取得 reads the box the page filled, as the fake's factor writes it.
@@ -207,15 +191,6 @@ TEST_F(HostileReplies, OnlyThePagesOwnScriptIsAnsweredNeverARedirectOrAnImage) {
     }
 }
 
-void ToggleOverlay(const QString& label) {
-    Eval(Browser(), QStringLiteral(R"((() => {
-        for (const l of document.querySelectorAll(".leaflet-control-layers label"))
-            if (l.textContent.trim() === "%1") { l.querySelector("input").click(); return true; }
-        return false;
-    })())")
-                        .arg(label));
-}
-
 TEST_F(HostileReplies, TilesAndLegendsThatRedirectToTheProgramDoNotReplaceThePendingQuery) {
     {
         std::lock_guard lock(gScript.Mutex);
@@ -232,7 +207,7 @@ TEST_F(HostileReplies, TilesAndLegendsThatRedirectToTheProgramDoNotReplaceThePen
     // of them redirected to the program's scheme.
     Service().ClearRequests();
     SetView(35.7, 139.8, 14);
-    ToggleOverlay(QStringLiteral("表層地盤増幅率（2020年）"));
+    ToggleLayer(QStringLiteral("表層地盤増幅率（2020年）"));
     ASSERT_TRUE(WaitUntil([] {
         return !TargetsStartingWith("/xyz/").empty() && !TargetsStartingWith("/map/wms/").empty();
     }));
@@ -241,7 +216,7 @@ TEST_F(HostileReplies, TilesAndLegendsThatRedirectToTheProgramDoNotReplaceThePen
     EXPECT_EQ(Panel()["ARV"].toString(), TypedLongitude());
     EXPECT_EQ(Panel()["reason:ground"].toString(), QString());
     EXPECT_EQ(PlantedRequests(), 0u);
-    ToggleOverlay(QStringLiteral("表層地盤増幅率（2020年）"));
+    ToggleLayer(QStringLiteral("表層地盤増幅率（2020年）"));
 }
 
 TEST_F(HostileReplies, RepliesBeyondTheirBoundsAreADashWithTheReason) {

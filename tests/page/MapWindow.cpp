@@ -7,6 +7,7 @@
 #include "script_bridge/Automation.h"
 #include "tests/browser/BrowserHarness.h"
 #include "tests/mesh/TestTables.h"
+#include "tests/support/GeoJsonReplies.h"
 #include "tests/support/TempSettings.h"
 
 #include <QApplication>
@@ -55,6 +56,14 @@ TestSupport::FakeReply Json(std::string body) {
     return reply;
 }
 
+TestSupport::FakeReply GoodHazard(double lat, double lon) {
+    return Json(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.9876"},
+                                              {"T30_I50_PS", "0.7012"},
+                                              {"T30_I55_PS", "0.2634"},
+                                              {"T30_I60_PS", "0.0449"}},
+                                             TestSupport::QuarterCellAt(lat, lon)));
+}
+
 std::vector<std::string> TargetsStartingWith(const std::string& prefix) {
     std::vector<std::string> targets;
     for (const TestSupport::RecordedRequest& r : gService->Requests())
@@ -63,10 +72,30 @@ std::vector<std::string> TargetsStartingWith(const std::string& prefix) {
     return targets;
 }
 
+QWidget* Surface() {
+    return Browser().View()->focusProxy();
+}
+
 void ClickMap(QPoint at) {
-    QWidget* surface = Browser().View()->focusProxy();
-    QTest::mouseMove(surface, at);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    QTest::mouseMove(Surface(), at);
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, at);
+}
+
+bool ClickMapAndWait(QPoint at) {
+    using namespace BrowserHarness;
+    Eval(Browser(), "tolveraSite.position = null; true");
+    ClickMap(at);
+    return WaitUntil(
+        [] { return Eval(Browser(), "tolveraSite.position !== null").toBool() && PanelSettled(); });
+}
+
+void ToggleLayer(const QString& label) {
+    BrowserHarness::Eval(Browser(), QStringLiteral(R"((() => {
+        for (const l of document.querySelectorAll(".leaflet-control-layers label"))
+            if (l.textContent.trim() === "%1") { l.querySelector("input").click(); return true; }
+        return false;
+    })())")
+                                        .arg(label));
 }
 
 void SetView(double lat, double lon, int zoom) {

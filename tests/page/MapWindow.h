@@ -32,11 +32,20 @@ TolveraUnit::TSiteAnswers& SiteAnswers();
 TestSupport::FakeReply Png();
 // 200 with a JSON body that any page may read.
 TestSupport::FakeReply Json(std::string body);
+// The 2024 hazard's good reply at a position: 98.8 %, 70.1 %, 26.3 % and 4.5 % for intensity 5-,
+// 5+, 6- and 6+, in the 250 m cell that holds the position.
+TestSupport::FakeReply GoodHazard(double lat, double lon);
 // The targets the fake received that start with `prefix`, oldest first.
 std::vector<std::string> TargetsStartingWith(const std::string& prefix);
 
+// The widget that takes the view's mouse and keys.
+QWidget* Surface();
 // The user's click at a point of the map.
 void ClickMap(QPoint at);
+// A click that starts a lookup, and its answers shown; false when they did not come.
+bool ClickMapAndWait(QPoint at);
+// Clicks the layer control's entry with this label.
+void ToggleLayer(const QString& label);
 void SetView(double lat, double lon, int zoom);
 // Every value cell of the site panel: its text, and after " | " its reason when it shows "—";
 // "reason:GROUP" the reason shown over a group, empty when none is.
