@@ -18,10 +18,11 @@ namespace Sites {
 struct BatchOptions {
     FormatChoice Format;
     ColumnChoice Columns;
+    OutputChoice Output;
 };
 
 struct BatchOutcome {
-    std::size_t Rows = 0;     // data records (the header and empty records not counted)
+    std::size_t Rows = 0;     // data rows (the header and empty rows not counted)
     std::size_t LookedUp = 0; // rows with a code (status ok or no_data)
     std::size_t Failed = 0;   // rows without one (status error)
     bool ReadFailed = false;
@@ -31,7 +32,8 @@ struct BatchOutcome {
     QString ColumnError;        // the columns named do not fit the list: nothing written
     bool TableBusy = false;     // some rows got no factor: another process held the table
     std::size_t Unwritable = 0; // characters written as "U+XXXX" (not in the list's encoding)
-    CsvFormat Format;           // the list's format as found (the output's too)
+    CsvFormat Format;           // the list's format as found
+    CsvFormat Written;          // the output's
 };
 
 // Opens the output once the list's start has been read and found good (a list refused leaves

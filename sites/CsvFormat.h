@@ -13,7 +13,7 @@ namespace Sites {
 
 struct CsvFormat {
     Encoding TextEncoding = Encoding::Utf8;
-    bool ByteOrderMark = false; // a UTF-8 byte-order mark before the first record
+    bool ByteOrderMark = false; // a UTF-8 byte-order mark before the first row
     char Delimiter = ',';
     bool CrLf = false; // the first line ends in CR LF
 };
@@ -23,6 +23,18 @@ struct FormatChoice {
     std::optional<Encoding> TextEncoding;
     std::optional<char> Delimiter;
 };
+
+// How the output is written, where it is not as the list came (--excel, --encoding-out).
+struct OutputChoice {
+    bool Excel = false; // what Japanese Excel opens as it should: UTF-8 with a BOM, CR LF
+    std::optional<Encoding> TextEncoding;
+};
+
+// The output's format: the list's, changed as chosen.
+CsvFormat OutputFormat(const CsvFormat& input, const OutputChoice& choice);
+
+// "UTF-8 with a byte-order mark, CR LF", "CP932, LF": for the summary.
+QString FormatSummary(const CsvFormat& format);
 
 // "utf-8", "cp932" (also "shift_jis", "sjis", "windows-31j"), any case.
 std::optional<Encoding> EncodingNamed(std::string_view name);

@@ -7,7 +7,7 @@ namespace Sites {
 namespace {
 
 // The next record, reading more of the input as it takes; false at the end of the input.
-bool NextRecord(RecordReader& reader, RecordSpan& span) {
+bool NextRow(RowReader& reader, RowSpan& span) {
     while (!reader.Next(span)) {
         if (!reader.Read())
             return reader.Next(span); // the end: a last record without a line end
@@ -17,7 +17,7 @@ bool NextRecord(RecordReader& reader, RecordSpan& span) {
 
 } // namespace
 
-bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
+bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
                BatchOutcome& outcome) {
     const auto readFailed = [&] {
         outcome.ReadFailed = true;
@@ -34,24 +34,18 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
     LayoutFinder finder(options.Columns, codec);
     const char delimiter = reader.Format().Delimiter;
 
-    RecordSpan first;
-    if (!NextRecord(reader, first)) {
-        // No record at all: an empty list, with the columns a list without a header has.
-        start.ListLayout = Layout{false, 2, 0, 1};
-        return reader.SystemError().empty() || readFailed();
-    }
+    std::vector<RowSpan> seen;
     std::vector<Field> fields;
-    SplitFields(reader.Text(first), delimiter, fields);
-    LayoutFinder::State state = finder.First(fields);
-    std::vector<RecordSpan> later;
+    LayoutFinder::State state = LayoutFinder::State::NeedMore;
     while (state == LayoutFinder::State::NeedMore) {
-        RecordSpan span;
-        if (!NextRecord(reader, span)) {
+        RowSpan span;
+        if (!NextRow(reader, span)) {
             state = finder.End();
             break;
         }
-        later.push_back(span);
-        state = finder.Next(SplitFields(reader.Text(span), delimiter, nullptr, 0));
+        seen.push_back(span);
+        SplitFields(reader.Text(span), delimiter, fields);
+        state = finder.Offer(fields);
     }
     if (!reader.SystemError().empty())
         return readFailed();
@@ -60,11 +54,14 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
         return false;
     }
     start.ListLayout = finder.Result();
-    if (start.ListLayout.Header)
-        start.Header = first;
-    else
-        start.Rows.push_back(first);
-    start.Rows.insert(start.Rows.end(), later.begin(), later.end());
+    const Layout& layout = start.ListLayout;
+    auto next = seen.begin();
+    if (layout.Header) {
+        start.Lead.assign(next, next + static_cast<std::ptrdiff_t>(layout.Lead));
+        next += static_cast<std::ptrdiff_t>(layout.Lead);
+        start.Header = *next++;
+    }
+    start.Rows.assign(next, seen.end());
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 #include "sites/RowWriter.h"
 #include "sites/SiteRows.h"
 
@@ -56,20 +56,20 @@ template <class Work> void SideBySide(std::size_t count, Work&& work) {
 
 class LocalBatch {
 public:
-    LocalBatch(RecordReader& reader, const Layout& layout, OutputSink& sink,
+    LocalBatch(RowReader& reader, const CsvFormat& output, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
         : FReader(reader), FLayout(layout), FSink(sink), FTable(table),
-          FOutcome(outcome), FHalves{Half(reader.Format(), layout), Half(reader.Format(), layout)} {
-    }
+          FOutcome(outcome), FHalves{Half(reader.Format(), output, layout),
+                                     Half(reader.Format(), output, layout)} {}
 
-    void Add(const RecordSpan& span) { FSpans.push_back(span); }
+    void Add(const RowSpan& span) { FSpans.push_back(span); }
 
     // Looks up and writes the rows added so far; then their bytes may go.
     bool Run() {
         const std::size_t n = FSpans.size();
         FRows.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            FRows[i].Record = FReader.Text(FSpans[i]);
+            FRows[i].Text = FReader.Text(FSpans[i]);
         FSpans.clear();
         SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
             FHalves[half].Locator.Locate(FRows.data() + first, end - first);
@@ -107,8 +107,8 @@ private:
     // What each half works on, on a cache line of its own: the two threads write their text and
     // counts row after row, and sharing a line would make each core wait for the other's writes.
     struct alignas(64) Half {
-        Half(const CsvFormat& format, const Layout& layout)
-            : Locator(layout, format.Delimiter), Writer(format, layout) {}
+        Half(const CsvFormat& input, const CsvFormat& output, const Layout& layout)
+            : Locator(layout, input), Writer(input, output, layout) {}
         RowLocator Locator;
         RowWriter Writer;
         std::string Text;
@@ -118,20 +118,22 @@ private:
     void Write(int index, const SiteRow& row) {
         Half& half = FHalves[index];
         const RowStatus status = LocalStatus(row);
-        const QString error =
-            row.LookedUp() ? QString()
-                           : RowMessage(row, FLayout, half.Writer.Delimiter(), half.Writer.Codec());
+        const QString error = row.LookedUp() ? QString()
+                                             : RowMessage(row, FLayout, half.Writer.Delimiter(),
+                                                          half.Writer.InputCodec());
         half.Writer.Row(half.Text, row, FNoValues, status, error);
+        if (row.Fault == RowFault::Blank)
+            return;
         ++half.Counts.Rows;
         ++(status == RowStatus::Error ? half.Counts.Failed : half.Counts.LookedUp);
     }
 
-    RecordReader& FReader;
+    RowReader& FReader;
     const Layout& FLayout;
     OutputSink& FSink;
     TolveraUnit::TMeshTable* FTable;
     BatchOutcome& FOutcome;
-    std::vector<RecordSpan> FSpans;
+    std::vector<RowSpan> FSpans;
     std::vector<SiteRow> FRows;
     Mesh::FactorReader FFactors;
     Half FHalves[2];
@@ -140,7 +142,7 @@ private:
 
 void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, BatchOutcome& outcome) {
-    RecordReader reader(input);
+    RowReader reader(input);
     ListStart start;
     if (!StartList(reader, options, start, outcome))
         return;
@@ -150,17 +152,21 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
         return;
     }
     OutputSink sink(output);
-    LocalBatch batch(reader, start.ListLayout, sink, table, outcome);
-    batch.Writer().Header(sink.Text(),
+    outcome.Written = OutputFormat(reader.Format(), options.Output);
+    LocalBatch batch(reader, outcome.Written, start.ListLayout, sink, table, outcome);
+    std::vector<std::string_view> lead;
+    for (const RowSpan& span : start.Lead)
+        lead.push_back(reader.Text(span));
+    batch.Writer().Header(sink.Text(), lead,
                           start.Header ? reader.Text(*start.Header) : std::string_view(), {});
-    for (const RecordSpan& span : start.Rows)
+    for (const RowSpan& span : start.Rows)
         batch.Add(span);
 
     // The rows of each read go out before the next read: from a pipe, rows go out as they come;
     // from a file, a few tens of thousands at a time, which the table serves from its mapping.
     bool written = true;
     while (written) {
-        RecordSpan span;
+        RowSpan span;
         while (reader.Next(span))
             batch.Add(span);
         written = batch.Run();

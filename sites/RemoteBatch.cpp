@@ -4,8 +4,8 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
-#include "sites/RecordReader.h"
 #include "sites/RemoteQuery.h"
+#include "sites/RowReader.h"
 #include "sites/RowWriter.h"
 #include "sites/ServiceGate.h"
 #include "sites/SiteRows.h"
@@ -34,14 +34,15 @@ struct ServiceValue {
 // The rows of an earlier output that can stand for the input row at the same place: the same
 // header, the same input fields, a line end, and a status other than "unanswered".
 std::vector<std::optional<std::string_view>>
-Reusable(RecordReader& previous, const CsvFormat& format, std::string_view header,
-         const std::vector<SiteRow>& rows, const RowWriter& writer, std::size_t columns,
-         bool& ignored) {
+Reusable(RowReader& previous, const CsvFormat& format, std::size_t lead, std::string_view header,
+         const std::vector<SiteRow>& rows, RowWriter& writer, std::size_t columns, bool& ignored) {
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     QString error;
     if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
         return reuse;
-    RecordSpan span;
+    RowSpan span;
+    for (std::size_t k = 0; k < lead; ++k) // the rows above the header, as they came
+        previous.Next(span);
     if (!previous.Next(span))
         return reuse;
     if (previous.Text(span) != header) {
@@ -54,7 +55,7 @@ Reusable(RecordReader& previous, const CsvFormat& format, std::string_view heade
         const std::string_view record = previous.Text(span);
         SplitFields(record, format.Delimiter, fields);
         echo.clear();
-        writer.Echo(echo, rows[k].Record);
+        writer.Echo(echo, rows[k].Text);
         echo += format.Delimiter;
         const bool same = span.LineEnd && fields.size() == columns && record.starts_with(echo);
         if (same && Unquoted(fields[columns - 2]) != StatusText(RowStatus::Unanswered))
@@ -239,7 +240,7 @@ private:
 
 void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
-    RecordReader reader(input);
+    RowReader reader(input);
     if (!reader.ReadAll()) {
         outcome.ReadFailed = true;
         outcome.SystemError = reader.SystemError();
@@ -251,34 +252,37 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     const Layout& layout = start.ListLayout;
     const CsvFormat& format = reader.Format();
     std::vector<SiteRow> rows;
-    for (const RecordSpan& span : start.Rows)
-        rows.emplace_back().Record = reader.Text(span);
-    for (RecordSpan span; reader.Next(span);)
-        rows.emplace_back().Record = reader.Text(span);
+    for (const RowSpan& span : start.Rows)
+        rows.emplace_back().Text = reader.Text(span);
+    for (RowSpan span; reader.Next(span);)
+        rows.emplace_back().Text = reader.Text(span);
     const int output = openOutput(outcome.SystemError);
     if (output < 0) {
         outcome.WriteFailed = true;
         return;
     }
-    RowLocator(layout, format.Delimiter).Locate(rows.data(), rows.size());
+    RowLocator(layout, format).Locate(rows.data(), rows.size());
     Mesh::FactorReader factors;
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
 
-    RowWriter writer(format, layout);
+    outcome.Written = OutputFormat(format, options.Output);
+    RowWriter writer(format, outcome.Written, layout);
     OutputSink sink(output);
     std::string& out = sink.Text();
-    writer.Header(out, start.Header ? reader.Text(*start.Header) : std::string_view(),
+    std::vector<std::string_view> lead;
+    for (const RowSpan& span : start.Lead)
+        lead.push_back(reader.Text(span));
+    writer.Header(out, lead, start.Header ? reader.Text(*start.Header) : std::string_view(),
                   settings.Asked);
-    // The header as a record: without the byte-order mark and the line end.
-    std::string header = out.substr(format.ByteOrderMark ? 3 : 0);
-    header.resize(header.size() - (format.CrLf ? 2 : 1));
+    const std::string& header = writer.HeaderLine();
     const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
-    RecordReader earlier(previous);
+    RowReader earlier(previous);
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     if (previous >= 0)
-        reuse = Reusable(earlier, format, header, rows, writer, columns, outcome.PreviousIgnored);
+        reuse = Reusable(earlier, outcome.Written, lead.size(), header, rows, writer, columns,
+                         outcome.PreviousIgnored);
 
     std::vector<bool> ask(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
@@ -306,6 +310,12 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             while (!run.WaitFor(k, std::chrono::milliseconds(200)))
                 progress(false);
         }
+        if (rows[k].Fault == RowFault::Blank) {
+            texts.assign(AppendedColumns(settings.Asked).size() - LocalColumnCount - 2,
+                         std::string());
+            writer.Row(out, rows[k], texts, RowStatus::Ok, QString());
+            continue;
+        }
         ++outcome.Rows;
         RowStatus status = LocalStatus(rows[k]);
         if (reuse[k]) {
@@ -326,9 +336,9 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                              writer.Codec().Decode(Unquoted(fields[columns - 1])));
             }
         } else {
-            QString message = rows[k].LookedUp()
-                                  ? QString()
-                                  : RowMessage(rows[k], layout, format.Delimiter, writer.Codec());
+            QString message = rows[k].LookedUp() ? QString()
+                                                 : RowMessage(rows[k], layout, format.Delimiter,
+                                                              writer.InputCodec());
             texts.clear();
             for (std::size_t r = 0; r < requests.size(); ++r) {
                 const std::size_t first = texts.size();

@@ -2,7 +2,7 @@
 // The one reader of site lists: bytes from a descriptor, the format found from the first of them,
 // and the records one after the other, a record's bytes kept until the caller releases them.
 // Empty records (an empty line, or one of delimiters only, as Excel writes blank rows) are
-// skipped.
+// records too: a blank row keeps its place.
 
 #include "sites/CsvFormat.h"
 
@@ -15,15 +15,15 @@
 namespace Sites {
 
 // A record's place in the reader's text: valid until Release.
-struct RecordSpan {
+struct RowSpan {
     std::size_t Start = 0;
     std::size_t Length = 0; // without the line end
     bool LineEnd = false;   // the record ended in a line feed (not cut by the end of the input)
 };
 
-class RecordReader {
+class RowReader {
 public:
-    explicit RecordReader(int fd) : FFd(fd) {}
+    explicit RowReader(int fd) : FFd(fd) {}
 
     // One read of the descriptor (or, before the format is known, as many as it takes to hold a
     // whole line). False once the input has ended or a read failed (SystemError() then says why).
@@ -39,8 +39,8 @@ public:
     const CsvFormat& Format() const { return FFormat; }
 
     // The next complete record, when one has been read.
-    bool Next(RecordSpan& span);
-    std::string_view Text(const RecordSpan& span) const {
+    bool Next(RowSpan& span);
+    std::string_view Text(const RowSpan& span) const {
         return std::string_view(FData.get() + span.Start, span.Length);
     }
     // Bytes read and not yet released.
