@@ -4,10 +4,10 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
+#include "sites/PoliteAsk.h"
 #include "sites/RemoteQuery.h"
 #include "sites/RowReader.h"
 #include "sites/RowWriter.h"
-#include "sites/ServiceGate.h"
 #include "sites/SiteRows.h"
 
 #include <QCoreApplication>
@@ -68,7 +68,10 @@ class RemoteRun {
 public:
     RemoteRun(const std::vector<SiteRow>& rows, const std::vector<bool>& ask,
               const std::vector<ServiceRequest>& requests, const RemoteSettings& settings)
-        : FRows(rows), FRequests(requests), FSettings(settings), FGate(settings.Gap, settings.Stop),
+        : FRows(rows), FRequests(requests),
+          FSettings(settings), FRules{settings.Tries, settings.Backoff, settings.MaxWait,
+                                      settings.Notice},
+          FGate(settings.Gap, settings.Stop), FAsker(FGate, FRules),
           FValues(rows.size() * requests.size()), FPending(rows.size()) {
         for (std::size_t k = 0; k < rows.size(); ++k) {
             if (!ask[k])
@@ -103,8 +106,8 @@ public:
         std::lock_guard lock(FMutex);
         return FRowsAnswered;
     }
-    std::size_t RequestsStarted() const { return FStarted.load(); }
-    const QString& StopReason() const { return FStopReason; }
+    std::size_t RequestsStarted() const { return FAsker.Started(); }
+    QString StopReason() const { return FAsker.StopReason(); }
 
 private:
     void Work() {
@@ -127,19 +130,6 @@ private:
         }
     }
 
-    // The service made the run stop asking: said once, and every value not asked is marked so.
-    void Close(const QString& reason, const QString& notAsked) {
-        {
-            std::lock_guard lock(FMutex);
-            if (!FStopReason.isEmpty())
-                return;
-            FStopReason = reason;
-        }
-        FGate.Close(notAsked);
-        if (FSettings.Notice)
-            FSettings.Notice(reason);
-    }
-
     ServiceValue Ask(Hazard::HttpClient& client, std::size_t slot) {
         const SiteRow& row = FRows[slot / FRequests.size()];
         const ServiceRequest& request = FRequests[slot % FRequests.size()];
@@ -148,68 +138,16 @@ private:
             column += (column.isEmpty() ? QString() : QStringLiteral(", ")) +
                       QString::fromStdString(name);
         column += QStringLiteral(": ");
-        const int tries = std::max(FSettings.Tries, 1);
-        std::chrono::milliseconds backoff = FSettings.Backoff;
-        for (int attempt = 1;; ++attempt) {
-            if (!FGate.Wait())
-                return {{}, column + FGate.NotAsked()};
-            ++FStarted;
-            ServiceAnswer answer =
-                AskService(client, FSettings.BaseUrl, request, row.Position.Lat, row.Position.Lon);
-            using Kind = ServiceAnswer::Kind;
-            switch (answer.Result) {
-            case Kind::Value:
-                return {std::move(answer.Texts), {}};
-            case Kind::NotFound:
-                return {};
-            case Kind::Failed:
-                return {{}, column + answer.Reason};
-            case Kind::Refused:
-                Close(QCoreApplication::translate(
-                          "tolvera-lookup",
-                          "the service refused further requests (%1); nothing more was asked. Run "
-                          "again later with --resume.")
-                          .arg(answer.Reason),
-                      QCoreApplication::translate(
-                          "tolvera-lookup", "not asked, the service refused further requests"));
-                return {{}, column + answer.Reason};
-            case Kind::Wait:
-                if (answer.WaitSeconds > FSettings.MaxWait.count()) {
-                    Close(QCoreApplication::translate(
-                              "tolvera-lookup",
-                              "the service asked to wait %1 s (%2), longer than the %3 s this tool "
-                              "waits; nothing more was asked. Run again later with --resume.")
-                              .arg(answer.WaitSeconds)
-                              .arg(answer.Reason)
-                              .arg(FSettings.MaxWait.count()),
-                          QCoreApplication::translate(
-                              "tolvera-lookup", "not asked, the service asked to wait too long"));
-                    return {{}, column + answer.Reason};
-                }
-                FGate.Pause(std::chrono::seconds(answer.WaitSeconds));
-                if (FSettings.Notice)
-                    FSettings.Notice(QCoreApplication::translate(
-                                         "tolvera-lookup",
-                                         "the service asked every connection to wait %1 s (%2)")
-                                         .arg(answer.WaitSeconds)
-                                         .arg(answer.Reason));
-                break;
-            case Kind::Retry:
-                if (attempt < tries)
-                    FGate.Sleep(backoff);
-                backoff *= 2;
-                break;
-            }
-            if (attempt >= tries)
-                return {{},
-                        column + (attempt == 1
-                                      ? QCoreApplication::translate("tolvera-lookup",
-                                                                    "no answer after 1 try: %1")
-                                      : QCoreApplication::translate("tolvera-lookup",
-                                                                    "no answer after %1 tries: %2")
-                                            .arg(attempt))
-                                     .arg(answer.Reason)};
-        }
+        ServiceAnswer answer;
+        QString error;
+        if (!FAsker.Ask(
+                [&] {
+                    return AskService(client, FSettings.BaseUrl, request, row.Position.Lat,
+                                      row.Position.Lon);
+                },
+                answer, error))
+            return {{}, column + error};
+        return {std::move(answer.Texts), {}};
     }
 
     void Finish(std::size_t slot, ServiceValue value) {
@@ -225,14 +163,14 @@ private:
     const std::vector<SiteRow>& FRows;
     const std::vector<ServiceRequest>& FRequests;
     const RemoteSettings& FSettings;
+    const RetryRules FRules;
     ServiceGate FGate;
+    PoliteAsker FAsker;
     std::vector<ServiceValue> FValues;
     std::vector<std::size_t> FPending;
     std::vector<std::size_t> FTasks; // value slots to ask, in input order
     std::atomic<std::size_t> FNextTask{0};
-    std::atomic<std::size_t> FStarted{0};
     std::size_t FRowsAnswered = 0;
-    QString FStopReason;
     mutable std::mutex FMutex;
     std::condition_variable FDone;
     std::vector<std::thread> FWorkers;
