@@ -1,10 +1,13 @@
 #include "tests/listwindow/ListFiles.h"
 
+#include "listwindow/ListText.h"
 #include "mesh/SiteLookup.h"
 #include "sites/TextEncoding.h"
 #include "tests/mesh/TestTables.h"
 
+#include <QApplication>
 #include <QDir>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace ListFiles {
@@ -29,6 +32,18 @@ bool WriteTable(QTemporaryDir& dataHome) {
     return Mesh::LookUpSites(&position, 1, nullptr, &site) && QDir().mkpath(folder) &&
            TestTables::WriteTable(folder + QStringLiteral("/500Mesh.dat"), 786400002,
                                   {{static_cast<int>(site.Code), 15432}});
+}
+
+int RunTests(int argc, char** argv) {
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    ListWindow::UseLanguage();
+    if (!WriteTable(dataHome))
+        return 1;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 } // namespace ListFiles

@@ -17,4 +17,8 @@ QByteArray Cp932(const QString& text);
 // 1.5432 for Tokyo station's code, every other record 0 (no data).
 bool WriteTable(QTemporaryDir& dataHome);
 
+// A test program's main: a user's data folder of its own holding that table, the application
+// (ready for a browser engine), the user's language, then every test.
+int RunTests(int argc, char** argv);
+
 } // namespace ListFiles

@@ -94,13 +94,5 @@ TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    ListWindow::UseLanguage();
-    if (!ListFiles::WriteTable(dataHome))
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ListFiles::RunTests(argc, argv);
 }

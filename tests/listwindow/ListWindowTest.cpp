@@ -464,13 +464,5 @@ TEST(ListArguments, NameTheListsToOpen) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The user's data folder, where the window finds its table.
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    ListWindow::UseLanguage();
-    if (!ListFiles::WriteTable(dataHome))
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ListFiles::RunTests(argc, argv);
 }
