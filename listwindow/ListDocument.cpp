@@ -40,9 +40,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     Sites::ListStart start;
     Sites::BatchOutcome outcome;
     if (!Sites::StartList(*reader, Sites::BatchOptions{}, start, outcome)) {
-        error = !outcome.InputError.isEmpty()    ? outcome.InputError
-                : !outcome.ColumnError.isEmpty() ? outcome.ColumnError
-                                                 : QString::fromStdString(outcome.SystemError);
+        error = outcome.Message;
         return false;
     }
     std::vector<Sites::SiteRow> rows;
@@ -52,9 +50,6 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         rows.emplace_back().Text = reader->Text(span);
     const Sites::Layout layout = start.ListLayout;
     const char delimiter = reader->Format().Delimiter;
-    Sites::RowLocator(layout, reader->Format()).Locate(rows.data(), rows.size());
-    Mesh::FactorReader factors;
-    FTableBusy = table && !Sites::ReadFactors(*table, rows.data(), rows.size(), factors);
 
     FHeader = start.Header ? std::string(reader->Text(*start.Header)) : std::string();
     FColumnNames.clear();
@@ -72,7 +67,14 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     FResults.assign(FRows.size(), RowResult{});
     const std::vector<std::string> appended = Sites::AppendedColumns(WindowServiceChoice());
     FServiceColumns.assign(appended.begin() + Sites::LocalColumnCount, appended.end() - 2);
+    LocateRows(table);
     return true;
+}
+
+void ListDocument::LocateRows(TolveraUnit::TMeshTable* table) {
+    Sites::RowLocator(FLayout, Format()).Locate(FRows.data(), FRows.size());
+    Mesh::FactorReader factors;
+    FTableBusy = table && !Sites::ReadFactors(*table, FRows.data(), FRows.size(), factors);
 }
 
 QStringList ListDocument::Fields(std::size_t k) const {

@@ -41,6 +41,9 @@ public:
     // (the file cannot be read, is no text the program reads, its columns do not fit).
     bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error);
 
+    // Locates every row and, with a table, reads its factor (Load does it once).
+    void LocateRows(TolveraUnit::TMeshTable* table);
+
     const QString& Path() const { return FPath; }
     const Sites::CsvFormat& Format() const { return FReader->Format(); }
     const Sites::Layout& ListLayout() const { return FLayout; }
