@@ -4,6 +4,7 @@
 
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
+#include "sites/PlaceRows.h"
 
 #include <QString>
 #include <cerrno>
@@ -19,12 +20,14 @@ struct BatchOptions {
     FormatChoice Format;
     ColumnChoice Columns;
     OutputChoice Output;
+    PlaceChoice Places;
 };
 
 struct BatchOutcome {
-    std::size_t Rows = 0;     // data rows (the header and empty rows not counted)
-    std::size_t LookedUp = 0; // rows with a code (status ok or no_data)
-    std::size_t Failed = 0;   // rows without one (status error)
+    std::size_t Rows = 0;       // data rows (the header and empty rows not counted)
+    std::size_t LookedUp = 0;   // rows with a code (status ok or no_data)
+    std::size_t Failed = 0;     // rows without one (status error)
+    std::size_t Unanswered = 0; // rows with a value a service did not give (status unanswered)
     bool ReadFailed = false;
     bool WriteFailed = false;
     std::string SystemError;    // the system's description when reading or writing failed

@@ -176,17 +176,17 @@ private:
     std::vector<std::thread> FWorkers;
 };
 
-void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
-         const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
-    RowReader reader(input);
+} // namespace
+
+void RunWholeList(RowReader& reader, const ListStart& start, int previous,
+                  const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
+                  const BatchOptions& options, const RemoteSettings& settings,
+                  RemoteOutcome& outcome) {
     if (!reader.ReadAll()) {
         outcome.ReadFailed = true;
         outcome.SystemError = reader.SystemError();
         return;
     }
-    ListStart start;
-    if (!StartList(reader, options, start, outcome))
-        return;
     const Layout& layout = start.ListLayout;
     const CsvFormat& format = reader.Format();
     std::vector<SiteRow> rows;
@@ -200,6 +200,13 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         return;
     }
     RowLocator(layout, format).Locate(rows.data(), rows.size());
+    PlaceResults places;
+    const bool placed = NeedsPlaces(layout, options.Places);
+    if (placed)
+        ResolvePlaces(layout, format, options.Places, rows.data(), rows.size(), places);
+    // The places' columns come first among the remote ones.
+    ServiceChoice asked = settings.Asked;
+    asked.PlaceColumns = PlaceColumns(layout, options.Places);
     Mesh::FactorReader factors;
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
@@ -211,10 +218,9 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     std::vector<std::string_view> lead;
     for (const RowSpan& span : start.Lead)
         lead.push_back(reader.Text(span));
-    writer.Header(out, lead, start.Header ? reader.Text(*start.Header) : std::string_view(),
-                  settings.Asked);
+    writer.Header(out, lead, start.Header ? reader.Text(*start.Header) : std::string_view(), asked);
     const std::string& header = writer.HeaderLine();
-    const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
+    const std::size_t columns = layout.Columns + AppendedColumns(asked).size();
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
     RowReader earlier(previous);
     std::vector<std::optional<std::string_view>> reuse(rows.size());
@@ -249,8 +255,7 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                 progress(false);
         }
         if (rows[k].Fault == RowFault::Blank) {
-            texts.assign(AppendedColumns(settings.Asked).size() - LocalColumnCount - 2,
-                         std::string());
+            texts.assign(AppendedColumns(asked).size() - LocalColumnCount - 2, std::string());
             writer.Row(out, rows[k], texts, RowStatus::Ok, QString());
             continue;
         }
@@ -278,6 +283,13 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                                                  : RowMessage(rows[k], layout, format.Delimiter,
                                                               writer.InputCodec());
             texts.clear();
+            if (placed) {
+                texts = places.Texts[k];
+                if (rows[k].Fault == RowFault::Place)
+                    message = places.Errors[k];
+                if (places.Unanswered[k])
+                    status = RowStatus::Unanswered;
+            }
             for (std::size_t r = 0; r < requests.size(); ++r) {
                 const std::size_t first = texts.size();
                 texts.resize(first + requests[r].Columns.size());
@@ -297,7 +309,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         }
         outcome.Unanswered += status == RowStatus::Unanswered;
         outcome.Failed += status == RowStatus::Error;
-        outcome.LookedUp += status != RowStatus::Error;
+        // An address the search did not answer has no code: not looked up, though unanswered.
+        outcome.LookedUp += status != RowStatus::Error && (reuse[k] || rows[k].LookedUp());
         sink.FlushIfFull();
         if (Clock::now() - shown >= std::chrono::milliseconds(200))
             progress(false);
@@ -305,8 +318,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     run.Join();
     sink.Flush();
     progress(true);
-    outcome.Requests = run.RequestsStarted();
-    outcome.StopReason = run.StopReason();
+    outcome.Requests = run.RequestsStarted() + places.Requests;
+    outcome.StopReason = places.StopReason.isEmpty() ? run.StopReason() : places.StopReason;
     outcome.Unwritable = writer.Codec().Unwritable();
     if (sink.Failed()) {
         outcome.WriteFailed = true;
@@ -314,13 +327,19 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     }
 }
 
-} // namespace
-
 RemoteOutcome RunRemoteBatch(int input, int previous, const OutputOpener& openOutput,
                              TolveraUnit::TMeshTable* table, const BatchOptions& options,
                              const RemoteSettings& settings) {
     return RunGuarded<RemoteOutcome>([&](RemoteOutcome& outcome) {
-        Run(input, previous, openOutput, table, options, settings, outcome);
+        RowReader reader(input);
+        if (!reader.ReadAll()) {
+            outcome.ReadFailed = true;
+            outcome.SystemError = reader.SystemError();
+            return;
+        }
+        ListStart start;
+        if (StartList(reader, options, start, outcome))
+            RunWholeList(reader, start, previous, openOutput, table, options, settings, outcome);
     });
 }
 
