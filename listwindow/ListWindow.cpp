@@ -1,6 +1,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "hazard/ServiceSettings.h"
+#include "listwindow/Export.h"
 #include "listwindow/ListText.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <algorithm>
@@ -57,7 +59,7 @@ QString TablePath() {
 
 } // namespace
 
-Window::Window(QWidget* parent)
+Window::Window(QWidget* parent, bool withMap)
     : QMainWindow(parent), FModel(new ListModel(this)), FFilter(new ListFilter(this)),
       FTable(new QTableView(this)), FProgress(new QProgressBar(this)),
       FProgressText(new QLabel(this)), FCounts(new QLabel(this)),
@@ -75,7 +77,21 @@ Window::Window(QWidget* parent)
     FTable->setWordWrap(false);
     FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 6);
     FTable->horizontalHeader()->setSectionsMovable(false);
-    setCentralWidget(FTable);
+    if (withMap) {
+        auto* splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->addWidget(FTable);
+        FMap = new MapView(splitter);
+        splitter->addWidget(FMap);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        setCentralWidget(splitter);
+        connect(FMap, &MapView::SitePicked, this,
+                [this](std::size_t row) { SelectPickedRow(row); });
+        connect(FTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { ShowSelectedOnMap(); });
+    } else {
+        setCentralWidget(FTable);
+    }
 
     statusBar()->addWidget(FCounts, 1);
     statusBar()->addPermanentWidget(FProgressText);
@@ -112,7 +128,14 @@ void Window::BuildMenus() {
         file->addAction(Text("名前を付けて保存(&A)...", "Save &As..."), this, [this] { SaveAs(); });
     FSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QMenu* exportMenu = file->addMenu(Text("書き出し(&E)", "&Export"));
-    exportMenu->setEnabled(false); // GeoJSON, KML and the map's picture are to come
+    FExportMenu = exportMenu;
+    exportMenu->addAction(Text("GeoJSON (QGIS など)...", "GeoJSON (QGIS and others)..."), this,
+                          [this] { ChooseAndExport(ExportKind::GeoJson); });
+    exportMenu->addAction(Text("KML (Google Earth)...", "KML (Google Earth)..."), this,
+                          [this] { ChooseAndExport(ExportKind::Kml); });
+    if (FMap)
+        exportMenu->addAction(Text("地図の画像 (PNG)...", "Map Picture (PNG)..."), this,
+                              [this] { ChooseAndExport(ExportKind::Png); });
     QAction* print = file->addAction(Text("印刷(&P)...", "&Print..."));
     print->setShortcut(QKeySequence::Print);
     print->setEnabled(false);
@@ -164,18 +187,40 @@ bool Window::Load(const QString& path, QString& error) {
     }
     if (!document->Load(path, table.get(), error))
         return false;
-    FFetch.TablePath = tablePath;
+    FTablePath = tablePath;
     const std::size_t restored = document->LoadResults(ResultsPath(path));
     FModel->SetDocument(nullptr);
     FDocument = std::move(document);
     FModel->SetDocument(FDocument.get());
     FTable->resizeColumnsToContents();
+    if (FMap)
+        FMap->ShowSites(*FDocument);
     FUnsaved = restored > 0;
     FSavedPath.clear();
     UpdateTitle();
     UpdateActions();
     ShowCounts();
     return true;
+}
+
+void Window::ShowSelectedOnMap() {
+    const QModelIndex current = FTable->selectionModel()->currentIndex();
+    if (FMap && current.isValid())
+        FMap->SelectSite(static_cast<std::size_t>(FFilter->mapToSource(current).row()));
+}
+
+void Window::SelectPickedRow(std::size_t row) {
+    if (!FDocument || row >= FDocument->RowCount())
+        return;
+    QModelIndex index = FFilter->mapFromSource(FModel->index(static_cast<int>(row), 0));
+    if (!index.isValid()) {
+        // Hidden by the filter: the whole list shows again so that the row can be selected.
+        FFilter->SetShow(ListFilter::Show::All);
+        index = FFilter->mapFromSource(FModel->index(static_cast<int>(row), 0));
+    }
+    FTable->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    FTable->scrollTo(index);
 }
 
 void Window::UpdateTitle() {
@@ -189,6 +234,7 @@ void Window::UpdateActions() {
     const bool open = FDocument != nullptr;
     const bool running = FRun != nullptr;
     FSave->setEnabled(open);
+    FExportMenu->setEnabled(open);
     FSaveAs->setEnabled(open);
     FFetchAll->setEnabled(open && !running);
     FStop->setEnabled(running && !FRun->Stopping());
@@ -239,16 +285,19 @@ QString Window::ProposedSavePath() const {
     return list.absoluteDir().filePath(list.completeBaseName() + QStringLiteral("_結果.") + suffix);
 }
 
-bool Window::SaveTo(const QString& path, QString& error) {
+bool Window::WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
+    // Written whole beside the target, then put in its place: a failure leaves the old file.
     QSaveFile file(path);
-    const std::string text = FDocument->CsvText();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool Window::SaveTo(const QString& path, QString& error) {
+    if (!WriteFile(path, QByteArray::fromStdString(FDocument->CsvText()), error))
+        return false;
     FSavedPath = path;
     FUnsaved = false;
     // Once a saved file holds every answer, nothing is left to resume.
@@ -275,17 +324,11 @@ bool Window::Save() {
 bool Window::SaveAs() {
     if (!FDocument)
         return false;
-    QFileDialog dialog(this, Text("結果を保存", "Save the Results"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(Text("CSV (*.csv *.txt *.tsv)", "CSV (*.csv *.txt *.tsv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    const QFileInfo proposed(FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
-    dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = AskSavePath(
+        Text("結果を保存", "Save the Results"), QStringLiteral("CSV (*.csv *.txt *.tsv)"),
+        QStringLiteral("csv"), FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
+    if (path.isEmpty())
         return false;
-    const QString path = dialog.selectedFiles().constFirst();
     // The client's own file is replaced only when the user says so in as many words.
     if (QFileInfo(path).canonicalFilePath() == QFileInfo(FDocument->Path()).canonicalFilePath() &&
         QMessageBox::question(this, windowTitle(),
@@ -301,6 +344,73 @@ bool Window::SaveAs() {
     QMessageBox::warning(this, windowTitle(),
                          Text("%1 に保存できません: %2", "cannot save %1: %2").arg(path, error));
     return false;
+}
+
+QString Window::AskSavePath(const QString& title, const QString& filter, const QString& suffix,
+                            const QString& proposed) {
+    QFileDialog dialog(this, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    const QFileInfo file(proposed);
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool Window::ExportTo(const QString& path, ExportKind kind, QString& error) {
+    if (!FDocument)
+        return false;
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(FDocument->Path()).canonicalFilePath()) {
+        error = Text("開いているリストそのものです", "it is the list itself");
+        return false;
+    }
+    if (kind == ExportKind::Png) {
+        if (!FMap || !FMap->grab().save(path, "PNG")) {
+            error = Text("地図の画像を書けません", "cannot write the map's picture");
+            return false;
+        }
+        return true;
+    }
+    std::size_t skipped = 0;
+    const QByteArray bytes =
+        kind == ExportKind::GeoJson ? GeoJsonText(*FDocument) : KmlText(*FDocument, skipped);
+    if (!WriteFile(path, bytes, error))
+        return false;
+    statusBar()->showMessage(skipped > 0
+                                 ? Text("%1 に書き出しました (位置のない %2 行を除く)",
+                                        "exported to %1 (%2 rows without a position left out)")
+                                       .arg(path)
+                                       .arg(skipped)
+                                 : Text("%1 に書き出しました", "exported to %1").arg(path),
+                             10000);
+    return true;
+}
+
+void Window::ChooseAndExport(ExportKind kind) {
+    if (!FDocument)
+        return;
+    const QFileInfo list(FDocument->Path());
+    const QString suffix = kind == ExportKind::GeoJson ? QStringLiteral("geojson")
+                           : kind == ExportKind::Kml   ? QStringLiteral("kml")
+                                                       : QStringLiteral("png");
+    const QString filter = kind == ExportKind::GeoJson
+                               ? QStringLiteral("GeoJSON (*.geojson *.json)")
+                           : kind == ExportKind::Kml ? QStringLiteral("KML (*.kml)")
+                                                     : QStringLiteral("PNG (*.png)");
+    const QString path = AskSavePath(
+        Text("書き出し", "Export"), filter, suffix,
+        list.absoluteDir().filePath(list.completeBaseName() + QLatin1Char('.') + suffix));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!ExportTo(path, kind, error))
+        QMessageBox::warning(
+            this, windowTitle(),
+            Text("%1 に書き出せません: %2", "cannot export to %1: %2").arg(path, error));
 }
 
 QString Window::SelectionText() const {
@@ -341,7 +451,7 @@ void Window::CopySelection() {
 void Window::StartFetch() {
     if (!FDocument || FRun)
         return;
-    FRun = std::make_unique<FetchRun>(FDocument->Path(), FFetch);
+    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FFetch);
     FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
     FProgress->setValue(0);
     FProgressText->setText(Text("取得を始めています...", "Starting..."));
@@ -392,6 +502,9 @@ void Window::Poll() {
         return;
     FPoll.stop();
     FRun.reset();
+    if (FMap)
+        FMap->ShowSites(*FDocument); // coloured by the answers now
+
     FStopButton->hide();
     FProgress->hide();
     const std::size_t unanswered = FDocument->Askable() - FDocument->Answered();
@@ -450,7 +563,7 @@ void Window::dropEvent(QDropEvent* event) {
 }
 
 Window* OpenListWindow(const QString& path, QWidget* parent) {
-    auto* window = new Window();
+    auto* window = new Window(nullptr, true);
     QString error;
     if (!window->Load(path, error)) {
         delete window;

@@ -5,6 +5,7 @@
 #include "listwindow/FetchRun.h"
 #include "listwindow/ListDocument.h"
 #include "listwindow/ListModel.h"
+#include "listwindow/MapView.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -21,7 +23,8 @@ namespace ListWindow {
 class Window : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Window(QWidget* parent = nullptr);
+    // With a map (an embedded browser beside the table) or the table alone.
+    explicit Window(QWidget* parent = nullptr, bool withMap = false);
     ~Window() override;
 
     // Opens the list in this window. False with the reason in `error`; the window then shows what
@@ -36,6 +39,7 @@ public:
     ListFilter* Filter() const { return FFilter; }
     QTableView* Table() const { return FTable; }
     QProgressBar* Progress() const { return FProgress; }
+    MapView* Map() const { return FMap; }
     QLabel* ProgressText() const { return FProgressText; }
     bool Fetching() const { return FRun != nullptr; }
     // Results that no file holds yet but the results file beside the list.
@@ -52,6 +56,10 @@ public:
 
     // Writes the list with its results; false with the reason.
     bool SaveTo(const QString& path, QString& error);
+    enum class ExportKind { GeoJson, Kml, Png };
+    // Writes the sites with their values for another program; false with the reason.
+    bool ExportTo(const QString& path, ExportKind kind, QString& error);
+
     // The file name the first 保存 proposes: NAME_結果.EXT beside the list.
     QString ProposedSavePath() const;
     // The selected cells as tab-separated lines, as Excel pastes them.
@@ -70,16 +78,24 @@ private:
     void ChooseAndOpen();
     bool Save();
     bool SaveAs();
+    void ChooseAndExport(ExportKind kind);
+    // A save dialog for `proposed`; the path chosen, or empty.
+    QString AskSavePath(const QString& title, const QString& filter, const QString& suffix,
+                        const QString& proposed);
+    bool WriteFile(const QString& path, const QByteArray& bytes, QString& error);
     void CopySelection();
     void Poll();
     void UpdateTitle();
     void UpdateActions();
     void ShowCounts();
+    void ShowSelectedOnMap();
+    void SelectPickedRow(std::size_t row);
 
     std::unique_ptr<ListDocument> FDocument;
     ListModel* FModel;
     ListFilter* FFilter;
     QTableView* FTable;
+    MapView* FMap = nullptr;
     QProgressBar* FProgress;
     QLabel* FProgressText;
     QLabel* FCounts;
@@ -87,17 +103,20 @@ private:
     QAction* FOpen = nullptr;
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;
+    QMenu* FExportMenu = nullptr;
     QAction* FFetchAll = nullptr;
     QAction* FStop = nullptr;
     QAction* FResume = nullptr;
     FetchSettings FFetch;
+    QString FTablePath; // the table the list was read with; the run reads it too
     std::unique_ptr<FetchRun> FRun;
     QTimer FPoll;
     bool FUnsaved = false;
     QString FSavedPath;
 };
 
-// Opens a list in a window of its own (shown), or says why not in a message box over `parent`.
+// Opens a list in a window of its own with its map (shown), or says why not in a message box over
+// `parent`.
 Window* OpenListWindow(const QString& path, QWidget* parent = nullptr);
 
 } // namespace ListWindow
