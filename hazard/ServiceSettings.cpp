@@ -67,4 +67,12 @@ QString ServiceBaseUrl() {
     return ReadServiceAddress().Url;
 }
 
+QString AddressSearchUrl() {
+    const QSettings store(QStringLiteral("Tolvera"), QStringLiteral("Tolvera"));
+    QString value;
+    SettingText(store, QStringLiteral("map/addressSearchUrl"), value);
+    value = value.trimmed();
+    return IsWebAddress(value) ? value : QString::fromLatin1(DefaultAddressSearchUrl);
+}
+
 } // namespace Hazard

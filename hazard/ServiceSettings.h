@@ -50,4 +50,13 @@ QString UnusableSettingText(const QString& key, const QString& value);
 // that is no text (such as @Rect(...)): `text` then names its kind, for the notice.
 bool SettingText(const QSettings& store, const QString& key, QString& text);
 
+// The address search (GSI's by default; the window's map page and the site-list batches alike):
+// the address is appended, percent-encoded.
+inline constexpr char DefaultAddressSearchUrl[] =
+    "https://msearch.gsi.go.jp/address-search/AddressSearch?q=";
+
+// Key "map/addressSearchUrl" of the same store, read as text whatever its form (SettingText);
+// the default when missing, blank, or no http or https address (IsWebAddress).
+QString AddressSearchUrl();
+
 } // namespace Hazard
