@@ -6,9 +6,11 @@
 // conversion); table factors per second in batch beside one open + read + close per lookup, as
 // the window does; the wall time of the whole batch through tolvera-lookup; and the remote
 // batch's overhead per request against a loopback fake service; and the Python module's
-// tolvera.mesh_codes beside the same steps in NumPy float64 (bench/mesh_codes_bench.py). Prints
-// figures only; nothing here judges them.
+// tolvera.mesh_codes beside the same steps in NumPy float64 (bench/mesh_codes_bench.py); and
+// survey coordinates through PROJ, and addresses geocoded from the cache (bench/PlacesBench.h).
+// Prints figures only; nothing here judges them.
 
+#include "bench/PlacesBench.h"
 #include "bench/RemoteOverhead.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
@@ -340,5 +342,8 @@ int main(int argc, char** argv) {
                      : QStringLiteral("n/a (%1)").arg(lookupNote));
     line("tolvera-lookup --remote --gap 0, overhead per request (target < 1 ms)",
          Bench::RemoteOverheadFigure());
+    line("plane coordinates to positions, PROJ, 1M zone IX (target 1 s)",
+         Bench::PlaneConversionFigure());
+    line("1,000 addresses geocoded from the cache (target 1 s)", Bench::CachedGeocodingFigure());
     return 0;
 }

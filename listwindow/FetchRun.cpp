@@ -31,8 +31,8 @@ QString ResultsPath(const QString& listPath) {
     return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
 }
 
-FetchRun::FetchRun(const QString& listPath, const FetchSettings& settings)
-    : FThread([this, listPath, settings] { Run(listPath, settings); }) {}
+FetchRun::FetchRun(const QString& listPath, const QString& tablePath, const FetchSettings& settings)
+    : FThread([this, listPath, tablePath, settings] { Run(listPath, tablePath, settings); }) {}
 
 FetchRun::~FetchRun() {
     Stop();
@@ -47,7 +47,7 @@ FetchRun::Update FetchRun::Take() {
     return update;
 }
 
-void FetchRun::Run(QString listPath, FetchSettings fetch) {
+void FetchRun::Run(QString listPath, QString tablePath, FetchSettings fetch) {
     const QString results = ResultsPath(listPath);
     const QString part = results + QStringLiteral(".part");
     const auto fail = [&](const QString& what) {
@@ -76,9 +76,9 @@ void FetchRun::Run(QString listPath, FetchSettings fetch) {
     };
 
     std::unique_ptr<TolveraUnit::TMeshTable> table;
-    if (!fetch.TablePath.isEmpty()) {
+    if (!tablePath.isEmpty()) {
         try {
-            table = std::make_unique<TolveraUnit::TMeshTable>(fetch.TablePath);
+            table = std::make_unique<TolveraUnit::TMeshTable>(tablePath);
         } catch (const Exception&) {
             // The factors the window read when the list was opened stand; the run adds none.
         }
@@ -110,14 +110,16 @@ void FetchRun::Run(QString listPath, FetchSettings fetch) {
     if (previous >= 0)
         ::close(previous);
     QString failure;
-    if (output >= 0 && (::fsync(output) != 0 || ::close(output) != 0)) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = std::strerror(errno);
-    }
-    if (outcome.WriteFailed || outcome.ReadFailed) {
+    if (output >= 0 && (::fsync(output) != 0 || ::close(output) != 0))
+        outcome.Fail(Sites::BatchEnd::WriteFailed, std::string(std::strerror(errno)));
+    // A cut table and a service that knew no position still give a whole result.
+    const bool whole = outcome.End == Sites::BatchEnd::Done ||
+                       outcome.End == Sites::BatchEnd::TableCut ||
+                       outcome.End == Sites::BatchEnd::NothingFound;
+    if (!whole) {
         ::unlink(QFile::encodeName(written).constData());
         failure = Text("結果を %1 に書けません: %2", "cannot write the results to %1: %2")
-                      .arg(written, QString::fromStdString(outcome.SystemError));
+                      .arg(written, outcome.Message);
     } else if (output >= 0) {
         // The new results replace the old only once whole.
         if (::rename(QFile::encodeName(written).constData(),

@@ -90,18 +90,22 @@ public:
             FOutcome.Rows += half.Counts.Rows;
             FOutcome.LookedUp += half.Counts.LookedUp;
             FOutcome.Failed += half.Counts.Failed;
+            FCut += half.Counts.Cut;
             FOutcome.Unwritable += half.Writer.Codec().Unwritable();
         }
         return FSink.Write(FHalves[0].Text) && FSink.Write(FHalves[1].Text);
     }
 
     RowWriter& Writer() { return FHalves[0].Writer; }
+    // Rows that got no factor because the table ended before their records.
+    std::size_t Cut() const { return FCut; }
 
 private:
     struct RowCounts {
         std::size_t Rows = 0;
         std::size_t LookedUp = 0;
         std::size_t Failed = 0;
+        std::size_t Cut = 0;
     };
 
     // What each half works on, on a cache line of its own: the two threads write their text and
@@ -118,14 +122,16 @@ private:
     void Write(int index, const SiteRow& row) {
         Half& half = FHalves[index];
         const RowStatus status = LocalStatus(row);
-        const QString error = row.LookedUp() ? QString()
-                                             : RowMessage(row, FLayout, half.Writer.Delimiter(),
-                                                          half.Writer.InputCodec());
+        const QString error =
+            status == RowStatus::Error
+                ? RowMessage(row, FLayout, half.Writer.Delimiter(), half.Writer.InputCodec())
+                : QString();
         half.Writer.Row(half.Text, row, FNoValues, status, error);
         if (row.Fault == RowFault::Blank)
             return;
         ++half.Counts.Rows;
         ++(status == RowStatus::Error ? half.Counts.Failed : half.Counts.LookedUp);
+        half.Counts.Cut += row.Site.Status == Mesh::SiteStatus::TableCut;
     }
 
     RowReader& FReader;
@@ -138,6 +144,7 @@ private:
     Mesh::FactorReader FFactors;
     Half FHalves[2];
     const std::vector<std::string> FNoValues;
+    std::size_t FCut = 0;
 };
 
 void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
@@ -146,9 +153,10 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     ListStart start;
     if (!StartList(reader, options, start, outcome))
         return;
-    const int output = openOutput(outcome.SystemError);
+    std::string openError;
+    const int output = openOutput(openError);
     if (output < 0) {
-        outcome.WriteFailed = true;
+        outcome.Fail(BatchEnd::WriteFailed, openError);
         return;
     }
     OutputSink sink(output);
@@ -175,15 +183,16 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
             break;
         reader.Read();
         if (!reader.SystemError().empty()) {
-            outcome.ReadFailed = true;
-            outcome.SystemError = reader.SystemError();
+            outcome.Fail(BatchEnd::ReadFailed, reader.SystemError());
             return;
         }
     }
-    if (sink.Failed()) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = sink.SystemError();
-    }
+    if (sink.Failed())
+        outcome.Fail(BatchEnd::WriteFailed, sink.SystemError());
+    else if (reader.TooLong())
+        outcome.Fail(BatchEnd::RowTooLong, reader.Failure());
+    if (batch.Cut() > 0)
+        outcome.Fail(BatchEnd::TableCut, TableCutRunMessage(batch.Cut()));
 }
 
 } // namespace

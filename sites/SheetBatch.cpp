@@ -58,7 +58,7 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
               BatchOutcome& outcome) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        outcome.SystemError = std::strerror(errno);
+        outcome.Fail(BatchEnd::WriteFailed, std::string(std::strerror(errno)));
         return false;
     }
     OutputSink sink(fd);
@@ -78,7 +78,8 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
     outcome.Unwritable = writer.Codec().Unwritable();
     const bool closed = ::close(fd) == 0;
     if (sink.Failed() || !closed) {
-        outcome.SystemError = sink.Failed() ? sink.SystemError() : std::strerror(errno);
+        outcome.Fail(BatchEnd::WriteFailed,
+                     sink.Failed() ? sink.SystemError() : std::string(std::strerror(errno)));
         return false;
     }
     return true;
@@ -99,7 +100,7 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     if (state == LayoutFinder::State::NeedMore)
         state = finder.End();
     if (state == LayoutFinder::State::Refused) {
-        outcome.ColumnError = finder.Error();
+        outcome.Fail(BatchEnd::ColumnsUnfit, finder.Error());
         return;
     }
     const Layout layout = finder.Result();
@@ -136,16 +137,13 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     if (output.Kind == SheetOutputKind::Xlsx) {
         outcome.Written = format;
         const SheetResult result{sheet, layout, rows, first, statuses, errors, output.Sources};
-        if (!WriteResultWorkbook(output.Path, result, error)) {
-            outcome.WriteFailed = true;
-            outcome.SystemError = error;
-        }
+        if (!WriteResultWorkbook(output.Path, result, error))
+            outcome.Fail(BatchEnd::WriteFailed, error);
         return;
     }
     outcome.Written = OutputFormat(format, options.Output);
-    if (!WriteCsv(output.Path, format, outcome.Written, layout, shortest, rows, first, statuses,
-                  errors, outcome))
-        outcome.WriteFailed = true;
+    WriteCsv(output.Path, format, outcome.Written, layout, shortest, rows, first, statuses, errors,
+             outcome);
 }
 
 } // namespace

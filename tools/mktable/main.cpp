@@ -14,6 +14,7 @@
 #include "tablebuild/TableStamp.h"
 #include "tablebuild/TableWriter.h"
 #include "tools/common/ExitStatus.h"
+#include "tools/common/FileIdentity.h"
 #include "tools/common/HelpOrVersion.h"
 
 #include <QCoreApplication>
@@ -110,8 +111,8 @@ QString HelpText() {
                "  2  usage error (unknown option, missing or extra argument)\n"
                "  3  the table cannot be written (or, with --check, opened or read, or the file\n"
                "     is not a table); nothing was replaced\n"
-               "  4  an input file cannot be read or names no CODE and ARV columns; nothing was\n"
-               "     written\n");
+               "  4  an input file cannot be read, names no CODE and ARV columns, has a line\n"
+               "     longer than 1 MiB or gives no factor at all; nothing was written\n");
 }
 
 constexpr int ShownBadRowsPerFile = 20;
@@ -119,7 +120,7 @@ constexpr int ShownBadRowsPerFile = 20;
 struct TOptions : THelpOrVersion {
     std::optional<std::string> Check;
     std::optional<std::string> Output;
-    std::optional<MkTable::TRule> Rule;
+    std::optional<TableBuild::TRule> Rule;
     std::vector<std::string> Inputs;
 };
 
@@ -128,11 +129,21 @@ void Report(const QString& message) {
     Print(stderr, QStringLiteral("tolvera-mktable: %1\n").arg(message));
 }
 
-[[noreturn]] void UsageError(const QString& message) {
+// Says what is wrong with the command line; the exit status for it.
+int Usage(const QString& message) {
     Report(message);
     Print(stderr,
           QCoreApplication::translate("tolvera-mktable", "Try 'tolvera-mktable --help'.\n"));
-    std::exit(ExitUsage);
+    return ExitUsage;
+}
+
+// A command line that cannot be run, found while reading it: main says so and ends.
+struct TUsageRefusal {
+    QString Message;
+};
+
+[[noreturn]] void UsageError(const QString& message) {
+    throw TUsageRefusal{message};
 }
 
 TOptions ParseArguments(int argc, char** argv) {
@@ -168,8 +179,8 @@ TOptions ParseArguments(int argc, char** argv) {
             if (options.Rule)
                 twice(arg);
             const std::string name = value(i, arg);
-            MkTable::TRule rule;
-            if (!MkTable::ParseRule(name, rule))
+            TableBuild::TRule rule;
+            if (!TableBuild::ParseRule(name, rule))
                 UsageError(QCoreApplication::translate("tolvera-mktable",
                                                        "unknown rule %1: give centre, max or mean")
                                .arg(PathText(name)));
@@ -249,13 +260,25 @@ std::string DefaultOutput() {
 }
 
 int Build(const TOptions& options) {
-    const MkTable::TRule rule = options.Rule.value_or(MkTable::TRule::Centre);
+    const TableBuild::TRule rule = options.Rule.value_or(TableBuild::TRule::Centre);
+    // Where the table goes, decided first: it must be none of the files the build reads, which is
+    // checked before anything is read or written.
+    const std::string output = options.Output ? *options.Output : DefaultOutput();
+    if (output.empty())
+        return ExitTable;
+    const ToolCommon::FileIdentity target = ToolCommon::IdentityOf(output);
+    for (const std::string& input : options.Inputs) {
+        if (ToolCommon::IdentityOf(input) == target)
+            return Usage(QCoreApplication::translate("tolvera-mktable",
+                                                     "the table %1 would overwrite the input %2")
+                             .arg(PathText(output), PathText(input)));
+    }
     TProgress progress;
-    MkTable::TCellValues values;
-    MkTable::TReadTotals totals;
+    TableBuild::TCellValues values;
+    TableBuild::TReadTotals totals;
     for (const std::string& input : options.Inputs) {
         long long shown = 0;
-        auto onBad = [&](const MkTable::TBadRow& row) {
+        auto onBad = [&](const TableBuild::TBadRow& row) {
             if (++shown > ShownBadRowsPerFile)
                 return;
             progress.Clear();
@@ -271,7 +294,7 @@ int Build(const TOptions& options) {
                               .arg(size > 0 ? bytes * 100 / size : 100));
         };
         QString error;
-        const bool read = MkTable::ReadOpenData(input, values, totals, onBad, onProgress, error);
+        const bool read = TableBuild::ReadOpenData(input, values, totals, onBad, onProgress, error);
         progress.Clear();
         if (shown > ShownBadRowsPerFile)
             Print(stderr,
@@ -285,19 +308,29 @@ int Build(const TOptions& options) {
         }
     }
 
-    const std::string output = options.Output ? *options.Output : DefaultOutput();
-    if (output.empty())
-        return ExitTable;
-    MkTable::TBuildTotals built;
+    if (totals.Stored == 0) {
+        // A build would set no record: the table in place, if any, stays as it is.
+        Report(QCoreApplication::translate(
+                   "tolvera-mktable",
+                   "no row gave a factor (%1 rows read, %2 bad, %3 without a value, %4 outside the "
+                   "table's area): no table written, %5 is as it was")
+                   .arg(totals.Rows)
+                   .arg(totals.Bad)
+                   .arg(totals.NoValue)
+                   .arg(totals.Outside)
+                   .arg(PathText(output)));
+        return ExitIo;
+    }
+    TableBuild::TBuildTotals built;
     QString error;
     auto onProgress = [&](int done) {
         progress.Show(
             QCoreApplication::translate("tolvera-mktable", "writing %1: %2/%3 primary squares")
                 .arg(PathText(output))
                 .arg(done)
-                .arg(MkTable::PrimaryCount));
+                .arg(TableBuild::PrimaryCount));
     };
-    const bool written = MkTable::WriteTable(output, values, rule, onProgress, built, error);
+    const bool written = TableBuild::WriteTable(output, values, rule, onProgress, built, error);
     progress.Clear();
     if (!written) {
         Report(error);
@@ -308,7 +341,7 @@ int Build(const TOptions& options) {
                "wrote %1 by the rule %2: %3 of %4 half squares set, from %5 rows (%6 bad, %7 "
                "without a value, %8 outside the table's area); largest residual of the inverse "
                "conversion %9 degrees")
-               .arg(PathText(output), QString::fromLatin1(MkTable::RuleName(rule)),
+               .arg(PathText(output), QString::fromLatin1(TableBuild::RuleName(rule)),
                     QString::number(built.Set), QString::number(built.Squares),
                     QString::number(totals.Rows), QString::number(totals.Bad),
                     QString::number(totals.NoValue), QString::number(totals.Outside),
@@ -317,9 +350,9 @@ int Build(const TOptions& options) {
 }
 
 int Check(const std::string& path) {
-    MkTable::TCoverage coverage;
+    TableBuild::TCoverage coverage;
     QString error;
-    std::optional<MkTable::TRule> rule;
+    std::optional<TableBuild::TRule> rule;
     try {
         const TolveraUnit::TTableFile file(PathText(path)); // locked like the window's lookup
         // The open file's own size and first bytes: nothing else of it is read when it is no table.
@@ -336,8 +369,8 @@ int Check(const std::string& path) {
                        .arg(file.FullPath(), verdict.Reason));
             return ExitTable;
         }
-        rule = MkTable::StampedRule(file.Handle());
-        if (!MkTable::ReadCoverage(file, coverage, error)) {
+        rule = TableBuild::StampedRule(file.Handle());
+        if (!TableBuild::ReadCoverage(file, coverage, error)) {
             Report(error);
             return ExitTable;
         }
@@ -352,8 +385,8 @@ int Check(const std::string& path) {
           text(QT_TRANSLATE_NOOP("tolvera-mktable", "size        %1 bytes\n")).arg(coverage.Size));
     Print(stdout,
           rule ? text(QT_TRANSLATE_NOOP("tolvera-mktable", "rule        %1: %2\n"))
-                     .arg(QString::fromLatin1(MkTable::RuleName(*rule)),
-                          MkTable::RuleDescription(*rule))
+                     .arg(QString::fromLatin1(TableBuild::RuleName(*rule)),
+                          TableBuild::RuleDescription(*rule))
                : text(QT_TRANSLATE_NOOP("tolvera-mktable",
                                         "rule        not recorded (built elsewhere, or copied "
                                         "without its extended attributes)\n")));
@@ -374,7 +407,12 @@ int main(int argc, char** argv) {
     // For the translators and the C library's messages; no event loop.
     QCoreApplication application(argc, argv);
     ToolCommon::UseMessageLanguage();
-    const TOptions options = ParseArguments(argc, argv);
+    TOptions options;
+    try {
+        options = ParseArguments(argc, argv);
+    } catch (const TUsageRefusal& refusal) {
+        return Usage(refusal.Message);
+    }
     if (ToolCommon::AnswerHelpOrVersion(options, "tolvera-mktable", HelpText()))
         return ExitOk;
     return options.Check ? Check(*options.Check) : Build(options);
