@@ -106,10 +106,6 @@
         <translation>不明なオプション %1</translation>
     </message>
     <message>
-        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries, --backoff and --resume are for --remote</source>
-        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff、--resume は --remote と共に使います</translation>
-    </message>
-    <message>
         <source>--remote is for --csv</source>
         <translation>--remote は --csv と共に使います</translation>
     </message>
@@ -347,19 +343,19 @@
     </message>
     <message>
         <source>%1 is no zone of the plane coordinates (1 to 19)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は平面直角座標の系 (1 から 19) ではありません</translation>
     </message>
     <message>
         <source>PROJ could not start</source>
-        <translation type="unfinished"></translation>
+        <translation>PROJ を始められません</translation>
     </message>
     <message>
         <source>PROJ has no conversion from %1 (zone %2): %3</source>
-        <translation type="unfinished"></translation>
+        <translation>PROJ に %1 (%2 系) からの変換がありません: %3</translation>
     </message>
     <message>
         <source>X %1 m, Y %2 m lies outside the area of zone %3 (latitude %4 to %5, longitude %6 to %7): another zone, or X and Y swapped?</source>
-        <translation type="unfinished"></translation>
+        <translation>X %1 m、Y %2 m は %3 系の範囲 (緯度 %4 から %5、経度 %6 から %7) の外です: 別の系か、X と Y の入れ違いでは?</translation>
     </message>
     <message>
         <source>%1: the service has no data at this position (404)</source>
@@ -390,12 +386,86 @@
         <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
     </message>
     <message>
+        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
+        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
+    </message>
+    <message>
+        <source>--datum takes wgs84 or tokyo</source>
+        <translation>--datum には wgs84 か tokyo を指定します</translation>
+    </message>
+    <message>
+        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
+        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
+    </message>
+    <message>
+        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
+        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
+    </message>
+    <message>
+        <source>--resume is for --csv</source>
+        <translation>--resume は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
+        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply is no JSON array</source>
+        <translation>住所検索の応答が JSON の配列ではありません</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply holds too many hits</source>
+        <translation>住所検索の応答の候補が多すぎます</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply holds a hit without a position or a title</source>
+        <translation>住所検索の応答に位置か住所のない候補があります</translation>
+    </message>
+    <message>
+        <source>--plane: the header needs one X column (northing) and one Y column (easting), in metres; the columns found: %1; name them with --lat and --lon</source>
+        <translation>--plane: ヘッダーには X (北向き) と Y (東向き) の列 (メートル) が一つずつ要ります。見つかった列: %1。--lat と --lon で指定してください</translation>
+    </message>
+    <message>
+        <source>--geocode: the header names no address column (住所, 所在地 or address); the columns found: %1</source>
+        <translation>--geocode: ヘッダーに住所の列 (住所、所在地、address) がありません。見つかった列: %1</translation>
+    </message>
+    <message>
+        <source>the address search found nothing for this address</source>
+        <translation>住所検索はこの住所に何も見つけませんでした</translation>
+    </message>
+    <message>
+        <source>the address search found only other places (%1)</source>
+        <translation>住所検索は別の場所しか見つけませんでした (%1)</translation>
+    </message>
+    <message>
+        <source>several places match equally well (%1; %2)</source>
+        <translation>複数の場所が同じだけ一致します (%1; %2)</translation>
+    </message>
+    <message>
+        <source>the match (%1) covers only the %2, too coarse for a position; the least level asked is %3</source>
+        <translation>一致 (%1) は %2 までで、位置には粗すぎます。求めるレベルは %3 以上です</translation>
+    </message>
+    <message>
+        <source>the address search answered 404 Not Found</source>
+        <translation>住所検索が 404 Not Found を返しました</translation>
+    </message>
+    <message>
+        <source>no address to look up</source>
+        <translation>住所がありません</translation>
+    </message>
+    <message>
+        <source>address search: %1</source>
+        <translation>住所検索: %1</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
   tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
+  tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -477,6 +547,36 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
 
+Places that are no WGS 84 positions (with --csv):
+  Addresses. A list whose header names an address column (住所, 所在地, address) and no
+  position columns is placed by its addresses, through the address search of the window&apos;s
+  検索 (map/addressSearchUrl in ~/.config/Tolvera/Tolvera.conf, else GSI&apos;s). These columns
+  follow factor:
+    geocoded_lat,geocoded_lon,geocode_match,geocode_level
+  geocode_match is the address the search found; geocode_level how much of the list&apos;s address
+  it covers: 番地/号, 丁目, 町字, 市区町村 or 都道府県. An address that matches nothing, several
+  places equally, or only a municipality or prefecture is an error with the reason: a position
+  is never guessed. The address is read before it is asked: full-width forms, a postcode in
+  front, 二丁目8-1 / 2-8-1 / ２丁目８番１号 alike, a building after the number dropped. Each
+  distinct address is asked once, one at a time, and the answers are kept in
+  ~/.cache/Tolvera/Tolvera/address-search.jsonl: a second run asks nothing it has asked before.
+  An address the search did not answer is unanswered (exit status 5); run again, or --resume.
+    --geocode         places the rows by their addresses even when the header names positions
+    --no-geocode      never asks the address search (an address-only list is refused)
+    --min-level L     the least level taken (default 町字; also block, chome, town,
+                      municipality, prefecture)
+    --geocode-gap MS  the least time between two requests to the address search (default
+                      1000, at least 100 and never less than --gap)
+    --resume OUT      (also without --remote) takes over the rows of OUT that are done
+  Tokyo Datum. --datum tokyo reads the list&apos;s latitudes and longitudes in the Tokyo Datum: the
+  half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
+  lon_used are the WGS 84 position the window&apos;s conversion takes there, which the hazard
+  service is asked at. A column datum says &quot;tokyo&quot;.
+  Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header&apos;s X (northing) and Y
+  (easting) columns, in metres, of that zone of the plane rectangular coordinate system
+  (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
+  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error.
+
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
   factor the service gives for the position (WGS 84, as read), asked and read exactly as the
@@ -555,6 +655,8 @@ Exit status:
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
   tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
+  tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -635,6 +737,38 @@ Exit status:
     -o OUT       結果を標準出力ではなく OUT に書きます。
   標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
 
+住所・旧日本測地系・平面直角座標 (--csv と共に):
+  住所。ヘッダーが住所の列 (住所、所在地、address) を持ち、位置の列を持たないリストは、
+  ウィンドウの「検索」と同じ住所検索 (~/.config/Tolvera/Tolvera.conf の
+  map/addressSearchUrl、なければ国土地理院のもの) で位置を求めます。factor の後に
+  次の列が付きます:
+    geocoded_lat,geocoded_lon,geocode_match,geocode_level
+  geocode_match は検索が見つけた住所、geocode_level はそれがリストの住所のどこまでに
+  一致するか (番地/号、丁目、町字、市区町村、都道府県) です。何にも一致しない住所、
+  複数の場所に同じだけ一致する住所、市区町村か都道府県までしか一致しない住所は、
+  理由を付けたエラーになります: 位置を推測することはありません。住所は問い合わせる前に
+  読み直します: 全角の形、先頭の郵便番号、二丁目8-1 / 2-8-1 / ２丁目８番１号 は同じ、
+  番地の後の建物名は除きます。異なる住所ごとに一度だけ、一件ずつ問い合わせ、答えは
+  ~/.cache/Tolvera/Tolvera/address-search.jsonl に保存します: 二度目の実行は
+  問い合わせ済みのものを問い合わせません。検索が答えなかった住所は unanswered
+  (終了コード 5) です。もう一度実行するか、--resume を使ってください。
+    --geocode         ヘッダーが位置の列を持っていても住所で位置を求めます
+    --no-geocode      住所検索を使いません (住所だけのリストは拒否されます)
+    --min-level L     受け入れる最も粗いレベル (既定 町字。block、chome、town、
+                      municipality、prefecture も可)
+    --geocode-gap MS  住所検索への二つの問い合わせの最短間隔 (既定 1000、100 以上、
+                      --gap 以上)
+    --resume OUT      (--remote なしでも) OUT の済んだ行を引き継ぎます
+  旧日本測地系。--datum tokyo はリストの緯度・経度を旧日本測地系として読みます:
+  メッシュコードは与えた位置そのもの (tokyo_lat、tokyo_lon) のもの、lat_used、
+  lon_used はウィンドウの変換がその位置に移す世界測地系の位置で、地震ハザード
+  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。
+  平面直角座標。--plane N (1 から 19、または I から XIX) はヘッダーの X (北向き) と
+  Y (東向き) の列 (メートル) を、その系の平面直角座標 (JGD2011) として PROJ で
+  変換します。converted_lat、converted_lon がその位置 (JGD2011。地震ハザード
+  ステーションと国土地理院の地図はこれを世界測地系として扱います) です。系の範囲の
+  外の座標はエラーです。
+
 地震ハザードステーションの値 (--remote、--csv と共に):
   モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
   その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
@@ -714,8 +848,8 @@ Exit status:
 </translation>
     </message>
     <message>
-        <source>--lat, --lon, --delimiter, --encoding, --sheet, --header-row, --excel and --encoding-out are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--sheet、--header-row、--excel、--encoding-out は --csv と一緒に使います</translation>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--sheet、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
     </message>
     <message>
         <source>%1 is written as an .xlsx workbook (the program writes workbooks as .xlsx only)</source>
