@@ -23,7 +23,9 @@ Sites::ServiceChoice WindowServiceChoice() {
             Sites::HazardModel::Y2024};
 }
 
-bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error) {
+bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
+                        const Sites::ColumnChoice& columns) {
+    FColumnsRefused = false;
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -39,7 +41,10 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     }
     Sites::ListStart start;
     Sites::BatchOutcome outcome;
-    if (!Sites::StartList(*reader, Sites::BatchOptions{}, start, outcome)) {
+    Sites::BatchOptions options;
+    options.Columns = columns;
+    if (!Sites::StartList(*reader, options, start, outcome)) {
+        FColumnsRefused = outcome.End == Sites::BatchEnd::ColumnsUnfit;
         error = outcome.Message;
         return false;
     }
@@ -61,6 +66,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         FColumnNames.push_back(c < fields.size() ? codec.Decode(Sites::Unquoted(fields[c]))
                                                  : QString());
     FPath = path;
+    FColumns = columns;
     FLayout = layout;
     FReader = std::move(reader);
     FRows = std::move(rows);
