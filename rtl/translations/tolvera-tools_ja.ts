@@ -386,6 +386,82 @@
         <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
     </message>
     <message>
+        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
+        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
+    </message>
+    <message>
+        <source>--datum takes wgs84 or tokyo</source>
+        <translation>--datum には wgs84 か tokyo を指定します</translation>
+    </message>
+    <message>
+        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
+        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
+    </message>
+    <message>
+        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
+        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
+    </message>
+    <message>
+        <source>--resume is for --csv</source>
+        <translation>--resume は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
+        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply is no JSON array</source>
+        <translation>住所検索の応答が JSON の配列ではありません</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply holds too many hits</source>
+        <translation>住所検索の応答の候補が多すぎます</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply holds a hit without a position or a title</source>
+        <translation>住所検索の応答に位置か住所のない候補があります</translation>
+    </message>
+    <message>
+        <source>--plane: the header needs one X column (northing) and one Y column (easting), in metres; the columns found: %1; name them with --lat and --lon</source>
+        <translation>--plane: ヘッダーには X (北向き) と Y (東向き) の列 (メートル) が一つずつ要ります。見つかった列: %1。--lat と --lon で指定してください</translation>
+    </message>
+    <message>
+        <source>--geocode: the header names no address column (住所, 所在地 or address); the columns found: %1</source>
+        <translation>--geocode: ヘッダーに住所の列 (住所、所在地、address) がありません。見つかった列: %1</translation>
+    </message>
+    <message>
+        <source>the address search found nothing for this address</source>
+        <translation>住所検索はこの住所に何も見つけませんでした</translation>
+    </message>
+    <message>
+        <source>the address search found only other places (%1)</source>
+        <translation>住所検索は別の場所しか見つけませんでした (%1)</translation>
+    </message>
+    <message>
+        <source>several places match equally well (%1; %2)</source>
+        <translation>複数の場所が同じだけ一致します (%1; %2)</translation>
+    </message>
+    <message>
+        <source>the match (%1) covers only the %2, too coarse for a position; the least level asked is %3</source>
+        <translation>一致 (%1) は %2 までで、位置には粗すぎます。求めるレベルは %3 以上です</translation>
+    </message>
+    <message>
+        <source>the address search answered 404 Not Found</source>
+        <translation>住所検索が 404 Not Found を返しました</translation>
+    </message>
+    <message>
+        <source>no address to look up</source>
+        <translation>住所がありません</translation>
+    </message>
+    <message>
+        <source>address search: %1</source>
+        <translation>住所検索: %1</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
@@ -486,11 +562,13 @@ Places that are no WGS 84 positions (with --csv):
   Tokyo Datum. --datum tokyo reads the list&apos;s latitudes and longitudes in the Tokyo Datum: the
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window&apos;s conversion takes there, which the hazard
-  service is asked at. A column datum says &quot;tokyo&quot;.
+  service is asked at. A column datum says &quot;tokyo&quot;. A 測地系 (datum) column gives each row&apos;s
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list&apos;s).
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header&apos;s X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
-  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error.
+  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error. A 系
+  (zone) column beside X and Y gives each row&apos;s zone, without --plane.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -665,12 +743,15 @@ Exit status:
   旧日本測地系。--datum tokyo はリストの緯度・経度を旧日本測地系として読みます:
   メッシュコードは与えた位置そのもの (tokyo_lat、tokyo_lon) のもの、lat_used、
   lon_used はウィンドウの変換がその位置に移す世界測地系の位置で、地震ハザード
-  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。
+  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。測地系 (datum) の
+  列は行ごとの測地系を示します (日本測地系か tokyo、世界測地系か wgs84。空欄はリストの
+  測地系)。
   平面直角座標。--plane N (1 から 19、または I から XIX) はヘッダーの X (北向き) と
   Y (東向き) の列 (メートル) を、その系の平面直角座標 (JGD2011) として PROJ で
   変換します。converted_lat、converted_lon がその位置 (JGD2011。地震ハザード
   ステーションと国土地理院の地図はこれを世界測地系として扱います) です。系の範囲の
-  外の座標はエラーです。
+  外の座標はエラーです。X と Y の横の 系 (zone) の列は、--plane なしで行ごとの系を
+  示します。
 
 地震ハザードステーションの値 (--remote、--csv と共に):
   モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
@@ -751,80 +832,12 @@ Exit status:
 </translation>
     </message>
     <message>
-        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
-        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
+        <source>&apos;%1&apos; is no zone of the plane coordinates (1 to 19)</source>
+        <translation>&apos;%1&apos; は平面直角座標の系 (1 から 19) ではありません</translation>
     </message>
     <message>
-        <source>--datum takes wgs84 or tokyo</source>
-        <translation>--datum には wgs84 か tokyo を指定します</translation>
-    </message>
-    <message>
-        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
-        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
-    </message>
-    <message>
-        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
-        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
-    </message>
-    <message>
-        <source>--resume is for --csv</source>
-        <translation>--resume は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
-        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
-    </message>
-    <message>
-        <source>the address search&apos;s reply is no JSON array</source>
-        <translation>住所検索の応答が JSON の配列ではありません</translation>
-    </message>
-    <message>
-        <source>the address search&apos;s reply holds too many hits</source>
-        <translation>住所検索の応答の候補が多すぎます</translation>
-    </message>
-    <message>
-        <source>the address search&apos;s reply holds a hit without a position or a title</source>
-        <translation>住所検索の応答に位置か住所のない候補があります</translation>
-    </message>
-    <message>
-        <source>--plane: the header needs one X column (northing) and one Y column (easting), in metres; the columns found: %1; name them with --lat and --lon</source>
-        <translation>--plane: ヘッダーには X (北向き) と Y (東向き) の列 (メートル) が一つずつ要ります。見つかった列: %1。--lat と --lon で指定してください</translation>
-    </message>
-    <message>
-        <source>--geocode: the header names no address column (住所, 所在地 or address); the columns found: %1</source>
-        <translation>--geocode: ヘッダーに住所の列 (住所、所在地、address) がありません。見つかった列: %1</translation>
-    </message>
-    <message>
-        <source>the address search found nothing for this address</source>
-        <translation>住所検索はこの住所に何も見つけませんでした</translation>
-    </message>
-    <message>
-        <source>the address search found only other places (%1)</source>
-        <translation>住所検索は別の場所しか見つけませんでした (%1)</translation>
-    </message>
-    <message>
-        <source>several places match equally well (%1; %2)</source>
-        <translation>複数の場所が同じだけ一致します (%1; %2)</translation>
-    </message>
-    <message>
-        <source>the match (%1) covers only the %2, too coarse for a position; the least level asked is %3</source>
-        <translation>一致 (%1) は %2 までで、位置には粗すぎます。求めるレベルは %3 以上です</translation>
-    </message>
-    <message>
-        <source>the address search answered 404 Not Found</source>
-        <translation>住所検索が 404 Not Found を返しました</translation>
-    </message>
-    <message>
-        <source>no address to look up</source>
-        <translation>住所がありません</translation>
-    </message>
-    <message>
-        <source>address search: %1</source>
-        <translation>住所検索: %1</translation>
+        <source>&apos;%1&apos; is no datum this program reads (日本測地系 / tokyo, or 世界測地系 / wgs84)</source>
+        <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
     </message>
 </context>
 <context>
