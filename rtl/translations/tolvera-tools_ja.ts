@@ -406,10 +406,6 @@
         <translation>--resume は --csv と共に使います</translation>
     </message>
     <message>
-        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
-    </message>
-    <message>
         <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
         <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
     </message>
@@ -462,11 +458,40 @@
         <translation>住所検索: %1</translation>
     </message>
     <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--sheet、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>%1 is written as an .xlsx workbook (the program writes workbooks as .xlsx only)</source>
+        <translation>%1 は .xlsx のブックとして書きます (ブックは .xlsx でだけ書きます)</translation>
+    </message>
+    <message>
+        <source>an .xlsx workbook</source>
+        <translation>.xlsx のブック</translation>
+    </message>
+    <message>
+        <source>--remote takes CSV lists; save the sheet as CSV for it</source>
+        <translation>--remote は CSV のリストを読みます。シートを CSV で保存してください</translation>
+    </message>
+    <message>
+        <source>a workbook&apos;s result is a workbook: name it with -o OUT.xlsx (or -o OUT.csv)</source>
+        <translation>ブックの結果はブックです: -o OUT.xlsx (または -o OUT.csv) で指定してください</translation>
+    </message>
+    <message>
+        <source>%1: a workbook of more than %2 MB is not read</source>
+        <translation>%1: %2 MB を超えるブックは読みません</translation>
+    </message>
+    <message>
+        <source>--sheet is for workbooks (.xlsx, .ods)</source>
+        <translation>--sheet はブック (.xlsx、.ods) に使います</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
   tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
@@ -520,6 +545,18 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
                       mark and CR LF line ends (with --encoding-out cp932: CP932, CR LF)
     --encoding-out E  utf-8 or cp932: the output&apos;s encoding (default: the list&apos;s)
   The summary on standard error says how the output was written.
+
+  Workbooks: a list may be an .xlsx or .ods workbook (told by its content); the first sheet is
+  read, or the one --sheet names (its name, or its number from 1). Cells are taken as the sheet
+  holds them: a number as the number stored, a formula as its last calculated value. The result
+  is a workbook (-o OUT.xlsx; a .ods list gives an .xlsx one), or CSV with -o OUT.csv (UTF-8
+  with a byte-order mark and CR LF unless --encoding-out says otherwise); a CSV list gives a
+  workbook with -o OUT.xlsx. The workbook keeps every cell as it was, gives the appended columns
+  as numbers (positions, factor) or text (code, status, error), freezes the header row, fits
+  the columns&apos; widths, and adds a sheet 出典 naming the table, the program and the run&apos;s date.
+  An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
+  lists its sheets) and a file that would unpack to more than 512 MB are refused, nothing
+  written.
 
   The header is the first row that names a position or address column (title rows and blank
   rows above it are kept as they are). The position&apos;s columns are found by its names:
@@ -647,6 +684,7 @@ Exit status:
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
   tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
@@ -701,6 +739,17 @@ Exit status:
                       UTF-8、行末 CR LF (--encoding-out cp932 と一緒なら CP932、CR LF)
     --encoding-out E  utf-8 または cp932: 出力のエンコーディング (既定: リストと同じ)
   標準エラーの集計に、出力をどう書いたかを示します。
+
+  ブック: リストは .xlsx または .ods のブックでもかまいません (中身で判別します)。最初の
+  シート、または --sheet で指定したシート (名前、または 1 から数えた番号) を読みます。
+  セルはシートが持つとおりに読みます: 数値は保存された数値、数式は最後に計算された値です。
+  結果はブック (-o OUT.xlsx。.ods のリストからも .xlsx を書きます)、または -o OUT.csv で
+  CSV (--encoding-out で指定しない限りバイトオーダーマーク付き UTF-8、CR LF) です。CSV の
+  リストも -o OUT.xlsx でブックにできます。ブックではすべてのセルを元のまま残し、加えた列を
+  数値 (位置、増幅率) または文字列 (コード、status、error) とし、ヘッダー行を固定し、列幅を
+  内容に合わせ、テーブル、プログラム、実行日時を示すシート「出典」を加えます。.xls のブック、
+  パスワードで保護されたブック、ブックにない --sheet (メッセージにシートの一覧を示します)、
+  展開すると 512 MB を超えるファイルは断り、何も書きません。
 
   ヘッダーは、位置または住所の列を名付けている最初の行です (その上の表題や空行は
   そのまま残します)。位置の列は列名で見つけます: 緯度 / 北緯 / lat / latitude と
