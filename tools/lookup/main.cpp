@@ -167,11 +167,13 @@ Places that are no WGS 84 positions (with --csv):
   Tokyo Datum. --datum tokyo reads the list's latitudes and longitudes in the Tokyo Datum: the
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window's conversion takes there, which the hazard
-  service is asked at. A column datum says "tokyo".
+  service is asked at. A column datum says "tokyo". A 測地系 (datum) column gives each row's
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list's).
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header's X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
-  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error.
+  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error. A 系
+  (zone) column beside X and Y gives each row's zone, without --plane.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
