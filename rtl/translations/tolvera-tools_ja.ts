@@ -635,11 +635,13 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
+  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+                   was stopped or had failures: a row with the same input fields at the same
+                   place whose status is ok or no_data is not asked again (its values are
+                   checked again, its local columns computed afresh with the table of this
+                   run). The completed result replaces OUT (written into a new file beside it,
+                   then renamed; OUT is untouched until then) unless -o names another file. A
+                   missing OUT is no error: everything is asked.
   The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
   it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
   run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
@@ -833,12 +835,13 @@ Exit status:
   --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
                    (既定 4、1 から 10)。
   --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
-  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
-                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
-                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
-                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
-                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
-                   エラーではなく、すべてを問い合わせます。
+  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT からサービスの
+                   答えを引き継ぎます: 同じ位置にあって入力の項目が同じで、status が ok
+                   か no_data の行は問い合わせません (値はあらためて検査し、ローカルの列
+                   はこの実行のテーブルで計算し直します)。完成した結果で OUT を置き換え
+                   ます (隣の新しいファイルに書いてから名前を変えるので、それまで OUT は
+                   そのままです)。ただし -o で別のファイルを指定したときはそちらに書きま
+                   す。OUT がなくてもエラーではなく、すべてを問い合わせます。
   ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
   求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
   それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて

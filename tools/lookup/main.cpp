@@ -203,11 +203,13 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not "unanswered" is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
+  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+                   was stopped or had failures: a row with the same input fields at the same
+                   place whose status is ok or no_data is not asked again (its values are
+                   checked again, its local columns computed afresh with the table of this
+                   run). The completed result replaces OUT (written into a new file beside it,
+                   then renamed; OUT is untouched until then) unless -o names another file. A
+                   missing OUT is no error: everything is asked.
   The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
   it asks (up to 600 s); on 403 ("requests exceeded the upper limits") and on a longer wait, the
   run asks nothing more, writes every row not asked as "not asked" (unanswered) and ends with
