@@ -891,6 +891,10 @@ Exit status:
         <source>&apos;%1&apos; is no datum this program reads (日本測地系 / tokyo, or 世界測地系 / wgs84)</source>
         <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
     </message>
+    <message>
+        <source>--geocode, --datum tokyo and --plane read CSV lists only, as yet: save the sheet as CSV</source>
+        <translation>--geocode、--datum tokyo、--plane は今のところ CSV のリストにだけ使えます: シートを CSV として保存してください</translation>
+    </message>
 </context>
 <context>
     <name>tolvera-mktable</name>
