@@ -458,6 +458,34 @@
         <translation>住所検索: %1</translation>
     </message>
     <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--sheet、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>%1 is written as an .xlsx workbook (the program writes workbooks as .xlsx only)</source>
+        <translation>%1 は .xlsx のブックとして書きます (ブックは .xlsx でだけ書きます)</translation>
+    </message>
+    <message>
+        <source>an .xlsx workbook</source>
+        <translation>.xlsx のブック</translation>
+    </message>
+    <message>
+        <source>--remote takes CSV lists; save the sheet as CSV for it</source>
+        <translation>--remote は CSV のリストを読みます。シートを CSV で保存してください</translation>
+    </message>
+    <message>
+        <source>a workbook&apos;s result is a workbook: name it with -o OUT.xlsx (or -o OUT.csv)</source>
+        <translation>ブックの結果はブックです: -o OUT.xlsx (または -o OUT.csv) で指定してください</translation>
+    </message>
+    <message>
+        <source>%1: a workbook of more than %2 MB is not read</source>
+        <translation>%1: %2 MB を超えるブックは読みません</translation>
+    </message>
+    <message>
+        <source>--sheet is for workbooks (.xlsx, .ods)</source>
+        <translation>--sheet はブック (.xlsx、.ods) に使います</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
@@ -571,11 +599,13 @@ Places that are no WGS 84 positions (with --csv):
   Tokyo Datum. --datum tokyo reads the list&apos;s latitudes and longitudes in the Tokyo Datum: the
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window&apos;s conversion takes there, which the hazard
-  service is asked at. A column datum says &quot;tokyo&quot;.
+  service is asked at. A column datum says &quot;tokyo&quot;. A 測地系 (datum) column gives each row&apos;s
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list&apos;s).
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header&apos;s X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
-  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error.
+  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error. A 系
+  (zone) column beside X and Y gives each row&apos;s zone, without --plane.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -605,11 +635,13 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
+  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+                   was stopped or had failures: a row with the same input fields at the same
+                   place whose status is ok or no_data is not asked again (its values are
+                   checked again, its local columns computed afresh with the table of this
+                   run). The completed result replaces OUT (written into a new file beside it,
+                   then renamed; OUT is untouched until then) unless -o names another file. A
+                   missing OUT is no error: everything is asked.
   The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
   it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
   run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
@@ -762,12 +794,15 @@ Exit status:
   旧日本測地系。--datum tokyo はリストの緯度・経度を旧日本測地系として読みます:
   メッシュコードは与えた位置そのもの (tokyo_lat、tokyo_lon) のもの、lat_used、
   lon_used はウィンドウの変換がその位置に移す世界測地系の位置で、地震ハザード
-  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。
+  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。測地系 (datum) の
+  列は行ごとの測地系を示します (日本測地系か tokyo、世界測地系か wgs84。空欄はリストの
+  測地系)。
   平面直角座標。--plane N (1 から 19、または I から XIX) はヘッダーの X (北向き) と
   Y (東向き) の列 (メートル) を、その系の平面直角座標 (JGD2011) として PROJ で
   変換します。converted_lat、converted_lon がその位置 (JGD2011。地震ハザード
   ステーションと国土地理院の地図はこれを世界測地系として扱います) です。系の範囲の
-  外の座標はエラーです。
+  外の座標はエラーです。X と Y の横の 系 (zone) の列は、--plane なしで行ごとの系を
+  示します。
 
 地震ハザードステーションの値 (--remote、--csv と共に):
   モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
@@ -800,12 +835,13 @@ Exit status:
   --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
                    (既定 4、1 から 10)。
   --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
-  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
-                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
-                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
-                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
-                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
-                   エラーではなく、すべてを問い合わせます。
+  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT からサービスの
+                   答えを引き継ぎます: 同じ位置にあって入力の項目が同じで、status が ok
+                   か no_data の行は問い合わせません (値はあらためて検査し、ローカルの列
+                   はこの実行のテーブルで計算し直します)。完成した結果で OUT を置き換え
+                   ます (隣の新しいファイルに書いてから名前を変えるので、それまで OUT は
+                   そのままです)。ただし -o で別のファイルを指定したときはそちらに書きま
+                   す。OUT がなくてもエラーではなく、すべてを問い合わせます。
   ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
   求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
   それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
@@ -848,32 +884,12 @@ Exit status:
 </translation>
     </message>
     <message>
-        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--sheet、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
+        <source>&apos;%1&apos; is no zone of the plane coordinates (1 to 19)</source>
+        <translation>&apos;%1&apos; は平面直角座標の系 (1 から 19) ではありません</translation>
     </message>
     <message>
-        <source>%1 is written as an .xlsx workbook (the program writes workbooks as .xlsx only)</source>
-        <translation>%1 は .xlsx のブックとして書きます (ブックは .xlsx でだけ書きます)</translation>
-    </message>
-    <message>
-        <source>an .xlsx workbook</source>
-        <translation>.xlsx のブック</translation>
-    </message>
-    <message>
-        <source>--remote takes CSV lists; save the sheet as CSV for it</source>
-        <translation>--remote は CSV のリストを読みます。シートを CSV で保存してください</translation>
-    </message>
-    <message>
-        <source>a workbook&apos;s result is a workbook: name it with -o OUT.xlsx (or -o OUT.csv)</source>
-        <translation>ブックの結果はブックです: -o OUT.xlsx (または -o OUT.csv) で指定してください</translation>
-    </message>
-    <message>
-        <source>%1: a workbook of more than %2 MB is not read</source>
-        <translation>%1: %2 MB を超えるブックは読みません</translation>
-    </message>
-    <message>
-        <source>--sheet is for workbooks (.xlsx, .ods)</source>
-        <translation>--sheet はブック (.xlsx、.ods) に使います</translation>
+        <source>&apos;%1&apos; is no datum this program reads (日本測地系 / tokyo, or 世界測地系 / wgs84)</source>
+        <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
     </message>
 </context>
 <context>

@@ -168,11 +168,13 @@ Places that are no WGS 84 positions (with --csv):
   Tokyo Datum. --datum tokyo reads the list's latitudes and longitudes in the Tokyo Datum: the
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window's conversion takes there, which the hazard
-  service is asked at. A column datum says "tokyo".
+  service is asked at. A column datum says "tokyo". A 測地系 (datum) column gives each row's
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list's).
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header's X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
-  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error.
+  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error. A 系
+  (zone) column beside X and Y gives each row's zone, without --plane.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -202,11 +204,13 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not "unanswered" is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
+  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+                   was stopped or had failures: a row with the same input fields at the same
+                   place whose status is ok or no_data is not asked again (its values are
+                   checked again, its local columns computed afresh with the table of this
+                   run). The completed result replaces OUT (written into a new file beside it,
+                   then renamed; OUT is untouched until then) unless -o names another file. A
+                   missing OUT is no error: everything is asked.
   The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
   it asks (up to 600 s); on 403 ("requests exceeded the upper limits") and on a longer wait, the
   run asks nothing more, writes every row not asked as "not asked" (unanswered) and ends with
