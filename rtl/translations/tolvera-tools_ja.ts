@@ -635,7 +635,7 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+  --resume OUT     takes over the service&apos;s answers of OUT, the output of an earlier run that
                    was stopped or had failures: a row with the same input fields at the same
                    place whose status is ok or no_data is not asked again (its values are
                    checked again, its local columns computed afresh with the table of this
@@ -890,6 +890,14 @@ Exit status:
     <message>
         <source>&apos;%1&apos; is no datum this program reads (日本測地系 / tokyo, or 世界測地系 / wgs84)</source>
         <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
+    </message>
+    <message>
+        <source>--geocode, --datum tokyo and --plane read CSV lists only, as yet: save the sheet as CSV</source>
+        <translation>--geocode、--datum tokyo、--plane は今のところ CSV のリストにだけ使えます: シートを CSV として保存してください</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s answers cannot be kept in %1; a later run asks them again</source>
+        <translation>住所検索の答えを %1 に保存できません。次の実行でもう一度問い合わせます</translation>
     </message>
 </context>
 <context>

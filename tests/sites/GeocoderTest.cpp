@@ -294,6 +294,21 @@ TEST_F(GeocoderAgainstFake, AFailureIsNotKeptAndALaterRunAsksAgain) {
     }
 }
 
+TEST_F(GeocoderAgainstFake, ACacheThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+    // A cache whose folder is a file: nothing can be written there.
+    QFile blocker(Folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Sites::GeocodeCache cache((Folder.path() + "/file/cache.jsonl").toStdString());
+    QStringList notices;
+    Settings.Retry.Notice = [&](const QString& notice) { notices << notice; };
+    Sites::Geocoder geocoder(Settings, &cache);
+    EXPECT_EQ(geocoder.Locate(U("東京都新宿区西新宿2-8-1")).Result, Geocode::Kind::Found);
+    EXPECT_EQ(geocoder.Locate(U("東京都新宿区")).Result, Geocode::Kind::Refused);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("cache.jsonl"))) << notices[0].toStdString();
+}
+
 TEST_F(GeocoderAgainstFake, ARefusalStopsTheRunAndTheStopIsSaid) {
     Service.SetHandler({});
     Service.SetDefaultReply(FakeReply::Status(403, "Forbidden"));
