@@ -6,6 +6,7 @@
 #include "python/FactorTable.h"
 #include "python/Positions.h"
 #include "python/SiteList.h"
+#include "rtl/SystemError.h"
 
 #include <QFile>
 #include <chrono>
@@ -369,6 +370,9 @@ the user's data folder.)";
 PYBIND11_MODULE(_core, m) {
     m.doc() = ModuleDoc;
     m.attr("__version__") = TOLVERA_VERSION;
+    // The interpreter takes only its character set from the environment: the system's texts in
+    // the module's messages ("No such file or directory") are to be in the user's language too.
+    SysUtils::DescribeErrorsInEnvironmentLanguage();
 
     py::register_exception_translator([](std::exception_ptr fault) {
         try {

@@ -1,5 +1,7 @@
 #include "rtl/ToolText.h"
 
+#include "rtl/SystemError.h"
+
 #include <cstring>
 
 namespace ToolCommon {
@@ -10,9 +12,7 @@ void Print(std::FILE* stream, const QString& text) {
 }
 
 QString SystemText(int error) {
-    char buffer[256];
-    // The GNU strerror_r returns a pointer that may or may not be the buffer.
-    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+    return SysUtils::SystemErrorText(error);
 }
 
 QString PathText(const std::string& path) {

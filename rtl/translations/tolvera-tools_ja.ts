@@ -110,6 +110,10 @@
         <translation>--remote は --csv と共に使います</translation>
     </message>
     <message>
+        <source>--service %1 is no http or https address of a host (without a query)</source>
+        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
+    </message>
+    <message>
         <source>--lat and --lon go together</source>
         <translation>--lat と --lon は一緒に指定してください</translation>
     </message>
