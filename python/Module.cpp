@@ -6,6 +6,7 @@
 #include "python/FactorTable.h"
 #include "python/Positions.h"
 #include "python/SiteList.h"
+#include "rtl/SystemError.h"
 
 #include <QFile>
 #include <chrono>
@@ -249,6 +250,8 @@ py::bytes LookUpList(py::handle path, py::object table, py::object lat, py::obje
     else if (!(py::isinstance<py::bool_>(table) && !table.cast<bool>()))
         tablePath = PathOf(table);
     Sites::BatchOptions options;
+    // Positions only, as yet: an address-only list is refused with the columns found.
+    options.Columns.ReadPlaces = false;
     if (lat.is_none() != lon.is_none())
         throw py::value_error("lat and lon go together");
     if (!lat.is_none()) {
@@ -367,6 +370,9 @@ the user's data folder.)";
 PYBIND11_MODULE(_core, m) {
     m.doc() = ModuleDoc;
     m.attr("__version__") = TOLVERA_VERSION;
+    // The interpreter takes only its character set from the environment: the system's texts in
+    // the module's messages ("No such file or directory") are to be in the user's language too.
+    SysUtils::DescribeErrorsInEnvironmentLanguage();
 
     py::register_exception_translator([](std::exception_ptr fault) {
         try {

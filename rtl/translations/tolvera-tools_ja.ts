@@ -110,6 +110,10 @@
         <translation>--remote は --csv と共に使います</translation>
     </message>
     <message>
+        <source>--service %1 is no http or https address of a host (without a query)</source>
+        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
+    </message>
+    <message>
         <source>--lat and --lon go together</source>
         <translation>--lat と --lon は一緒に指定してください</translation>
     </message>
@@ -898,6 +902,10 @@ Exit status:
     <message>
         <source>the address search&apos;s answers cannot be kept in %1; a later run asks them again</source>
         <translation>住所検索の答えを %1 に保存できません。次の実行でもう一度問い合わせます</translation>
+    </message>
+    <message>
+        <source>no address search is set</source>
+        <translation>住所検索が設定されていません</translation>
     </message>
 </context>
 <context>
