@@ -58,7 +58,7 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The command-line tools' texts extracted into tools/common/translations (see tools/common/README).
+# The command-line tools' texts extracted into rtl/translations (see rtl/translations/README).
 translations: configure
 	cmake --build $(BUILD) --target translations
 

@@ -8,6 +8,7 @@
 #include "hazard/GetJshisArv.h"
 #include "hazard/ServiceSettings.h"
 #include "hazard/TIdHTTP.h"
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"

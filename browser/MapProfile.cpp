@@ -1,7 +1,7 @@
 #include "browser/MapProfile.h"
 
 #include "browser/ProgramScheme.h"
-#include "browser/SiteQuery.h"
+#include "site_panel/SiteQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>

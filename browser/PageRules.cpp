@@ -1,6 +1,6 @@
 #include "browser/PageRules.h"
 
-#include "browser/SiteQuery.h"
+#include "site_panel/SiteQuery.h"
 
 #include <QDir>
 #include <QFileInfo>

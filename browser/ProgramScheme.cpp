@@ -1,10 +1,10 @@
 #include "browser/ProgramScheme.h"
 
 #include "browser/HostPage.h"
-#include "browser/SiteQuery.h"
-#include "browser/SiteReply.h"
 #include "hazard/MeshInfoRequest.h"
 #include "hazard/ServiceSettings.h"
+#include "site_panel/SiteQuery.h"
+#include "site_panel/SiteReply.h"
 
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>

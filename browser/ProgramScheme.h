@@ -7,7 +7,7 @@
 // Requests from any document but a map page are refused, and the page's requests never make the
 // program fetch more than one reply of each kind at a time (LatestFetch.h).
 
-#include "browser/LatestFetch.h"
+#include "site_panel/LatestFetch.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "mesh/MeshTable.h"
 
-#include "mesh/MeshCode.h"
 #include "mesh/TableFile.h"
 #include "rtl/SideBySide.h"
 #include "rtl/SysUtils.h"
@@ -13,14 +12,6 @@
 #include <sys/mman.h>
 
 namespace TolveraUnit {
-
-namespace {
-
-std::uint16_t LittleEndian16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-} // namespace
 
 QString FactorText(std::uint16_t record) {
     return SysUtils::FormatFixed(static_cast<long double>(record) / 10000.0L, 4);
@@ -186,7 +177,7 @@ bool TMeshTable::ReadMappedPart(const int* codes, std::size_t count, std::uint16
         std::int64_t offset = 0;
         found[i] = RecordOffset(codes[i], size, offset);
         if (found[i])
-            records[i] = LittleEndian16(FData + offset);
+            records[i] = RecordValue(FData + offset);
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     tMappedReadGuard = nullptr;
@@ -222,38 +213,8 @@ void TMeshTable::ReadRuns(const int* codes, std::size_t count, std::uint16_t* re
             const std::int64_t at = TableOffset(codes[i]) - first;
             found[i] = at + 2 <= got;
             if (found[i])
-                records[i] = LittleEndian16(FBuffer.data() + at);
+                records[i] = RecordValue(FBuffer.data() + at);
         }
-    }
-}
-
-void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QString& LonText,
-                    const std::function<void(const QString&)>& SetMeshCode,
-                    const std::function<void(const QString&)>& SetFactor) {
-    const TTableFile file(TablePath);
-    try {
-        TLatLon position{};
-        position.Lat = SysUtils::StoreFloat32(SysUtils::StrToFloat(LatText));
-        position.Lon = SysUtils::StoreFloat32(SysUtils::StrToFloat(LonText));
-        TLatLon tokyo{};
-        WgsToTokyo(position, tokyo);
-        const QString code = HalfMeshCode(tokyo.Lat, tokyo.Lon);
-        SetMeshCode(code);
-        const int number = SysUtils::StrToInt(code);
-        if (!InTableRange(number)) {
-            SetFactor(QString());
-            return;
-        }
-        unsigned char bytes[2];
-        // A record beyond the end of a short table: the box stays empty rather than showing
-        // bytes that were never read.
-        if (file.ReadAt(TableOffset(number), bytes, 2) < 2) {
-            SetFactor(QString());
-            return;
-        }
-        SetFactor(FactorText(LittleEndian16(bytes)));
-    } catch (...) {
-        // Every error after the open is swallowed without a message; `file` closes on return.
     }
 }
 

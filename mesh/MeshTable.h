@@ -1,5 +1,6 @@
 #pragma once
-// The local amplification table 500Mesh.dat and the lookup step of the window's command.
+// The local amplification table 500Mesh.dat: its layout, a record's text, and the reader that
+// holds it open for batch work (the window's own lookup step is GetMeshArv.h).
 //
 // The table is a flat array of unsigned 16-bit little-endian records without a header, the
 // factor x 10000. The record of half-mesh code N lies at byte offset 2 x (N - 302200001); codes
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +28,11 @@ inline constexpr bool InTableRange(int code) {
 // Byte offset of an in-range code's record: formed in 32 bits (at most 786400000), then widened.
 inline constexpr std::int64_t TableOffset(int code) {
     return static_cast<std::int64_t>(2 * (code - FirstTableCode));
+}
+
+// A record from its two bytes as the file holds them.
+inline constexpr std::uint16_t RecordValue(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
 // A record as the window shows it: value / 10000 in extended precision, "%1.4f" with the
@@ -95,14 +100,5 @@ private:
     const unsigned char* FData = nullptr;
     std::vector<unsigned char> FBuffer;
 };
-
-// The window's local lookup (the last step of 取得) without widgets: the form passes where the
-// table is, the two typed texts, and setters for its "MeshCode:" and "500m Mesh:" boxes.
-// Opens the table first; a failure to open (EFOpenError) is the only error that leaves it.
-// Everything after the open runs under a trap that swallows every error silently, and the file
-// is closed on every path.
-void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QString& LonText,
-                    const std::function<void(const QString&)>& SetMeshCode,
-                    const std::function<void(const QString&)>& SetFactor);
 
 } // namespace TolveraUnit

@@ -3,6 +3,7 @@
 // tables that are no tables, its exit codes, and its agreement with the window's code path
 // (HalfMeshCode, GetMeshArvCore) for many positions.
 
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "rtl/SysUtils.h"

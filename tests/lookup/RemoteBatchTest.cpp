@@ -3,6 +3,7 @@
 // Retry-After), resuming (and the earlier output kept whole), the gap between requests, the
 // progress line, and the window's lookup while a long run holds the table.
 
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshTable.h"
 #include "sites/ProgressText.h"
 #include "tests/mesh/TestTables.h"

@@ -2,6 +2,7 @@
 // batch reader, and the factor's text.
 
 #include "mesh/MeshTable.h"
+#include "mesh/GetMeshArv.h"
 
 #include "mesh/MeshCode.h"
 #include "mesh/TableFile.h"

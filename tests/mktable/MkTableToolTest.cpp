@@ -1,10 +1,11 @@
 // tolvera-mktable run as a subprocess on small open-data files written here; the tables it
 // builds are read back through the window's own lookup (GetMeshArvCore) and reader (TMeshTable).
 
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "tests/mesh/TestTables.h"
-#include "tests/mktable/SampledOverlap.h"
+#include "tests/tablebuild/SampledOverlap.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 
 #include "hazard/GetJshisArv.h"
 #include "hazard/TIdHTTP.h"
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshTable.h"
 #include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"

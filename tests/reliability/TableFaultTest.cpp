@@ -3,6 +3,7 @@
 // the outcome is the open error naming the file, or the code with an empty factor; never a
 // factor other than the one the table holds; and the file is closed again on every path.
 
+#include "mesh/GetMeshArv.h"
 #include "mesh/MeshTable.h"
 #include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"

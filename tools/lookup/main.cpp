@@ -8,6 +8,8 @@
 #include "mesh/TableCheck.h"
 #include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
+#include "rtl/ToolLanguage.h"
+#include "rtl/ToolText.h"
 #include "sites/LocalBatch.h"
 #include "sites/OutputColumns.h"
 #include "sites/ProgressText.h"
@@ -15,8 +17,7 @@
 #include "sites/RemoteQuery.h"
 #include "sites/SiteRows.h"
 #include "tools/common/ExitStatus.h"
-#include "tools/common/ToolLanguage.h"
-#include "tools/common/ToolText.h"
+#include "tools/common/HelpOrVersion.h"
 
 #include <QCoreApplication>
 #include <algorithm>

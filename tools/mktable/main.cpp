@@ -6,14 +6,15 @@
 #include "mesh/TableFile.h"
 #include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
+#include "rtl/ToolLanguage.h"
+#include "rtl/ToolText.h"
+#include "tablebuild/Coverage.h"
+#include "tablebuild/OpenData.h"
+#include "tablebuild/Rule.h"
+#include "tablebuild/TableStamp.h"
+#include "tablebuild/TableWriter.h"
 #include "tools/common/ExitStatus.h"
-#include "tools/common/ToolLanguage.h"
-#include "tools/common/ToolText.h"
-#include "tools/mktable/Coverage.h"
-#include "tools/mktable/OpenData.h"
-#include "tools/mktable/Rule.h"
-#include "tools/mktable/TableStamp.h"
-#include "tools/mktable/TableWriter.h"
+#include "tools/common/HelpOrVersion.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,257 @@
+// The program's answers to the map page's site questions: what reaches the panel for each kind
+// of reply, the percentages, the half square, and how the questions are read.
+
+#include "site_panel/SiteReply.h"
+#include "mesh/MeshCode.h"
+#include "rtl/SysUtils.h"
+#include "site_panel/SiteQuery.h"
+#include "tests/support/GeoJsonReplies.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace TolveraUnit;
+using Hazard::SiteInfoKind;
+
+QJsonObject Parse(const QByteArray& json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+    return document.object();
+}
+
+TFetchOutcome Body(std::string body) {
+    TFetchOutcome outcome;
+    outcome.Kind = TFetchOutcome::TKind::Body;
+    outcome.Body = std::move(body);
+    return outcome;
+}
+
+// "text" of a shown value, "— reason" of one that is not.
+QString Cell(const QJsonObject& values, const char* name) {
+    const QJsonObject value = values.value(QLatin1String(name)).toObject();
+    return value.contains(QLatin1String("text"))
+               ? value.value(QLatin1String("text")).toString()
+               : QStringLiteral("— ") + value.value(QLatin1String("reason")).toString();
+}
+
+TEST(SiteReply, AGoodGroundReplyGivesItsValuesAndTheServicesCell) {
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(35.6895, 139.6917);
+    const QJsonObject reply = Parse(SiteInfoReply(
+        SiteInfoKind::Ground,
+        Body(TestSupport::MeshInfoGeoJson(
+            {{"ARV", "1.23"}, {"AVS", "345.6"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}}, cell))));
+    const QJsonObject values = reply.value(QLatin1String("values")).toObject();
+    EXPECT_EQ(Cell(values, "ARV"), "1.23");
+    EXPECT_EQ(Cell(values, "AVS"), "345.6");
+    EXPECT_EQ(Cell(values, "JNAME"), QStringLiteral("ローム台地"));
+    const QJsonArray corners = reply.value(QLatin1String("cell")).toArray();
+    ASSERT_EQ(corners.size(), 5);
+    EXPECT_EQ(corners[0].toArray(), (QJsonArray{cell.South, cell.West}));
+    EXPECT_EQ(corners[2].toArray(), (QJsonArray{cell.North, cell.East}));
+}
+
+TEST(SiteReply, EachValueIsShownOnlyWhenItIsWhatItClaims) {
+    struct Case {
+        const char* name;
+        const char* raw;
+        const char16_t* shown;
+    } cases[] = {
+        {"ARV", "1.23", u"1.23"},
+        {"ARV", " 2.5 ", u"2.5"},
+        {"ARV", "-", u"— 値なし"},
+        {"ARV", "", u"— 値なし"},
+        {"ARV", "-1.2", u"— 値を読めません"},
+        {"ARV", "1,23", u"— 値を読めません"},
+        {"ARV", "1.2.3", u"— 値を読めません"},
+        {"ARV", "NaN", u"— 値を読めません"},
+        {"ARV", "1e3", u"— 値を読めません"},
+        {"AVS", "400", u"400"},
+        {"AVS", "４００", u"— 値を読めません"},
+        {"JNAME", "砂州・砂礫州", u"砂州・砂礫州"},
+        {"JNAME", "-", u"— 値なし"},
+        {"JNAME", "台\u0007地", u"— 値を読めません"},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject reply = Parse(SiteInfoReply(
+            SiteInfoKind::Ground,
+            Body(TestSupport::MeshInfoGeoJson({{c.name, c.raw}}, {35, 139, 35.01, 139.01}))));
+        const QJsonObject values = reply.value(QLatin1String("values")).toObject();
+        EXPECT_EQ(Cell(values, c.name), QString::fromUtf16(c.shown)) << c.name << " " << c.raw;
+    }
+    // A value the reply does not hold at all.
+    const QJsonObject reply = Parse(SiteInfoReply(
+        SiteInfoKind::Ground,
+        Body(TestSupport::MeshInfoGeoJson({{"ARV", "1.1"}}, {35, 139, 35.01, 139.01}))));
+    EXPECT_EQ(Cell(reply.value(QLatin1String("values")).toObject(), "AVS"),
+              QStringLiteral("— 応答にありません"));
+}
+
+TEST(SiteReply, TheFourProbabilitiesAsPercentages) {
+    const QJsonObject reply = Parse(SiteInfoReply(
+        SiteInfoKind::Hazard, Body(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.99999"},
+                                                                 {"T30_I50_PS", "0.8234"},
+                                                                 {"T30_I55_PS", "0.0515"},
+                                                                 {"T30_I60_PS", "-"}},
+                                                                {35, 139, 35.01, 139.01}))));
+    const QJsonObject values = reply.value(QLatin1String("values")).toObject();
+    EXPECT_EQ(values.size(), 4);
+    EXPECT_EQ(Cell(values, "T30_I45_PS"), QStringLiteral("99.9%超"));
+    EXPECT_EQ(Cell(values, "T30_I50_PS"), "82.3%");
+    EXPECT_EQ(Cell(values, "T30_I55_PS"), "5.2%");
+    EXPECT_EQ(Cell(values, "T30_I60_PS"), QStringLiteral("— 値なし"));
+}
+
+TEST(SiteReply, PercentagesAreRoundedOnTheDecimalDigits) {
+    struct Case {
+        const char* text;
+        const char16_t* percent; // nullptr: not a probability
+    } cases[] = {
+        {"0", u"0.0%"},
+        {"0.000", u"0.0%"},
+        {"1", u"100.0%"},
+        {"1.000", u"100.0%"},
+        {"1e0", u"100.0%"},
+        {"0.5", u"50.0%"},
+        {"0.0515", u"5.2%"},
+        {"0.0514999", u"5.1%"},
+        {"0.00049", u"0.1%未満"},
+        {"0.0005", u"0.1%"},
+        {"1e-9", u"0.1%未満"},
+        {"5E-2", u"5.0%"},
+        {"0.9995", u"99.9%超"},
+        {"0.9994", u"99.9%"},
+        {"0.06", u"6.0%"},
+        {"1.0001", nullptr},
+        {"2", nullptr},
+        {"10e-1", u"100.0%"},
+        {"1e1", nullptr},
+        {"1e99999999999", nullptr},
+        {"1e-99999999999", u"0.1%未満"},
+        {"-0.1", nullptr},
+        {"+0.1", nullptr},
+        {".5", nullptr},
+        {"5.", nullptr},
+        {"0.5e", nullptr},
+        {"0.5%", nullptr},
+        {"", nullptr},
+        {"inf", nullptr},
+        {"0x0.1", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> percent = ProbabilityPercent(c.text);
+        if (c.percent)
+            EXPECT_EQ(percent.value_or(QStringLiteral("(none)")), QString::fromUtf16(c.percent))
+                << c.text;
+        else
+            EXPECT_FALSE(percent.has_value()) << c.text << " gave " << percent->toStdString();
+    }
+}
+
+TEST(SiteReply, EveryFailureIsADashWithItsReason) {
+    auto outcome = [](TFetchOutcome::TKind kind, long status = 0) {
+        TFetchOutcome o;
+        o.Kind = kind;
+        o.Status = status;
+        return o;
+    };
+    struct Case {
+        const char* name;
+        TFetchOutcome outcome;
+        const char16_t* reason;
+    } cases[] = {
+        {"404", outcome(TFetchOutcome::TKind::Status, 404),
+         u"この地点のデータはありません（海域など）"},
+        {"500", outcome(TFetchOutcome::TKind::Status, 500),
+         u"サービスの応答が異常です（HTTP 500）"},
+        {"302", outcome(TFetchOutcome::TKind::Status, 302),
+         u"サービスの応答が異常です（HTTP 302）"},
+        {"time-out", outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
+        {"refused", outcome(TFetchOutcome::TKind::Failed), u"サービスに接続できません"},
+        {"superseded", outcome(TFetchOutcome::TKind::Superseded),
+         u"新しい地点の問い合わせに替わりました"},
+        {"broken JSON", Body(R"({"type":"FeatureCollection","status":"Succ)"),
+         u"サービスの応答を読めません"},
+        {"error status", Body(R"({"type":"FeatureCollection","status":"Error","features":[]})"),
+         u"サービスがエラーを返しました"},
+        {"no feature", Body(R"({"type":"FeatureCollection","status":"Success","features":[]})"),
+         u"この地点のデータはありません"},
+    };
+    for (const Case& c : cases)
+        for (SiteInfoKind kind : {SiteInfoKind::Ground, SiteInfoKind::Hazard}) {
+            const QJsonObject reply = Parse(SiteInfoReply(kind, c.outcome));
+            EXPECT_EQ(reply.keys(), QStringList{"error"}) << c.name;
+            EXPECT_EQ(reply.value(QLatin1String("error")).toString(), QString::fromUtf16(c.reason))
+                << c.name;
+        }
+}
+
+TEST(SiteReply, TheHalfSquareIsTheOneWhoseCodeTheLookupShows) {
+    const char* const positions[][2] = {
+        {"35.689500", "139.691700"}, {"43.068661", "141.350755"}, {"26.212401", "127.680932"}};
+    for (const auto& p : positions) {
+        // As 取得 reads the boxes.
+        const float lat = SysUtils::StoreFloat32(SysUtils::StrToFloat(QString::fromLatin1(p[0])));
+        const float lon = SysUtils::StoreFloat32(SysUtils::StrToFloat(QString::fromLatin1(p[1])));
+        TLatLon tokyo{};
+        WgsToTokyo({lat, lon}, tokyo);
+        const QJsonObject reply = Parse(HalfSquareReply(lat, lon));
+        EXPECT_EQ(reply.value(QLatin1String("code")).toString(),
+                  HalfMeshCode(tokyo.Lat, tokyo.Lon));
+        EXPECT_EQ(reply.value(QLatin1String("corners")).toArray().size(), 4) << p[0];
+    }
+    EXPECT_EQ(Parse(HalfSquareReply(35.6895f, 139.6917f)).value(QLatin1String("code")).toString(),
+              "533945252");
+    // Far outside the grid the code wraps around: no outline that would not surround it.
+    const QJsonObject far = Parse(HalfSquareReply(-33.9f, 18.4f));
+    EXPECT_FALSE(far.contains(QLatin1String("corners")));
+    EXPECT_TRUE(far.contains(QLatin1String("code")) || far.contains(QLatin1String("error")));
+    // A fault of the conversion is an answer with its text.
+    EXPECT_TRUE(Parse(HalfSquareReply(3e38f, 139.0f)).contains(QLatin1String("error")));
+}
+
+TEST(SiteQuery, ReadsTheQuestionAndThePositionAsTheLookupDoes) {
+    struct Case {
+        const char* url;
+        bool ok;
+        TSiteQuery::TWhat what;
+    } cases[] = {
+        {"tolvera://map/ground?lat=35.689500&lon=139.691700", true, TSiteQuery::TWhat::Ground},
+        {"tolvera://map/hazard?lon=139.7&lat=35.6", true, TSiteQuery::TWhat::Hazard},
+        {"tolvera://map/halfsquare?lat=%2035.6&lon=139.7", true, TSiteQuery::TWhat::HalfSquare},
+        {"tolvera://map/ground?lat=35.6", false, {}},
+        {"tolvera://map/ground?lat=abc&lon=139.7", false, {}},
+        {"tolvera://map/ground?lat=1e39&lon=139.7", false, {}},
+        {"tolvera://map/ground?lat=35,6&lon=139.7", false, {}},
+        {"tolvera://map/files?lat=35.6&lon=139.7", false, {}},
+        {"tolvera://other/ground?lat=35.6&lon=139.7", false, {}},
+        {"http://map/ground?lat=35.6&lon=139.7", false, {}},
+    };
+    for (const Case& c : cases) {
+        TSiteQuery query;
+        QString reason;
+        EXPECT_EQ(ParseSiteQuery(QUrl(QString::fromLatin1(c.url)), query, reason), c.ok) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(query.What, c.what) << c.url;
+        } else {
+            EXPECT_FALSE(reason.isEmpty()) << c.url;
+        }
+    }
+    TSiteQuery query;
+    QString reason;
+    ASSERT_TRUE(
+        ParseSiteQuery(QUrl("tolvera://map/ground?lat=35.6895&lon=139.6917"), query, reason));
+    EXPECT_EQ(query.Lat, 35.6895f);
+    EXPECT_EQ(query.Lon, 139.6917f);
+}
+
+} // namespace
