@@ -291,6 +291,60 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
     EXPECT_EQ(lines[9], QString());
 }
 
+// A record with more fields than the first line is an error row that loses nothing: the surplus,
+// as written (quotes and delimiters included), is in the last column when the output is read
+// back, and the rows around it are looked up as usual.
+TEST_F(LookupTool, ASurplusIsKeptAsWrittenInTheErrorRowsLastColumn) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
+    const struct {
+        const char* Name;
+        char Delimiter;
+        QByteArray Surplus; // after "35.6895<d>139.6917<d>"
+        std::string Kept;   // the last column, as read back
+        int Fields;
+    } cases[] = {
+        {"comma", ',', "Shinjuku,extra", "Shinjuku,extra", 4},
+        {"comma, quoted fields", ',', "\"Shin,juku\",\"say \"\"hi\"\"\",x",
+         "\"Shin,juku\",\"say \"\"hi\"\"\",x", 5},
+        {"tab", '\t', "Shinjuku\textra\t", "Shinjuku\textra\t", 5},
+        {"semicolon", ';', "Shinjuku;a;b", "Shinjuku;a;b", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray d(1, c.Delimiter);
+        const QByteArray input = "lat" + d + "lon" + d + "name\n" + "35.6895" + d + "139.6917" + d +
+                                 "Tokyo\n" + "35.6895" + d + "139.6917" + d + c.Surplus + "\n" +
+                                 "35.6895" + d + "139.6917" + d + "After\n";
+        const QString in = Write("surplus.csv", input);
+        const ToolRun run =
+            Lookup(English, {"--csv", in, "--table", Table(), "-o", File("out.csv")});
+        EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 3, looked up: 2, failed: 1")))
+            << run.Err.toStdString();
+        const QList<QByteArray> lines = Read("out.csv").split('\n');
+        ASSERT_EQ(lines.size(), 5) << Read("out.csv").constData();
+        const std::vector<std::string> error =
+            TestSupport::CsvFields(lines[2].toStdString(), c.Delimiter);
+        ASSERT_EQ(error.size(), 9u) << lines[2].constData();
+        EXPECT_EQ(error[0], "35.6895");
+        EXPECT_EQ(error[1], "139.6917");
+        EXPECT_EQ(error[2], c.Kept);
+        for (int i = 3; i <= 6; ++i)
+            EXPECT_EQ(error[i], "") << i;
+        EXPECT_EQ(error[7], "error");
+        EXPECT_EQ(error[8], "expected 3 fields, found " + std::to_string(c.Fields));
+        for (int row : {1, 3}) {
+            const std::vector<std::string> ok =
+                TestSupport::CsvFields(lines[row].toStdString(), c.Delimiter);
+            ASSERT_EQ(ok.size(), 9u) << lines[row].constData();
+            EXPECT_EQ(ok[2], row == 1 ? "Tokyo" : "After");
+            EXPECT_EQ(ok[5], "533945252");
+            EXPECT_EQ(ok[6], "1.2345");
+            EXPECT_EQ(ok[7], "ok");
+        }
+    }
+}
+
 TEST_F(LookupTool, BatchFromAFileToAFileWithoutHeader) {
     const QString in = Write("in.csv", "35.6895,139.6917,Shinjuku\n27.469591,136.266201,Sea\n");
     const ToolRun run = Lookup(English, {"--csv", in, "-o", File("out.csv")});
