@@ -3,10 +3,15 @@
 #include "app/TolveraUnit.h"
 #include "browser/EngineGraphics.h"
 #include "browser/ProgramScheme.h"
+#include "listwindow/Launch.h"
+#include "listwindow/ListWindow.h"
 #include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
+#include "site_panel/SiteAnswers.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
@@ -14,8 +19,9 @@ int main(int argc, char* argv[]) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The map page asks the program through a scheme of its own, known to the engine from the
-    // start.
-    TolveraUnit::RegisterProgramScheme();
+    // start; the site panel's answers are what it asks for.
+    TolveraUnit::RegisterProgramScheme(
+        [] { return std::make_unique<TolveraUnit::TSiteAnswers>(); });
     // The window first: the engine draws in software and makes its OpenGL state only as it starts.
     TolveraUnit::PrepareEngineGraphics();
     QApplication qtApplication(argc, argv);
@@ -32,6 +38,18 @@ int main(int argc, char* argv[]) {
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);
     Application->SetTitle(QStringLiteral("地盤増幅率の検索"));
+    // `Tolvera FILE` and `Tolvera --open FILE` open the list window beside the main window.
+    QStringList lists;
+    QString error;
+    if (!ListWindow::ListsFromArguments(QCoreApplication::arguments(), lists, error)) {
+        std::fprintf(stderr, "Tolvera: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
     Application->CreateForm(TolveraUnit::Form1);
+    ListWindow::AttachToMainWindow(TolveraUnit::Form1->Widget());
+    QTimer::singleShot(0, [lists] {
+        for (const QString& list : lists)
+            ListWindow::OpenListWindow(list);
+    });
     return Application->Run();
 }

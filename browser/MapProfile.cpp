@@ -1,7 +1,6 @@
 #include "browser/MapProfile.h"
 
 #include "browser/ProgramScheme.h"
-#include "site_panel/SiteQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +55,9 @@ TMapProfile& Instance() {
         TMapProfile made;
         made.Profile = MakeProfile(QCoreApplication::instance());
         if (ProgramSchemeRegistered()) {
-            made.Handler = new TProgramSchemeHandler(made.Profile);
+            const TProgramSchemeAnswersFactory& makeAnswers = ProgramSchemeAnswersFactory();
+            made.Handler =
+                new TProgramSchemeHandler(makeAnswers ? makeAnswers() : nullptr, made.Profile);
             made.Profile->installUrlSchemeHandler(ProgramSchemeName, made.Handler);
         }
         return made;

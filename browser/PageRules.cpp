@@ -1,6 +1,6 @@
 #include "browser/PageRules.h"
 
-#include "site_panel/SiteQuery.h"
+#include "browser/ProgramSchemeAnswers.h"
 
 #include <QDir>
 #include <QFileInfo>

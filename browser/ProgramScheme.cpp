@@ -1,10 +1,6 @@
 #include "browser/ProgramScheme.h"
 
 #include "browser/HostPage.h"
-#include "hazard/MeshInfoRequest.h"
-#include "hazard/ServiceSettings.h"
-#include "site_panel/SiteQuery.h"
-#include "site_panel/SiteReply.h"
 
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>
@@ -13,6 +9,11 @@
 namespace TolveraUnit {
 
 namespace {
+
+TProgramSchemeAnswersFactory& Factory() {
+    static TProgramSchemeAnswersFactory factory;
+    return factory;
+}
 
 void Reply(QWebEngineUrlRequestJob* job, const QByteArray& json) {
     auto* body = new QBuffer(job);
@@ -23,7 +24,8 @@ void Reply(QWebEngineUrlRequestJob* job, const QByteArray& json) {
 
 } // namespace
 
-void RegisterProgramScheme() {
+void RegisterProgramScheme(TProgramSchemeAnswersFactory makeAnswers) {
+    Factory() = std::move(makeAnswers);
     QWebEngineUrlScheme scheme(ProgramSchemeName);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
@@ -35,18 +37,19 @@ bool ProgramSchemeRegistered() {
            QByteArray(ProgramSchemeName);
 }
 
-TProgramSchemeHandler::TProgramSchemeHandler(QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent) {}
+const TProgramSchemeAnswersFactory& ProgramSchemeAnswersFactory() {
+    return Factory();
+}
+
+TProgramSchemeHandler::TProgramSchemeHandler(std::unique_ptr<TProgramSchemeAnswers> answers,
+                                             QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), FAnswers(std::move(answers)) {}
+
+TProgramSchemeHandler::~TProgramSchemeHandler() = default;
 
 void TProgramSchemeHandler::AddPage(THostPage* page) {
     FPages.removeAll(nullptr);
     FPages.append(page);
-}
-
-void TProgramSchemeHandler::SetServiceLimits(std::chrono::milliseconds connect,
-                                             std::chrono::milliseconds total) {
-    FGround.SetLimits(connect, total);
-    FHazard.SetLimits(connect, total);
 }
 
 bool TProgramSchemeHandler::FromMapPage(const QUrl& initiator) const {
@@ -61,32 +64,16 @@ void TProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    TSiteQuery query;
-    QString reason;
-    if (!ParseSiteQuery(job->requestUrl(), query, reason)) {
-        Reply(job, ErrorReply(reason));
+    if (!FAnswers) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (query.What == TSiteQuery::TWhat::HalfSquare) {
-        Reply(job, HalfSquareReply(query.Lat, query.Lon));
-        return;
-    }
-    // The service is asked only inside its area, as 取得 asks it.
-    if (!Hazard::InServiceArea(1, query.Lat, query.Lon)) {
-        Reply(job, ErrorReply(QStringLiteral("サービスの範囲外です")));
-        return;
-    }
-    const Hazard::SiteInfoKind kind = query.What == TSiteQuery::TWhat::Ground
-                                          ? Hazard::SiteInfoKind::Ground
-                                          : Hazard::SiteInfoKind::Hazard;
-    const std::string url = Hazard::MeshInfoUrl(Hazard::ServiceBaseUrl(),
-                                                Hazard::SiteInfoTarget(kind, query.Lat, query.Lon));
-    TLatestFetch& fetch = kind == Hazard::SiteInfoKind::Ground ? FGround : FHazard;
     // The page may give up on the request (a newer click) before the answer comes.
-    fetch.Fetch(url, [job = QPointer<QWebEngineUrlRequestJob>(job), kind](const TFetchOutcome& o) {
-        if (job)
-            Reply(job, SiteInfoReply(kind, o));
-    });
+    FAnswers->Answer(job->requestUrl(),
+                     [job = QPointer<QWebEngineUrlRequestJob>(job)](const QByteArray& json) {
+                         if (job)
+                             Reply(job, json);
+                     });
 }
 
 } // namespace TolveraUnit

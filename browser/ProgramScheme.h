@@ -1,36 +1,42 @@
 #pragma once
-// The program's own URL scheme, through which the map page asks the program for a site's values
-// and half square (SiteQuery.h): the page, a local file, cannot read the hazard service's replies
-// itself (they carry no CORS headers), so the program fetches them with its own client.
+// The program's own URL scheme, through which the map page asks the program for what a local file
+// cannot read itself (the hazard service's replies carry no CORS headers, so the program fetches
+// them with its own client).
 //
 // The engine lets the map page read the scheme's answers with XMLHttpRequest (not fetch).
-// Requests from any document but a map page are refused, and the page's requests never make the
-// program fetch more than one reply of each kind at a time (LatestFetch.h).
+// Requests from any document but a map page are refused here, before anything above the browser
+// sees them; what a map page's request is answered with is the answers' business
+// (ProgramSchemeAnswers.h).
 
-#include "site_panel/LatestFetch.h"
+#include "browser/ProgramSchemeAnswers.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWebEngineUrlSchemeHandler>
-#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace TolveraUnit {
 
 class THostPage;
 
+// Makes the answers when the map pages' profile is made; they live as long as it.
+using TProgramSchemeAnswersFactory = std::function<std::unique_ptr<TProgramSchemeAnswers>()>;
+
 // Registers the scheme with the engine: before the application object is created.
-void RegisterProgramScheme();
+void RegisterProgramScheme(TProgramSchemeAnswersFactory makeAnswers);
 bool ProgramSchemeRegistered();
 
 class TProgramSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    explicit TProgramSchemeHandler(QObject* parent = nullptr);
+    // Without answers, a map page's requests fail as unanswered.
+    explicit TProgramSchemeHandler(std::unique_ptr<TProgramSchemeAnswers> answers,
+                                   QObject* parent = nullptr);
+    ~TProgramSchemeHandler() override;
 
     // A page whose map page may ask (pages that are gone are forgotten).
     void AddPage(THostPage* page);
-    // Limits of each request to the hazard service (a few seconds by default).
-    void SetServiceLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -38,8 +44,10 @@ private:
     bool FromMapPage(const QUrl& initiator) const;
 
     QList<QPointer<THostPage>> FPages;
-    TLatestFetch FGround;
-    TLatestFetch FHazard;
+    std::unique_ptr<TProgramSchemeAnswers> FAnswers;
 };
+
+// The factory given to RegisterProgramScheme (empty when the scheme was not registered).
+const TProgramSchemeAnswersFactory& ProgramSchemeAnswersFactory();
 
 } // namespace TolveraUnit

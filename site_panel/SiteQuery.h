@@ -10,12 +10,12 @@
 // the one whose code 取得 shows for the same texts, and the service is asked the same position
 // that 取得 asks it.
 
+#include "browser/ProgramSchemeAnswers.h"
+
 #include <QString>
 #include <QUrl>
 
 namespace TolveraUnit {
-
-inline constexpr char ProgramSchemeName[] = "tolvera";
 
 struct TSiteQuery {
     enum class TWhat { Ground, Hazard, HalfSquare };

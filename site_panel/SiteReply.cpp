@@ -1,6 +1,6 @@
 #include "site_panel/SiteReply.h"
 
-#include "mesh/HalfSquareOutline.h"
+#include "mesh/HalfSquareGrid.h"
 #include "mesh/MeshCode.h"
 
 #include <QJsonArray>

@@ -82,7 +82,9 @@ struct ServiceRequest {
 // value; else one GeoJSON request for every field), then one for the hazard model.
 std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice);
 
-// The appended columns' names, in order (an empty choice: a local batch).
+// The appended columns' names, in order (an empty choice: a local batch): LocalColumnCount local
+// ones, the service's (ServiceRequests' columns, in order), then status and error.
+inline constexpr std::size_t LocalColumnCount = 4; // tokyo_lat, tokyo_lon, mesh_code, factor
 std::vector<std::string> AppendedColumns(const ServiceChoice& choice);
 
 } // namespace Sites

@@ -317,6 +317,14 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             status = text == StatusText(RowStatus::Error)    ? RowStatus::Error
                      : text == StatusText(RowStatus::NoData) ? RowStatus::NoData
                                                              : RowStatus::Ok;
+            if (settings.Row) {
+                // The earlier run's values, between the local columns and status and error.
+                texts.clear();
+                for (std::size_t c = layout.Columns + LocalColumnCount; c + 2 < columns; ++c)
+                    texts.push_back(writer.Codec().Decode(Unquoted(fields[c])).toStdString());
+                settings.Row(k, status, texts,
+                             writer.Codec().Decode(Unquoted(fields[columns - 1])));
+            }
         } else {
             QString message = rows[k].LookedUp()
                                   ? QString()
@@ -336,6 +344,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                 message += (message.isEmpty() ? QString() : QStringLiteral("; ")) + value.Error;
             }
             writer.Row(out, rows[k], texts, status, message);
+            if (settings.Row)
+                settings.Row(k, status, texts, message);
         }
         outcome.Unanswered += status == RowStatus::Unanswered;
         outcome.Failed += status == RowStatus::Error;

@@ -57,6 +57,13 @@ struct RemoteSettings {
     std::function<void(const RemoteProgress&)> Progress;
     // What the service made the run do (a wait it asked for, a refusal), one sentence each.
     std::function<void(const QString&)> Notice;
+    // Called from the writing thread for every row as it is written, in input order: its index
+    // among the data rows, its status, the service's values (UTF-8, one per service column of
+    // AppendedColumns, empty where not given) and its error text. A row taken over from the
+    // earlier run reports the values that run wrote. A window follows the run with it.
+    std::function<void(std::size_t row, RowStatus status, const std::vector<std::string>& values,
+                       const QString& error)>
+        Row;
 };
 
 struct RemoteOutcome : BatchOutcome {

@@ -1,10 +1,12 @@
 #pragma once
 // The two grids the table joins: the 250 m cells of the open data (JIS X 0410 quarter squares,
-// WGS 84) and the 500 m half squares of the table (the same grid read in the Tokyo Datum).
+// WGS 84), here, and the 500 m half squares of the table (the same grid read in the Tokyo Datum),
+// whose arithmetic lives with the window's (mesh/HalfSquareGrid.h).
 //
 // A cell is named by its primary square and its row and column inside it: 320 rows of 7.5"
 // and 320 columns of 11.25" per primary square of 40' x 1 degree.
 
+#include "mesh/HalfSquareGrid.h"
 #include "mesh/TokyoToWgs.h"
 
 #include <cstdint>
@@ -37,18 +39,11 @@ bool CellAt(long double lat, long double lon, TCell& cell);
 // west to east). False outside the grid.
 bool CellAtIndex(long long row, long long col, TCell& cell);
 
-// The Tokyo Datum centre of a 500 m half square given by its digits.
-struct THalfSquare {
-    int PrimaryLat, PrimaryLon, SecondaryLat, SecondaryLon, TertiaryLat, TertiaryLon, Half;
-    int Code() const;
-};
-void HalfSquareCentre(const THalfSquare& square, long double& lat, long double& lon);
-
-// The Tokyo Datum edges of a 500 m half square (15" of latitude by 22.5" of longitude).
-struct TBounds {
-    long double South, West, North, East;
-};
-TBounds HalfSquareBounds(const THalfSquare& square);
+// The half squares of the table: their digits, edges and centres are the grid's own (mesh/).
+using Mesh::HalfSquareCentre;
+using Mesh::HalfSquareEdges;
+using Mesh::THalfSquare;
+using Mesh::THalfSquareEdges;
 
 // The window's formula and its inverse live with the window's conversion (mesh/); the table
 // builder takes its half squares' centres back to WGS 84 with them.

@@ -114,7 +114,7 @@ int PolygonShares(const TGridPoint* corners, int count, TCellShare shares[MaxSha
 
 int HalfSquareShares(const THalfSquare& square, TCellShare shares[MaxShares], long double& residual,
                      const TCellValues* withData) {
-    const TBounds tokyo = HalfSquareBounds(square);
+    const THalfSquareEdges tokyo = HalfSquareEdges(square);
     // Counter-clockwise in the grid: south-west, south-east, north-east, north-west.
     const long double lats[4] = {tokyo.South, tokyo.South, tokyo.North, tokyo.North};
     const long double lons[4] = {tokyo.West, tokyo.East, tokyo.East, tokyo.West};

@@ -7,13 +7,14 @@
 #include "browser/MapProfile.h"
 #include "browser/ProgramScheme.h"
 #include "hazard/WireNumber.h"
-#include "mesh/HalfSquareOutline.h"
+#include "mesh/HalfSquareGrid.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TokyoToWgs.h"
 #include "rtl/Dialogs.h"
 #include "rtl/SysUtils.h"
 #include "script_bridge/Automation.h"
+#include "site_panel/SiteAnswers.h"
 #include "tests/browser/BrowserHarness.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
@@ -41,8 +42,10 @@ using namespace BrowserHarness;
 using TestSupport::FakeReply;
 using TestSupport::RecordedRequest;
 using TolveraUnit::Form1;
-using TolveraUnit::ProgramSchemeHandler;
 using namespace std::chrono_literals;
+
+// The site panel's answers of the map pages' profile, once it is made.
+TolveraUnit::TSiteAnswers* SiteAnswers = nullptr;
 
 namespace {
 
@@ -343,7 +346,7 @@ TEST_F(SitePanel, TheHalfSquaresCornersAreTheProgramsConversionOfItsGridLines) {
 }
 
 TEST_F(SitePanel, AnythingButAGoodReplyIsADashWithItsReason) {
-    ProgramSchemeHandler()->SetServiceLimits(1000ms, 1500ms);
+    SiteAnswers->SetServiceLimits(1000ms, 1500ms);
     struct Case {
         const char* name;
         std::function<FakeReply(double, double)> ground;
@@ -382,7 +385,7 @@ TEST_F(SitePanel, AnythingButAGoodReplyIsADashWithItsReason) {
         EXPECT_TRUE(Eval(Browser(), "tolveraSite.cell === null").toBool());
         EXPECT_EQ(panel["code"].toString(), CodeOfTypedPosition());
     }
-    ProgramSchemeHandler()->SetServiceLimits(5000ms, 10000ms);
+    SiteAnswers->SetServiceLimits(5000ms, 10000ms);
 }
 
 TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
@@ -590,7 +593,11 @@ TEST_F(SitePanel, ScreenshotsWithThePanelOpenAndFolded) {
 } // namespace
 
 int main(int argc, char** argv) {
-    TolveraUnit::RegisterProgramScheme();
+    TolveraUnit::RegisterProgramScheme([] {
+        auto answers = std::make_unique<TolveraUnit::TSiteAnswers>();
+        SiteAnswers = answers.get();
+        return answers;
+    });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApplication(argc, argv);
     testing::InitGoogleTest(&argc, argv);

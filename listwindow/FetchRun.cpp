@@ -1,0 +1,136 @@
+#include "listwindow/FetchRun.h"
+
+#include "listwindow/ListText.h"
+#include "mesh/MeshTable.h"
+#include "rtl/SysUtils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ListWindow {
+
+QString ResultsPath(const QString& listPath) {
+    const QFileInfo list(listPath);
+    const QString beside =
+        list.absoluteDir().filePath(QStringLiteral(".%1.tolvera-results").arg(list.fileName()));
+    if (QFileInfo(list.absolutePath()).isWritable())
+        return beside;
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/lists");
+    QDir().mkpath(cache);
+    const QByteArray key =
+        QCryptographicHash::hash(list.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
+}
+
+FetchRun::FetchRun(const QString& listPath, const FetchSettings& settings)
+    : FThread([this, listPath, settings] { Run(listPath, settings); }) {}
+
+FetchRun::~FetchRun() {
+    Stop();
+    FThread.join();
+}
+
+FetchRun::Update FetchRun::Take() {
+    std::lock_guard lock(FMutex);
+    Update update = std::move(FPending);
+    FPending = Update{};
+    FPending.Progress = update.Progress;
+    return update;
+}
+
+void FetchRun::Run(QString listPath, FetchSettings fetch) {
+    const QString results = ResultsPath(listPath);
+    const QString part = results + QStringLiteral(".part");
+    const auto fail = [&](const QString& what) {
+        std::lock_guard lock(FMutex);
+        FPending.Over = true;
+        FPending.Failure = what;
+    };
+    const int input = ::open(QFile::encodeName(listPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        fail(Text("%1 を読めません: %2", "cannot read %1: %2")
+                 .arg(listPath, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    // A part left by a run that never ended (a crash) holds its finished rows: it is the
+    // earlier output then.
+    const QString earlier = QFileInfo::exists(part) ? part : results;
+    const int previous = ::open(QFile::encodeName(earlier).constData(), O_RDONLY | O_CLOEXEC);
+    const QString written = earlier == part ? part + QStringLiteral(".next") : part;
+    int output = -1;
+    const Sites::OutputOpener opener = [&](std::string& error) {
+        output = ::open(QFile::encodeName(written).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (output < 0)
+            error = std::strerror(errno);
+        return output;
+    };
+
+    std::unique_ptr<TolveraUnit::TMeshTable> table;
+    if (!fetch.TablePath.isEmpty()) {
+        try {
+            table = std::make_unique<TolveraUnit::TMeshTable>(fetch.TablePath);
+        } catch (const Exception&) {
+            // The factors the window read when the list was opened stand; the run adds none.
+        }
+    }
+    Sites::RemoteSettings settings;
+    settings.Asked = WindowServiceChoice();
+    settings.BaseUrl = fetch.BaseUrl;
+    settings.Gap = fetch.Gap;
+    settings.Jobs = fetch.Jobs;
+    settings.Tries = fetch.Tries;
+    settings.Backoff = fetch.Backoff;
+    settings.Stop = &FStop;
+    settings.Progress = [this](const Sites::RemoteProgress& progress) {
+        std::lock_guard lock(FMutex);
+        FPending.Progress = progress;
+    };
+    settings.Notice = [this](const QString& notice) {
+        std::lock_guard lock(FMutex);
+        FPending.Notices.push_back(notice);
+    };
+    settings.Row = [this](std::size_t row, Sites::RowStatus status,
+                          const std::vector<std::string>& values, const QString& error) {
+        std::lock_guard lock(FMutex);
+        FPending.Rows.push_back({row, RowResult{true, status, values, error}});
+    };
+    Sites::RemoteOutcome outcome = Sites::RunRemoteBatch(input, previous, opener, table.get(),
+                                                         Sites::BatchOptions{}, settings);
+    ::close(input);
+    if (previous >= 0)
+        ::close(previous);
+    QString failure;
+    if (output >= 0 && (::fsync(output) != 0 || ::close(output) != 0)) {
+        outcome.WriteFailed = true;
+        outcome.SystemError = std::strerror(errno);
+    }
+    if (outcome.WriteFailed || outcome.ReadFailed) {
+        ::unlink(QFile::encodeName(written).constData());
+        failure = Text("結果を %1 に書けません: %2", "cannot write the results to %1: %2")
+                      .arg(written, QString::fromStdString(outcome.SystemError));
+    } else if (output >= 0) {
+        // The new results replace the old only once whole.
+        if (::rename(QFile::encodeName(written).constData(),
+                     QFile::encodeName(results).constData()) != 0)
+            failure = Text("結果を %1 に書けません: %2", "cannot write the results to %1: %2")
+                          .arg(results, QString::fromLocal8Bit(std::strerror(errno)));
+        else if (earlier == part)
+            ::unlink(QFile::encodeName(part).constData());
+    }
+    std::lock_guard lock(FMutex);
+    FPending.Over = true;
+    FPending.Outcome = std::move(outcome);
+    FPending.Failure = failure;
+}
+
+} // namespace ListWindow

@@ -1,0 +1,72 @@
+#pragma once
+// 「すべて取得」 in the background: the remote batch of the command-line tool (paced, a few
+// connections, bounded retries, the service's waits obeyed) run on a thread of its own over the
+// list's file, never on the window's thread. What it writes goes to a results file kept beside
+// the list, so that a stop, a crash or a closed window loses nothing: the next run takes the
+// finished rows over, as --resume does, and the window shows them again when the list is opened.
+//
+// The window polls: Take() hands over the rows finished since the last call and the progress,
+// in a few microseconds, so that the event loop never waits on the run.
+
+#include "listwindow/ListDocument.h"
+#include "sites/RemoteBatch.h"
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ListWindow {
+
+// Where the results of a list are kept until it is saved: beside the list when its folder can be
+// written, else in the user's cache folder.
+QString ResultsPath(const QString& listPath);
+
+struct FetchSettings {
+    std::string BaseUrl;
+    std::chrono::milliseconds Gap{100};
+    int Jobs = 1;
+    int Tries = 4;
+    std::chrono::milliseconds Backoff{500};
+    QString TablePath; // empty: no factors read (the window's own are kept)
+};
+
+class FetchRun {
+public:
+    struct Finished {
+        std::size_t Row;
+        RowResult Result;
+    };
+    struct Update {
+        std::vector<Finished> Rows;
+        Sites::RemoteProgress Progress;
+        std::vector<QString> Notices;
+        bool Over = false; // the run has ended (Outcome is set)
+        Sites::RemoteOutcome Outcome;
+        QString Failure; // the results file could not be written or the list not read
+    };
+
+    // Starts at once. The list is read again from its file; the results file of an earlier run
+    // (ResultsPath) is taken over.
+    FetchRun(const QString& listPath, const FetchSettings& settings);
+    ~FetchRun(); // stops and waits for the run
+
+    // No further request starts; the run writes the rows not asked as unanswered and ends.
+    void Stop() { FStop.store(true); }
+    bool Stopping() const { return FStop.load(); }
+
+    Update Take();
+
+private:
+    void Run(QString listPath, FetchSettings settings);
+
+    std::atomic<bool> FStop{false};
+    std::mutex FMutex;
+    Update FPending; // guarded by FMutex
+    std::thread FThread;
+};
+
+} // namespace ListWindow

@@ -1,0 +1,199 @@
+#include "listwindow/ListDocument.h"
+
+#include "listwindow/ListText.h"
+#include "sites/Batch.h"
+#include "sites/ListStart.h"
+#include "sites/RowWriter.h"
+#include "sites/TextEncoding.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ListWindow {
+
+Sites::ServiceChoice WindowServiceChoice() {
+    using Sites::ModelField;
+    return {{1, 2, 4},
+            {ModelField::Arv, ModelField::Avs, ModelField::Jcode, ModelField::Jname},
+            Sites::HazardModel::Y2024};
+}
+
+bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    auto reader = std::make_unique<Sites::RecordReader>(fd);
+    const bool read = reader->ReadAll();
+    ::close(fd);
+    if (!read && !reader->SystemError().empty()) {
+        error = QString::fromLocal8Bit(reader->SystemError().c_str());
+        return false;
+    }
+    Sites::ListStart start;
+    Sites::BatchOutcome outcome;
+    if (!Sites::StartList(*reader, Sites::BatchOptions{}, start, outcome)) {
+        error = !outcome.InputError.isEmpty()    ? outcome.InputError
+                : !outcome.ColumnError.isEmpty() ? outcome.ColumnError
+                                                 : QString::fromStdString(outcome.SystemError);
+        return false;
+    }
+    std::vector<Sites::SiteRow> rows;
+    for (const Sites::RecordSpan& span : start.Rows)
+        rows.emplace_back().Record = reader->Text(span);
+    for (Sites::RecordSpan span; reader->Next(span);)
+        rows.emplace_back().Record = reader->Text(span);
+    const Sites::Layout layout = start.ListLayout;
+    const char delimiter = reader->Format().Delimiter;
+    Sites::RowLocator(layout, delimiter).Locate(rows.data(), rows.size());
+    Mesh::FactorReader factors;
+    FTableBusy = table && !Sites::ReadFactors(*table, rows.data(), rows.size(), factors);
+
+    FHeader = start.Header ? std::string(reader->Text(*start.Header)) : std::string();
+    FColumnNames.clear();
+    Sites::TextCodec codec(reader->Format().TextEncoding);
+    std::vector<Sites::Field> fields;
+    if (start.Header)
+        Sites::SplitFields(FHeader, delimiter, fields);
+    for (std::size_t c = 0; c < layout.Columns; ++c)
+        FColumnNames.push_back(c < fields.size() ? codec.Decode(Sites::Unquoted(fields[c]))
+                                                 : QString());
+    FPath = path;
+    FLayout = layout;
+    FReader = std::move(reader);
+    FRows = std::move(rows);
+    FResults.assign(FRows.size(), RowResult{});
+    const std::vector<std::string> appended = Sites::AppendedColumns(WindowServiceChoice());
+    FServiceColumns.assign(appended.begin() + Sites::LocalColumnCount, appended.end() - 2);
+    return true;
+}
+
+QStringList ListDocument::Fields(std::size_t k) const {
+    std::vector<Sites::Field> fields;
+    Sites::SplitFields(FRows[k].Record, Format().Delimiter, fields);
+    Sites::TextCodec codec(Format().TextEncoding);
+    QStringList texts;
+    for (const Sites::Field& field : fields)
+        texts.push_back(codec.Decode(Sites::Unquoted(field)));
+    return texts;
+}
+
+std::optional<std::size_t> ListDocument::ServiceColumn(const std::string& name) const {
+    const auto found = std::find(FServiceColumns.begin(), FServiceColumns.end(), name);
+    if (found == FServiceColumns.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - FServiceColumns.begin());
+}
+
+void ListDocument::SetResult(std::size_t k, RowResult result) {
+    if (k >= FResults.size())
+        return;
+    result.Values.resize(FServiceColumns.size());
+    result.Asked = true;
+    FResults[k] = std::move(result);
+}
+
+std::size_t ListDocument::Askable() const {
+    return static_cast<std::size_t>(std::count_if(
+        FRows.begin(), FRows.end(), [](const Sites::SiteRow& row) { return row.LookedUp(); }));
+}
+
+std::size_t ListDocument::Answered() const {
+    std::size_t answered = 0;
+    for (std::size_t k = 0; k < FRows.size(); ++k)
+        answered += FRows[k].LookedUp() && FResults[k].Asked &&
+                    FResults[k].Status != Sites::RowStatus::Unanswered;
+    return answered;
+}
+
+Sites::RowStatus ListDocument::Status(std::size_t k) const {
+    return FResults[k].Asked ? FResults[k].Status : Sites::LocalStatus(FRows[k]);
+}
+
+QString ListDocument::Error(std::size_t k) const {
+    if (FResults[k].Asked)
+        return FResults[k].Error;
+    if (FRows[k].LookedUp())
+        return QString();
+    Sites::TextCodec codec(Format().TextEncoding);
+    return Sites::RowMessage(FRows[k], FLayout, Format().Delimiter, codec);
+}
+
+std::string ListDocument::CsvText() const {
+    const Sites::CsvFormat& format = Format();
+    Sites::RowWriter writer(format, FLayout);
+    std::string out;
+    writer.Header(out, FHeader, WindowServiceChoice());
+    const std::vector<std::string> none(FServiceColumns.size());
+    for (std::size_t k = 0; k < FRows.size(); ++k) {
+        const RowResult& result = FResults[k];
+        if (!result.Asked && FRows[k].LookedUp())
+            writer.Row(out, FRows[k], none, Sites::RowStatus::Unanswered, NotAskedText());
+        else
+            writer.Row(out, FRows[k], result.Asked ? result.Values : none, Status(k), Error(k));
+    }
+    return out;
+}
+
+std::size_t ListDocument::LoadResults(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    Sites::RecordReader earlier(fd);
+    const bool read = earlier.ReadAll();
+    ::close(fd);
+    const Sites::CsvFormat& format = Format();
+    QString error;
+    Sites::RecordSpan span;
+    if ((!read && !earlier.SystemError().empty()) ||
+        !earlier.FindFormat({format.TextEncoding, format.Delimiter}, error) || !earlier.Next(span))
+        return 0;
+    // The header as a record: without the byte-order mark and the line end.
+    Sites::RowWriter writer(format, FLayout);
+    std::string header;
+    writer.Header(header, FHeader, WindowServiceChoice());
+    header.erase(0, format.ByteOrderMark ? 3 : 0);
+    header.resize(header.size() - (format.CrLf ? 2 : 1));
+    if (earlier.Text(span) != header)
+        return 0;
+    const std::size_t first = FLayout.Columns + Sites::LocalColumnCount;
+    const std::size_t columns = first + FServiceColumns.size() + 2;
+    std::vector<Sites::Field> fields;
+    std::string echo;
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < FRows.size() && earlier.Next(span); ++k) {
+        const std::string_view record = earlier.Text(span);
+        Sites::SplitFields(record, format.Delimiter, fields);
+        echo.clear();
+        writer.Echo(echo, FRows[k].Record);
+        echo += format.Delimiter;
+        if (!span.LineEnd || fields.size() != columns || !record.starts_with(echo))
+            continue;
+        const std::string status = Sites::Unquoted(fields[columns - 2]);
+        RowResult result;
+        if (status == Sites::StatusText(Sites::RowStatus::Ok))
+            result.Status = Sites::RowStatus::Ok;
+        else if (status == Sites::StatusText(Sites::RowStatus::NoData))
+            result.Status = Sites::RowStatus::NoData;
+        else if (status == Sites::StatusText(Sites::RowStatus::Error))
+            result.Status = Sites::RowStatus::Error;
+        else
+            continue;
+        for (std::size_t c = first; c + 2 < columns; ++c)
+            result.Values.push_back(
+                writer.Codec().Decode(Sites::Unquoted(fields[c])).toStdString());
+        result.Error = writer.Codec().Decode(Sites::Unquoted(fields[columns - 1]));
+        SetResult(k, std::move(result));
+        ++taken;
+    }
+    return taken;
+}
+
+} // namespace ListWindow

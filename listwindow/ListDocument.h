@@ -1,0 +1,93 @@
+#pragma once
+// A site list as the list window holds it: the file's bytes, its format and columns, every row
+// located with its code and the table's factor at once, and what the hazard service answered for
+// each row so far. Written back as the remote batch writes it (the input columns byte for byte).
+// No widgets: the model and the background run stand on it.
+
+#include "sites/Columns.h"
+#include "sites/CsvFormat.h"
+#include "sites/OutputColumns.h"
+#include "sites/RecordReader.h"
+#include "sites/SiteRows.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TolveraUnit {
+class TMeshTable;
+}
+
+namespace ListWindow {
+
+// What the window asks the service for every row: the factor under model versions 1 and 2, the
+// 2020 model (version 4) with AVS30 and landform, the 2024 probabilities.
+Sites::ServiceChoice WindowServiceChoice();
+
+// One row's answer from the service, as the remote batch wrote it.
+struct RowResult {
+    bool Asked = false; // false: the service has not been asked for this row yet
+    Sites::RowStatus Status = Sites::RowStatus::Ok;
+    std::vector<std::string> Values; // UTF-8, one per service column
+    QString Error;
+};
+
+class ListDocument {
+public:
+    // Reads and locates the list; with a table, the factors too. False with the reason in `error`
+    // (the file cannot be read, is no text the program reads, its columns do not fit).
+    bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error);
+
+    const QString& Path() const { return FPath; }
+    const Sites::CsvFormat& Format() const { return FReader->Format(); }
+    const Sites::Layout& ListLayout() const { return FLayout; }
+    bool TableBusy() const { return FTableBusy; }
+
+    std::size_t RowCount() const { return FRows.size(); }
+    const Sites::SiteRow& Row(std::size_t k) const { return FRows[k]; }
+    // The input columns' names: the header's fields, or "" for a list without a header.
+    const QStringList& ColumnNames() const { return FColumnNames; }
+    // A row's input fields, decoded.
+    QStringList Fields(std::size_t k) const;
+
+    // The service's columns, as AppendedColumns names them, and a row's answer.
+    const std::vector<std::string>& ServiceColumns() const { return FServiceColumns; }
+    // The index among ServiceColumns of a column name, if the window asks for it.
+    std::optional<std::size_t> ServiceColumn(const std::string& name) const;
+    const RowResult& Result(std::size_t k) const { return FResults[k]; }
+    void SetResult(std::size_t k, RowResult result);
+    // Rows the service has answered in full (status other than unanswered), of those it can be
+    // asked for.
+    std::size_t Answered() const;
+    std::size_t Askable() const;
+
+    // The row's status and why, before and after the service was asked.
+    Sites::RowStatus Status(std::size_t k) const;
+    QString Error(std::size_t k) const;
+
+    // The whole list as the remote batch writes it, in the list's own format. A row the service
+    // has not been asked for yet is "unanswered", so that a later run (or the command-line
+    // tool's --resume) asks it.
+    std::string CsvText() const;
+
+    // Takes over the rows of an earlier output of this list (the remote batch's, or CsvText's)
+    // that stand for the row at the same place: the same header, the same input fields, a status
+    // other than unanswered. Returns how many; 0 for a file that is missing or of other columns.
+    std::size_t LoadResults(const QString& path);
+
+private:
+    QString FPath;
+    std::unique_ptr<Sites::RecordReader> FReader;
+    Sites::Layout FLayout;
+    std::string FHeader; // the header record, empty without one
+    QStringList FColumnNames;
+    std::vector<Sites::SiteRow> FRows;
+    std::vector<RowResult> FResults;
+    std::vector<std::string> FServiceColumns;
+    bool FTableBusy = false;
+};
+
+} // namespace ListWindow

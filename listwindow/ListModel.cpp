@@ -1,0 +1,257 @@
+#include "listwindow/ListModel.h"
+
+#include "listwindow/ListText.h"
+#include "mesh/MeshCode.h"
+#include "mesh/MeshTable.h"
+
+#include <QBrush>
+#include <QColor>
+#include <array>
+
+namespace ListWindow {
+
+namespace {
+
+enum class Added { Code, Factor, Service, Status };
+
+struct AddedColumn {
+    Added Kind;
+    const char* Service; // the service column shown (Added::Service)
+    const char* Japanese;
+    const char* English;
+    const char* JapaneseTip;
+    const char* EnglishTip;
+};
+
+constexpr std::array<AddedColumn, 12> AddedColumns{{
+    {Added::Code, "", "メッシュコード", "Mesh code",
+     "500 m 半メッシュ (JIS X 0410) の 9 桁のコード。位置を日本測地系 (Tokyo Datum) "
+     "に換算して求めたもの",
+     "The 9-digit code of the 500 m half grid square (JIS X 0410) holding the position, after "
+     "conversion to the Tokyo Datum"},
+    {Added::Factor, "", "500mメッシュ", "500 m mesh",
+     "ローカルの表 500Mesh.dat がそのコードに持つ地盤増幅率",
+     "The amplification factor the local table 500Mesh.dat holds for the code"},
+    {Added::Service, "jshis_v1", "J-SHIS V1", "J-SHIS V1",
+     "J-SHIS (地震ハザードステーション) が地盤モデル V1 で返す地盤増幅率",
+     "The amplification factor the J-SHIS hazard service gives under its model version 1"},
+    {Added::Service, "jshis_v2", "J-SHIS V2", "J-SHIS V2",
+     "J-SHIS が地盤モデル V2 で返す地盤増幅率",
+     "The amplification factor the J-SHIS hazard service gives under its model version 2"},
+    {Added::Service, "jshis_v4", "ARV (2020)", "ARV (2020)",
+     "J-SHIS の 2020 年地盤モデルによる表層地盤増幅率 (工学的基盤から地表)",
+     "The surface-ground amplification factor of the J-SHIS 2020 ground model"},
+    {Added::Service, "jshis_v4_avs", "AVS30 (m/s)", "AVS30 (m/s)",
+     "J-SHIS の 2020 年地盤モデルによる地表から 30 m までの平均 S 波速度",
+     "The average S-wave velocity of the top 30 m, J-SHIS 2020 ground model"},
+    {Added::Service, "jshis_v4_jname", "微地形", "Landform",
+     "J-SHIS の 2020 年地盤モデルの微地形区分",
+     "The landform class of the J-SHIS 2020 ground model"},
+    {Added::Service, "t30_i45_ps", "震度5弱 30年", "30 yr ≥ 5-",
+     "J-SHIS 2024 年版: 30 年以内に震度5弱以上となる確率",
+     "J-SHIS 2024: probability of seismic intensity 5- or more within 30 years"},
+    {Added::Service, "t30_i50_ps", "震度5強 30年", "30 yr ≥ 5+",
+     "J-SHIS 2024 年版: 30 年以内に震度5強以上となる確率",
+     "J-SHIS 2024: probability of seismic intensity 5+ or more within 30 years"},
+    {Added::Service, "t30_i55_ps", "震度6弱 30年", "30 yr ≥ 6-",
+     "J-SHIS 2024 年版: 30 年以内に震度6弱以上となる確率",
+     "J-SHIS 2024: probability of seismic intensity 6- or more within 30 years"},
+    {Added::Service, "t30_i60_ps", "震度6強 30年", "30 yr ≥ 6+",
+     "J-SHIS 2024 年版: 30 年以内に震度6強以上となる確率",
+     "J-SHIS 2024: probability of seismic intensity 6+ or more within 30 years"},
+    {Added::Status, "", "状態", "Status", "この行の結果: OK、データなし、エラー、未照会 (理由つき)",
+     "What became of the row: OK, no data, error or not answered, with the reason"},
+}};
+
+QString StatusWord(const ListDocument& document, std::size_t row) {
+    const RowResult& result = document.Result(row);
+    switch (document.Status(row)) {
+    case Sites::RowStatus::Ok:
+        return result.Asked || !document.Row(row).LookedUp() ? Text("OK", "OK")
+                                                             : Text("未照会", "not asked");
+    case Sites::RowStatus::NoData:
+        return Text("データなし", "no data");
+    case Sites::RowStatus::Error:
+        return Text("エラー", "error");
+    case Sites::RowStatus::Unanswered:
+        return Text("未回答", "unanswered");
+    }
+    return {};
+}
+
+QColor StatusColour(Sites::RowStatus status, bool asked) {
+    switch (status) {
+    case Sites::RowStatus::Ok:
+        return asked ? QColor(0xe6, 0xf4, 0xe6) : QColor();
+    case Sites::RowStatus::NoData:
+        return QColor(0xee, 0xee, 0xee);
+    case Sites::RowStatus::Error:
+        return QColor(0xfb, 0xdc, 0xdc);
+    case Sites::RowStatus::Unanswered:
+        return QColor(0xfd, 0xf0, 0xd0);
+    }
+    return {};
+}
+
+} // namespace
+
+void ListModel::SetDocument(ListDocument* document) {
+    beginResetModel();
+    FDocument = document;
+    endResetModel();
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !FDocument ? 0 : static_cast<int>(FDocument->RowCount());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !FDocument
+               ? 0
+               : FirstAddedColumn() + static_cast<int>(AddedColumns.size());
+}
+
+int ListModel::FirstAddedColumn() const {
+    return FDocument ? static_cast<int>(FDocument->ListLayout().Columns) : 0;
+}
+
+QString ListModel::Cell(std::size_t row, int column) const {
+    const ListDocument& document = *FDocument;
+    if (column < FirstAddedColumn()) {
+        const QStringList fields = document.Fields(row);
+        return column < fields.size() ? fields[column] : QString();
+    }
+    const AddedColumn& added = AddedColumns[static_cast<std::size_t>(column - FirstAddedColumn())];
+    const Sites::SiteRow& site = document.Row(row);
+    switch (added.Kind) {
+    case Added::Code: {
+        if (!site.LookedUp())
+            return {};
+        char code[TolveraUnit::HalfMeshCodeLength];
+        Mesh::CodeDigits(site.Site.Code, code);
+        return QString::fromLatin1(code, sizeof code);
+    }
+    case Added::Factor: {
+        if (!site.LookedUp() || site.Site.Status != Mesh::SiteStatus::Factor)
+            return {};
+        char factor[6];
+        return QString::fromLatin1(factor, TolveraUnit::FactorDigits(site.Site.Record, factor));
+    }
+    case Added::Service: {
+        const RowResult& result = document.Result(row);
+        const std::optional<std::size_t> at = document.ServiceColumn(added.Service);
+        return result.Asked && at && *at < result.Values.size()
+                   ? QString::fromStdString(result.Values[*at])
+                   : QString();
+    }
+    case Added::Status: {
+        const QString error = document.Error(row);
+        return error.isEmpty() ? StatusWord(document, row)
+                               : StatusWord(document, row) + QStringLiteral(": ") + error;
+    }
+    }
+    return {};
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (!FDocument || !index.isValid())
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(row, index.column());
+    case Qt::ToolTipRole:
+        return index.column() == StatusColumn() ? QVariant(Cell(row, index.column())) : QVariant();
+    case Qt::BackgroundRole: {
+        const QColor colour = StatusColour(FDocument->Status(row), FDocument->Result(row).Asked);
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case SortRole: {
+        const QString text = Cell(row, index.column());
+        bool number = false;
+        const double value = text.toDouble(&number);
+        return number ? QVariant(value) : QVariant(text);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (!FDocument || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < FirstAddedColumn()) {
+        const QString name = FDocument->ColumnNames().value(section);
+        const QString shown = !name.isEmpty() ? name : Text("列 %1", "Column %1").arg(section + 1);
+        if (role == Qt::DisplayRole)
+            return shown;
+        if (role == Qt::ToolTipRole) {
+            const Sites::Layout& layout = FDocument->ListLayout();
+            if (static_cast<std::size_t>(section) == layout.Latitude)
+                return Text("リストの列: 緯度 (WGS 84、十進の度)",
+                            "The list's column: latitude (WGS 84, decimal degrees)");
+            if (static_cast<std::size_t>(section) == layout.Longitude)
+                return Text("リストの列: 経度 (WGS 84、十進の度)",
+                            "The list's column: longitude (WGS 84, decimal degrees)");
+            return Text("リストの列 (そのまま)", "The list's own column, as it came");
+        }
+        return {};
+    }
+    const std::size_t at = static_cast<std::size_t>(section - FirstAddedColumn());
+    if (at >= AddedColumns.size())
+        return {};
+    const AddedColumn& added = AddedColumns[at];
+    if (role == Qt::DisplayRole)
+        return Text(added.Japanese, added.English);
+    if (role == Qt::ToolTipRole)
+        return Text(added.JapaneseTip, added.EnglishTip);
+    return {};
+}
+
+void ListModel::RowsChanged(std::size_t first, std::size_t last) {
+    if (!FDocument || first > last)
+        return;
+    emit dataChanged(index(static_cast<int>(first), FirstAddedColumn()),
+                     index(static_cast<int>(last), columnCount() - 1));
+}
+
+ListFilter::ListFilter(QObject* parent) : QSortFilterProxyModel(parent) {
+    setSortRole(SortRole);
+}
+
+void ListFilter::SetShow(Show show) {
+    FShow = show;
+    invalidateFilter();
+}
+
+bool ListFilter::filterAcceptsRow(int row, const QModelIndex&) const {
+    if (FShow == Show::All)
+        return true;
+    const auto* model = static_cast<const ListModel*>(sourceModel());
+    const ListDocument* document = model ? model->Document() : nullptr;
+    if (!document)
+        return true;
+    const Sites::RowStatus status = document->Status(static_cast<std::size_t>(row));
+    return FShow == Show::Errors
+               ? status == Sites::RowStatus::Error || status == Sites::RowStatus::Unanswered
+               : status == Sites::RowStatus::NoData;
+}
+
+bool ListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    // Numbers before texts, empty cells last: a sorted column reads as a list of values.
+    const QVariant a = left.data(SortRole);
+    const QVariant b = right.data(SortRole);
+    const bool aNumber = a.typeId() == QMetaType::Double;
+    const bool bNumber = b.typeId() == QMetaType::Double;
+    if (aNumber && bNumber)
+        return a.toDouble() < b.toDouble();
+    if (aNumber != bNumber)
+        return aNumber;
+    const QString at = a.toString();
+    const QString bt = b.toString();
+    if (at.isEmpty() != bt.isEmpty())
+        return bt.isEmpty();
+    return QString::localeAwareCompare(at, bt) < 0;
+}
+
+} // namespace ListWindow

@@ -1,0 +1,465 @@
+#include "listwindow/ListWindow.h"
+
+#include "hazard/ServiceSettings.h"
+#include "listwindow/ListText.h"
+#include "mesh/MeshTable.h"
+#include "mesh/TableLocation.h"
+#include "rtl/SysUtils.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTableView>
+#include <algorithm>
+
+namespace ListWindow {
+
+namespace {
+
+// "1:43", "1:02:03"
+QString Duration(double seconds) {
+    const auto total = static_cast<long long>(seconds + 0.5);
+    const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
+    return h > 0 ? QStringLiteral("%1:%2:%3")
+                       .arg(h)
+                       .arg(m, 2, 10, QLatin1Char('0'))
+                       .arg(s, 2, 10, QLatin1Char('0'))
+                 : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+QString ProgressLine(const Sites::RemoteProgress& p) {
+    const QString left = p.DoneThisRun > 0 && p.Seconds > 0
+                             ? Duration(static_cast<double>(p.Total - std::min(p.Done, p.Total)) *
+                                        p.Seconds / static_cast<double>(p.DoneThisRun))
+                             : QStringLiteral("--:--");
+    return Text("%1 / %2 件  残り %3", "%1 of %2 rows  %3 left").arg(p.Done).arg(p.Total).arg(left);
+}
+
+QString TablePath() {
+    return TolveraUnit::FindTable(QCoreApplication::applicationDirPath());
+}
+
+} // namespace
+
+Window::Window(QWidget* parent)
+    : QMainWindow(parent), FModel(new ListModel(this)), FFilter(new ListFilter(this)),
+      FTable(new QTableView(this)), FProgress(new QProgressBar(this)),
+      FProgressText(new QLabel(this)), FCounts(new QLabel(this)),
+      FStopButton(new QPushButton(Text("中止", "Stop"), this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
+    FFetch.BaseUrl = Hazard::ServiceBaseUrl().toStdString();
+    FFilter->setSourceModel(FModel);
+    FTable->setModel(FFilter);
+    FTable->setSortingEnabled(true);
+    FTable->sortByColumn(-1, Qt::AscendingOrder); // the file's order until a header is clicked
+    FTable->setSelectionBehavior(QAbstractItemView::SelectItems);
+    FTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTable->setWordWrap(false);
+    FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 6);
+    FTable->horizontalHeader()->setSectionsMovable(false);
+    setCentralWidget(FTable);
+
+    statusBar()->addWidget(FCounts, 1);
+    statusBar()->addPermanentWidget(FProgressText);
+    statusBar()->addPermanentWidget(FProgress);
+    statusBar()->addPermanentWidget(FStopButton);
+    FProgress->setFixedWidth(180);
+    FProgress->hide();
+    FProgressText->hide();
+    FStopButton->hide();
+    connect(FStopButton, &QPushButton::clicked, this, [this] { StopFetch(); });
+
+    BuildMenus();
+    FPoll.setInterval(50);
+    connect(&FPoll, &QTimer::timeout, this, [this] { Poll(); });
+    resize(1000, 640);
+    UpdateTitle();
+    UpdateActions();
+}
+
+Window::~Window() {
+    // The run ends before the document it reports to: the results it wrote stay beside the list.
+    FRun.reset();
+    // The view outlives the document (Qt's children go last): it must not read it meanwhile.
+    FModel->SetDocument(nullptr);
+}
+
+void Window::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(Text("ファイル(&F)", "&File"));
+    FOpen = file->addAction(Text("開く(&O)...", "&Open..."), this, [this] { ChooseAndOpen(); });
+    FOpen->setShortcut(QKeySequence::Open);
+    FSave = file->addAction(Text("保存(&S)", "&Save"), this, [this] { Save(); });
+    FSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    FSaveAs =
+        file->addAction(Text("名前を付けて保存(&A)...", "Save &As..."), this, [this] { SaveAs(); });
+    FSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QMenu* exportMenu = file->addMenu(Text("書き出し(&E)", "&Export"));
+    exportMenu->setEnabled(false); // GeoJSON, KML and the map's picture are to come
+    QAction* print = file->addAction(Text("印刷(&P)...", "&Print..."));
+    print->setShortcut(QKeySequence::Print);
+    print->setEnabled(false);
+    file->addSeparator();
+    QAction* close = file->addAction(Text("閉じる(&C)", "&Close"), this, [this] { this->close(); });
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+
+    QMenu* fetch = menuBar()->addMenu(Text("取得(&G)", "&Lookup"));
+    FFetchAll = fetch->addAction(Text("すべて取得", "Look Up All"), this, [this] { StartFetch(); });
+    FFetchAll->setShortcut(QKeySequence(Qt::Key_F5));
+    FStop = fetch->addAction(Text("中止", "Stop"), this, [this] { StopFetch(); });
+    FResume = fetch->addAction(Text("再開", "Resume"), this, [this] { StartFetch(); });
+
+    QMenu* view = menuBar()->addMenu(Text("表示(&V)", "&View"));
+    auto* shown = new QActionGroup(this);
+    const std::pair<ListFilter::Show, QString> choices[] = {
+        {ListFilter::Show::All, Text("すべての行", "All Rows")},
+        {ListFilter::Show::Errors, Text("エラーの行だけ", "Errors Only")},
+        {ListFilter::Show::NoData, Text("データなしの行だけ", "No Data Only")}};
+    for (const auto& [show, label] : choices) {
+        QAction* action =
+            view->addAction(label, this, [this, show = show] { FFilter->SetShow(show); });
+        action->setCheckable(true);
+        action->setChecked(show == ListFilter::Show::All);
+        shown->addAction(action);
+    }
+
+    auto* copy = new QAction(Text("コピー", "Copy"), FTable);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
+    FTable->addAction(copy);
+}
+
+bool Window::Load(const QString& path, QString& error) {
+    if (FRun) {
+        error = Text("取得の実行中は別のリストを開けません", "a lookup is running");
+        return false;
+    }
+    auto document = std::make_unique<ListDocument>();
+    std::unique_ptr<TolveraUnit::TMeshTable> table;
+    const QString tablePath = TablePath();
+    if (!tablePath.isEmpty()) {
+        try {
+            table = std::make_unique<TolveraUnit::TMeshTable>(tablePath);
+        } catch (const Exception&) {
+            // Without a table the codes still show; the factor column stays empty.
+        }
+    }
+    if (!document->Load(path, table.get(), error))
+        return false;
+    FFetch.TablePath = tablePath;
+    const std::size_t restored = document->LoadResults(ResultsPath(path));
+    FModel->SetDocument(nullptr);
+    FDocument = std::move(document);
+    FModel->SetDocument(FDocument.get());
+    FTable->resizeColumnsToContents();
+    FUnsaved = restored > 0;
+    FSavedPath.clear();
+    UpdateTitle();
+    UpdateActions();
+    ShowCounts();
+    return true;
+}
+
+void Window::UpdateTitle() {
+    const QString name =
+        FDocument ? QFileInfo(FDocument->Path()).fileName() : Text("(なし)", "(none)");
+    setWindowTitle(
+        QStringLiteral("地点一覧 — %1%2").arg(name, FUnsaved ? QStringLiteral(" *") : QString()));
+}
+
+void Window::UpdateActions() {
+    const bool open = FDocument != nullptr;
+    const bool running = FRun != nullptr;
+    FSave->setEnabled(open);
+    FSaveAs->setEnabled(open);
+    FFetchAll->setEnabled(open && !running);
+    FStop->setEnabled(running && !FRun->Stopping());
+    FResume->setEnabled(open && !running && FDocument->Answered() > 0 &&
+                        FDocument->Answered() < FDocument->Askable());
+}
+
+void Window::ShowCounts() {
+    if (!FDocument)
+        return;
+    std::size_t errors = 0, noData = 0;
+    for (std::size_t k = 0; k < FDocument->RowCount(); ++k) {
+        const Sites::RowStatus status = FDocument->Status(k);
+        errors += status == Sites::RowStatus::Error;
+        noData += status == Sites::RowStatus::NoData;
+    }
+    FCounts->setText(Text("%1 行  取得済み %2  エラー %3  データなし %4",
+                          "%1 rows  %2 answered  %3 errors  %4 no data")
+                         .arg(FDocument->RowCount())
+                         .arg(FDocument->Answered())
+                         .arg(errors)
+                         .arg(noData));
+}
+
+void Window::ChooseAndOpen() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, Text("地点一覧を開く", "Open a Site List"), QString(),
+                                     Text("地点一覧 (*.csv *.txt *.tsv);;すべてのファイル (*)",
+                                          "Site lists (*.csv *.txt *.tsv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    if (!FDocument) {
+        QString error;
+        if (!Load(path, error))
+            QMessageBox::warning(
+                this, windowTitle(),
+                Text("%1 を開けません: %2", "cannot open %1: %2").arg(path, error));
+        return;
+    }
+    OpenListWindow(path, this);
+}
+
+QString Window::ProposedSavePath() const {
+    if (!FDocument)
+        return {};
+    const QFileInfo list(FDocument->Path());
+    const QString suffix = list.suffix().isEmpty() ? QStringLiteral("csv") : list.suffix();
+    return list.absoluteDir().filePath(list.completeBaseName() + QStringLiteral("_結果.") + suffix);
+}
+
+bool Window::SaveTo(const QString& path, QString& error) {
+    QSaveFile file(path);
+    const std::string text = FDocument->CsvText();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    FSavedPath = path;
+    FUnsaved = false;
+    // Once a saved file holds every answer, nothing is left to resume.
+    if (FDocument->Answered() == FDocument->Askable())
+        QFile::remove(ResultsPath(FDocument->Path()));
+    UpdateTitle();
+    return true;
+}
+
+bool Window::Save() {
+    if (!FDocument)
+        return false;
+    if (FSavedPath.isEmpty())
+        return SaveAs();
+    QString error;
+    if (SaveTo(FSavedPath, error))
+        return true;
+    QMessageBox::warning(
+        this, windowTitle(),
+        Text("%1 に保存できません: %2", "cannot save %1: %2").arg(FSavedPath, error));
+    return false;
+}
+
+bool Window::SaveAs() {
+    if (!FDocument)
+        return false;
+    QFileDialog dialog(this, Text("結果を保存", "Save the Results"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(Text("CSV (*.csv *.txt *.tsv)", "CSV (*.csv *.txt *.tsv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    const QFileInfo proposed(FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString path = dialog.selectedFiles().constFirst();
+    // The client's own file is replaced only when the user says so in as many words.
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(FDocument->Path()).canonicalFilePath() &&
+        QMessageBox::question(this, windowTitle(),
+                              Text("%1 は開いているリストそのものです。結果で置き換えますか?",
+                                   "%1 is the list itself. Replace it with the results?")
+                                  .arg(path),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    QString error;
+    if (SaveTo(path, error))
+        return true;
+    QMessageBox::warning(this, windowTitle(),
+                         Text("%1 に保存できません: %2", "cannot save %1: %2").arg(path, error));
+    return false;
+}
+
+QString Window::SelectionText() const {
+    const QModelIndexList selected = FTable->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return {};
+    int top = selected.first().row(), bottom = top, left = selected.first().column(), right = left;
+    for (const QModelIndex& index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column) {
+            const QModelIndex index = FFilter->index(row, column);
+            QString cell =
+                FTable->selectionModel()->isSelected(index) ? index.data().toString() : QString();
+            // A tab or a line break inside a cell would split it in the spreadsheet.
+            cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cell.remove(QLatin1Char('\r'));
+            cells.push_back(cell);
+        }
+        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void Window::CopySelection() {
+    const QString text = SelectionText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void Window::StartFetch() {
+    if (!FDocument || FRun)
+        return;
+    FRun = std::make_unique<FetchRun>(FDocument->Path(), FFetch);
+    FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
+    FProgress->setValue(0);
+    FProgressText->setText(Text("取得を始めています...", "Starting..."));
+    FProgress->show();
+    FProgressText->show();
+    FStopButton->show();
+    FStopButton->setEnabled(true);
+    FPoll.start();
+    UpdateActions();
+}
+
+void Window::StopFetch() {
+    if (!FRun)
+        return;
+    FRun->Stop();
+    FStopButton->setEnabled(false);
+    FProgressText->setText(Text("中止しています...", "Stopping..."));
+    UpdateActions();
+}
+
+void Window::Poll() {
+    if (!FRun)
+        return;
+    FetchRun::Update update = FRun->Take();
+    if (!update.Rows.empty()) {
+        std::size_t first = update.Rows.front().Row, last = first;
+        for (FetchRun::Finished& finished : update.Rows) {
+            first = std::min(first, finished.Row);
+            last = std::max(last, finished.Row);
+            FDocument->SetResult(finished.Row, std::move(finished.Result));
+        }
+        last = std::min(last, FDocument->RowCount() - 1);
+        FModel->RowsChanged(first, last);
+        FUnsaved = true;
+        UpdateTitle();
+        ShowCounts();
+    }
+    const Sites::RemoteProgress& progress = update.Progress;
+    if (progress.Total > 0) {
+        FProgress->setRange(0, static_cast<int>(progress.Total));
+        FProgress->setValue(static_cast<int>(std::min(progress.Done, progress.Total)));
+        if (!FRun->Stopping())
+            FProgressText->setText(ProgressLine(progress));
+    }
+    for (const QString& notice : update.Notices)
+        statusBar()->showMessage(notice, 10000);
+    if (!update.Over)
+        return;
+    FPoll.stop();
+    FRun.reset();
+    FStopButton->hide();
+    FProgress->hide();
+    const std::size_t unanswered = FDocument->Askable() - FDocument->Answered();
+    QString line = !update.Failure.isEmpty()              ? update.Failure
+                   : !update.Outcome.StopReason.isEmpty() ? update.Outcome.StopReason
+                   : unanswered > 0 ? Text("%1 行が未回答です。「再開」で続きを取得します",
+                                           "%1 rows unanswered: Resume asks them")
+                                          .arg(unanswered)
+                                    : Text("すべての行を取得しました", "every row looked up");
+    FProgressText->setText(line);
+    UpdateActions();
+    ShowCounts();
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    if (FUnsaved && FDocument) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            this, windowTitle(),
+            Text("%1 の結果はまだ保存されていません。保存しますか?",
+                 "The results of %1 are not saved. Save them?")
+                .arg(QFileInfo(FDocument->Path()).fileName()),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !Save())) {
+            event->ignore();
+            return;
+        }
+        if (answer == QMessageBox::Discard) {
+            FRun.reset();
+            QFile::remove(ResultsPath(FDocument->Path()));
+        }
+    }
+    FRun.reset();
+    event->accept();
+}
+
+void Window::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Window::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        if (!FDocument) {
+            QString error;
+            if (!Load(url.toLocalFile(), error))
+                QMessageBox::warning(this, windowTitle(),
+                                     Text("%1 を開けません: %2", "cannot open %1: %2")
+                                         .arg(url.toLocalFile(), error));
+        } else {
+            OpenListWindow(url.toLocalFile(), this);
+        }
+    }
+    event->acceptProposedAction();
+}
+
+Window* OpenListWindow(const QString& path, QWidget* parent) {
+    auto* window = new Window();
+    QString error;
+    if (!window->Load(path, error)) {
+        delete window;
+        QMessageBox::warning(parent, QStringLiteral("地点一覧"),
+                             Text("%1 を開けません: %2", "cannot open %1: %2").arg(path, error));
+        return nullptr;
+    }
+    window->show();
+    return window;
+}
+
+} // namespace ListWindow

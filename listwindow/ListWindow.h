@@ -1,0 +1,103 @@
+#pragma once
+// The 地点一覧 window: one site list, its table, 「すべて取得」 in the background, saving and
+// export. A top-level window of its own beside the main window, which stays as it is.
+
+#include "listwindow/FetchRun.h"
+#include "listwindow/ListDocument.h"
+#include "listwindow/ListModel.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace ListWindow {
+
+class Window : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    // Opens the list in this window. False with the reason in `error`; the window then shows what
+    // it showed before.
+    bool Load(const QString& path, QString& error);
+
+    // Where 「すべて取得」 asks and how politely (the settings' service by default).
+    void SetFetchSettings(const FetchSettings& settings) { FFetch = settings; }
+
+    ListDocument* Document() const { return FDocument.get(); }
+    ListModel* Model() const { return FModel; }
+    ListFilter* Filter() const { return FFilter; }
+    QTableView* Table() const { return FTable; }
+    QProgressBar* Progress() const { return FProgress; }
+    QLabel* ProgressText() const { return FProgressText; }
+    bool Fetching() const { return FRun != nullptr; }
+    // Results that no file holds yet but the results file beside the list.
+    bool Unsaved() const { return FUnsaved; }
+    const QString& SavedPath() const { return FSavedPath; }
+
+    // The menu's actions, for the keys and for tests.
+    QAction* OpenAction() const { return FOpen; }
+    QAction* SaveAction() const { return FSave; }
+    QAction* SaveAsAction() const { return FSaveAs; }
+    QAction* FetchAction() const { return FFetchAll; }
+    QAction* StopAction() const { return FStop; }
+    QAction* ResumeAction() const { return FResume; }
+
+    // Writes the list with its results; false with the reason.
+    bool SaveTo(const QString& path, QString& error);
+    // The file name the first 保存 proposes: NAME_結果.EXT beside the list.
+    QString ProposedSavePath() const;
+    // The selected cells as tab-separated lines, as Excel pastes them.
+    QString SelectionText() const;
+
+    void StartFetch();
+    void StopFetch();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus();
+    void ChooseAndOpen();
+    bool Save();
+    bool SaveAs();
+    void CopySelection();
+    void Poll();
+    void UpdateTitle();
+    void UpdateActions();
+    void ShowCounts();
+
+    std::unique_ptr<ListDocument> FDocument;
+    ListModel* FModel;
+    ListFilter* FFilter;
+    QTableView* FTable;
+    QProgressBar* FProgress;
+    QLabel* FProgressText;
+    QLabel* FCounts;
+    QPushButton* FStopButton;
+    QAction* FOpen = nullptr;
+    QAction* FSave = nullptr;
+    QAction* FSaveAs = nullptr;
+    QAction* FFetchAll = nullptr;
+    QAction* FStop = nullptr;
+    QAction* FResume = nullptr;
+    FetchSettings FFetch;
+    std::unique_ptr<FetchRun> FRun;
+    QTimer FPoll;
+    bool FUnsaved = false;
+    QString FSavedPath;
+};
+
+// Opens a list in a window of its own (shown), or says why not in a message box over `parent`.
+Window* OpenListWindow(const QString& path, QWidget* parent = nullptr);
+
+} // namespace ListWindow

@@ -1,0 +1,413 @@
+// The list window as a user works it: a CP932 list opened, its codes and factors at once, the
+// table sorted, filtered and copied, 「すべて取得」 against a fake hazard service with progress,
+// stop and resume, the results kept beside the list, and 保存 through the save dialog.
+
+#include "listwindow/ListWindow.h"
+#include "listwindow/Launch.h"
+#include "listwindow/ListText.h"
+#include "mesh/SiteLookup.h"
+#include "sites/TextEncoding.h"
+#include "tests/mesh/TestTables.h"
+#include "tests/support/FakeHazardService.h"
+#include "tests/support/GeoJsonReplies.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using TestSupport::FakeHazardService;
+using TestSupport::FakeReply;
+using TestSupport::RecordedRequest;
+
+QByteArray Cp932(const QString& text) {
+    Sites::TextCodec codec(Sites::Encoding::Cp932);
+    std::string out;
+    codec.Encode(text, out);
+    return QByteArray::fromStdString(out);
+}
+
+// The latitude of a request, to the hundredth of a degree, from "...position=<lon>,<lat>&...".
+int Hundredths(const std::string& target) {
+    const std::size_t comma = target.find(',');
+    return static_cast<int>(std::lround(std::atof(target.c_str() + comma + 1) * 100));
+}
+
+// Every value tells the row it came from: ARV "<version>.<hundredths of latitude>", AVS the
+// hundredths themselves, the probabilities "0.<n>".
+FakeHazardService::Handler Answering() {
+    return [](const RecordedRequest& request) {
+        const std::string at = std::to_string(Hundredths(request.target));
+        const bool hazard = request.target.find("/pshm/") != std::string::npos;
+        std::vector<std::pair<std::string, std::string>> properties;
+        if (hazard) {
+            properties = {{"T30_I45_PS", "0.91"},
+                          {"T30_I50_PS", "0.72"},
+                          {"T30_I55_PS", "0.33"},
+                          {"T30_I60_PS", "0.04"}};
+        } else {
+            const std::size_t v = request.target.find("/V");
+            const std::string version = request.target.substr(v + 2, 1);
+            properties = {
+                {"ARV", version + "." + at}, {"AVS", at}, {"JCODE", "5"}, {"JNAME", "台地"}};
+        }
+        return FakeReply::Ok(TestSupport::MeshInfoGeoJson(properties, {35, 139, 35.1, 139.1}));
+    };
+}
+
+class ListWindowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = FDir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QString Cell(ListWindow::Window& window, int row, int column) {
+        return window.Filter()->index(row, column).data().toString();
+    }
+
+    // Waits until the background run has ended.
+    static bool Finished(ListWindow::Window& window) {
+        return QTest::qWaitFor([&] { return !window.Fetching(); }, 60000);
+    }
+
+    // Answers the next modal dialog with `answer` once it shows.
+    static void AnswerNextDialog(std::function<void(QWidget*)> answer) {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(modal);
+            }
+        });
+        timer->start();
+    }
+
+    QTemporaryDir FDir;
+};
+
+// The client's list: CP932 with CR LF, a quoted field holding the delimiter, a site outside
+// Japan and a latitude that is no number.
+const QString ListText = QStringLiteral("名前,緯度,経度\r\n"
+                                        "東京駅,35.681236,139.767125\r\n"
+                                        "\"大阪, 梅田\",34.7025,135.4959\r\n"
+                                        "海上,-35.6895,139.6917\r\n"
+                                        "不明,abc,139.7\r\n");
+
+// The table the window reads: a factor for Tokyo station's code; every other record 0 (no data).
+bool WriteTable(QTemporaryDir& dataHome) {
+    Mesh::TLatLon position{35.681236f, 139.767125f};
+    Mesh::Site site;
+    const QString folder = dataHome.filePath(QStringLiteral("Tolvera"));
+    return Mesh::LookUpSites(&position, 1, nullptr, &site) && QDir().mkpath(folder) &&
+           TestTables::WriteTable(folder + QStringLiteral("/500Mesh.dat"), 786400002,
+                                  {{static_cast<int>(site.Code), 15432}});
+}
+
+TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
+    const QString path = Write(QStringLiteral("sites.csv"), Cp932(ListText));
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("地点一覧 — sites.csv"));
+    ListWindow::ListModel& model = *window.Model();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名前"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("経度"));
+    EXPECT_FALSE(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_EQ(Cell(window, 1, 0), QStringLiteral("大阪, 梅田"));
+    const int code = model.FirstAddedColumn();
+    // The code as the window's 取得 computes it, the table's factor beside it.
+    Mesh::TLatLon tokyo{35.681236f, 139.767125f};
+    Mesh::Site site;
+    ASSERT_TRUE(Mesh::LookUpSites(&tokyo, 1, nullptr, &site));
+    char digits[TolveraUnit::HalfMeshCodeLength];
+    Mesh::CodeDigits(site.Code, digits);
+    EXPECT_EQ(Cell(window, 0, code), QString::fromLatin1(digits, sizeof digits));
+    EXPECT_EQ(Cell(window, 0, code + 1), QStringLiteral("1.5432"));
+    EXPECT_EQ(Cell(window, 1, code + 1), QString());
+    EXPECT_EQ(Cell(window, 2, code), QString());
+    const int status = model.StatusColumn();
+    EXPECT_TRUE(Cell(window, 2, status).contains(QStringLiteral("outside Japan")) ||
+                Cell(window, 2, status).contains(QStringLiteral("日本")))
+        << Cell(window, 2, status).toStdString();
+    EXPECT_TRUE(Cell(window, 3, status).contains(QStringLiteral("'abc'")))
+        << Cell(window, 3, status).toStdString();
+    // Rows coloured by status: the errors alike, the good row otherwise.
+    const auto colour = [&](int row) {
+        return window.Filter()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(2), colour(3));
+    EXPECT_NE(colour(0), colour(2));
+    EXPECT_NE(colour(1), colour(2)); // no data is not an error
+
+    const QString shots = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/list-table.png")));
+}
+
+TEST_F(ListWindowTest, SortsFiltersAndCopiesAsTabSeparatedLines) {
+    const QString path = Write(QStringLiteral("sites.csv"), Cp932(ListText));
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    const int latitude = 1;
+    window.Table()->sortByColumn(latitude, Qt::AscendingOrder);
+    // Numbers in their order (the negative first), the text after them.
+    EXPECT_EQ(Cell(window, 0, latitude), QStringLiteral("-35.6895"));
+    EXPECT_EQ(Cell(window, 1, latitude), QStringLiteral("34.7025"));
+    EXPECT_EQ(Cell(window, 2, latitude), QStringLiteral("35.681236"));
+    EXPECT_EQ(Cell(window, 3, latitude), QStringLiteral("abc"));
+    window.Table()->sortByColumn(latitude, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(window, 0, latitude), QStringLiteral("abc"));
+
+    struct Case {
+        ListWindow::ListFilter::Show Show;
+        QStringList Names;
+    };
+    const Case cases[] = {
+        {ListWindow::ListFilter::Show::Errors, {QStringLiteral("海上"), QStringLiteral("不明")}},
+        {ListWindow::ListFilter::Show::NoData, {QStringLiteral("大阪, 梅田")}},
+        {ListWindow::ListFilter::Show::All,
+         {QStringLiteral("東京駅"), QStringLiteral("大阪, 梅田"), QStringLiteral("海上"),
+          QStringLiteral("不明")}},
+    };
+    window.Table()->sortByColumn(-1, Qt::AscendingOrder);
+    window.Filter()->sort(-1);
+    for (const Case& c : cases) {
+        window.Filter()->SetShow(c.Show);
+        QStringList names;
+        for (int row = 0; row < window.Filter()->rowCount(); ++row)
+            names.push_back(Cell(window, row, 0));
+        EXPECT_EQ(names, c.Names) << static_cast<int>(c.Show);
+    }
+
+    // Two rows by three columns; the quoted name goes out as its text.
+    QItemSelectionModel& selection = *window.Table()->selectionModel();
+    selection.select(QItemSelection(window.Filter()->index(0, 0), window.Filter()->index(1, 2)),
+                     QItemSelectionModel::Select);
+    EXPECT_EQ(window.SelectionText(), QStringLiteral("東京駅\t35.681236\t139.767125\r\n"
+                                                     "大阪, 梅田\t34.7025\t135.4959\r\n"));
+}
+
+TEST_F(ListWindowTest, RefusesWhatIsNoListWithTheReason) {
+    const QByteArray utf16("\xFF\xFE"
+                           "l\0a\0t\0",
+                           8);
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"utf16.csv", utf16, "UTF-16"},
+        {"two-latitudes.csv", "lat,latitude,lon\n35,35,139\n", "lat"},
+    };
+    for (const Case& c : cases) {
+        ListWindow::Window window;
+        QString error;
+        EXPECT_FALSE(window.Load(Write(QString::fromLatin1(c.Name), c.Bytes), error)) << c.Name;
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Says), Qt::CaseInsensitive))
+            << c.Name << ": " << error.toStdString();
+        EXPECT_EQ(window.Model()->rowCount(), 0);
+    }
+    ListWindow::Window window;
+    QString error;
+    EXPECT_FALSE(window.Load(FDir.filePath(QStringLiteral("missing.csv")), error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ListWindowTest, FetchesEveryRowStopsAndResumesWithoutAskingAgain) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    QByteArray list = "name,lat,lon\n";
+    for (int k = 0; k < 12; ++k)
+        list += "site" + QByteArray::number(k) + "," + QByteArray::number(34.0 + k * 0.1, 'f', 2) +
+                ",139.5\n";
+    list += "far,10,139.5\n"; // no code: never asked
+    const QString path = Write(QStringLiteral("many.csv"), list);
+
+    auto window = std::make_unique<ListWindow::Window>();
+    QString error;
+    ASSERT_TRUE(window->Load(path, error)) << error.toStdString();
+    ListWindow::FetchSettings settings;
+    settings.BaseUrl = service.BaseUrl();
+    settings.Gap = std::chrono::milliseconds(40); // four requests a row: about 6 rows a second
+    window->SetFetchSettings(settings);
+    window->show();
+    window->FetchAction()->trigger();
+    ASSERT_TRUE(window->Fetching());
+    EXPECT_TRUE(window->Progress()->isVisible());
+    // Stopped once a few rows are in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Document()->Answered() >= 3; }, 30000));
+    EXPECT_TRUE(window->ProgressText()->text().contains(QStringLiteral("/ 13")) ||
+                window->ProgressText()->text().contains(QStringLiteral("of 13")))
+        << window->ProgressText()->text().toStdString();
+    window->StopAction()->trigger();
+    ASSERT_TRUE(Finished(*window));
+    const std::size_t answered = window->Document()->Answered();
+    ASSERT_LT(answered, 12u);
+    EXPECT_TRUE(window->ResumeAction()->isEnabled());
+    EXPECT_TRUE(window->Unsaved());
+    const int code = window->Model()->FirstAddedColumn();
+    EXPECT_EQ(Cell(*window, 0, code + 2), QStringLiteral("1.3400")); // V1 of row 0 (lat 34.00)
+    EXPECT_EQ(Cell(*window, 0, code + 3), QStringLiteral("2.3400"));
+    EXPECT_EQ(Cell(*window, 0, code + 5), QStringLiteral("3400")); // AVS30 of the 2020 model
+    EXPECT_EQ(Cell(*window, 0, code + 6), QStringLiteral("台地"));
+    EXPECT_EQ(Cell(*window, 0, code + 9), QStringLiteral("0.33"));
+    EXPECT_TRUE(QFileInfo::exists(ListWindow::ResultsPath(path)));
+
+    // The window goes away without a word (as in a crash); a new one shows what was answered.
+    window.reset();
+    window = std::make_unique<ListWindow::Window>();
+    ASSERT_TRUE(window->Load(path, error)) << error.toStdString();
+    EXPECT_EQ(window->Document()->Answered(), answered);
+    EXPECT_EQ(Cell(*window, 0, code + 2), QStringLiteral("1.3400"));
+    window->SetFetchSettings(settings);
+    window->ResumeAction()->trigger();
+    ASSERT_TRUE(Finished(*window));
+    EXPECT_EQ(window->Document()->Answered(), 12u);
+    EXPECT_EQ(Cell(*window, 11, code + 2), QStringLiteral("1.3510"));
+    // The rows taken over from the earlier run keep its values, landform name and all.
+    EXPECT_EQ(Cell(*window, 0, code + 2), QStringLiteral("1.3400"));
+    EXPECT_EQ(Cell(*window, 0, code + 6), QStringLiteral("台地"));
+    // Row 0 was asked once in all: four requests (three model versions and the hazard).
+    int rowZero = 0;
+    for (const RecordedRequest& request : service.Requests())
+        rowZero += Hundredths(request.target) == 3400;
+    EXPECT_EQ(rowZero, 4);
+    EXPECT_FALSE(window->ResumeAction()->isEnabled());
+
+    // Closing with unsaved results asks; Cancel keeps the window.
+    window->show();
+    AnswerNextDialog(
+        [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click(); });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+}
+
+TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    const QByteArray bytes = Cp932(ListText);
+    const QString path = Write(QStringLiteral("sites.csv"), bytes);
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    ListWindow::FetchSettings settings;
+    settings.BaseUrl = service.BaseUrl();
+    settings.Gap = std::chrono::milliseconds(0);
+    window.SetFetchSettings(settings);
+    window.show();
+    window.FetchAction()->trigger();
+    ASSERT_TRUE(Finished(window));
+
+    QString proposed;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* files = static_cast<QFileDialog*>(dialog);
+        proposed = files->selectedFiles().value(0);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    });
+    window.SaveAction()->trigger();
+    const QString saved = FDir.filePath(QStringLiteral("sites_結果.csv"));
+    EXPECT_EQ(proposed, saved);
+    EXPECT_EQ(window.SavedPath(), saved);
+    EXPECT_FALSE(window.Unsaved());
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> out = file.readAll().split('\n');
+    const QList<QByteArray> in = bytes.split('\n');
+    ASSERT_EQ(out.size(), in.size());
+    for (qsizetype k = 0; k + 1 < in.size(); ++k) {
+        // Each line: the input record byte for byte, then the added columns, CR LF kept.
+        const QByteArray record = in[k].chopped(1);
+        EXPECT_TRUE(out[k].startsWith(record + ",")) << k;
+        EXPECT_TRUE(out[k].endsWith('\r')) << k;
+    }
+    EXPECT_TRUE(out[0].contains(",mesh_code,factor,jshis_v1,"));
+    EXPECT_TRUE(out[1].contains(",1.3568,") && out[1].contains(",ok,")) << out[1].toStdString();
+    EXPECT_TRUE(out[1].contains(Cp932(QStringLiteral("台地"))));
+    EXPECT_TRUE(out[3].contains(",error,")) << out[3].toStdString();
+    // Every row answered and saved: nothing is left to resume, the client's file is untouched.
+    EXPECT_FALSE(QFileInfo::exists(ListWindow::ResultsPath(path)));
+    QFile list(path);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), bytes);
+
+    // The next 保存 writes the same file without asking.
+    window.SaveAction()->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ListArguments, NameTheListsToOpen) {
+    struct Case {
+        QStringList Arguments;
+        bool Ok;
+        QStringList Lists;
+    };
+    const QString program = QStringLiteral("Tolvera");
+    const Case cases[] = {
+        {{program}, true, {}},
+        {{program, QStringLiteral("a.csv")}, true, {QStringLiteral("a.csv")}},
+        {{program, QStringLiteral("--open"), QStringLiteral("a.csv")},
+         true,
+         {QStringLiteral("a.csv")}},
+        {{program, QStringLiteral("--open=b.csv"), QStringLiteral("c.csv")},
+         true,
+         {QStringLiteral("b.csv"), QStringLiteral("c.csv")}},
+        {{program, QStringLiteral("--"), QStringLiteral("--open")},
+         true,
+         {QStringLiteral("--open")}},
+        {{program, QStringLiteral("--open")}, false, {}},
+        {{program, QStringLiteral("--bogus")}, false, {}},
+        {{program, QStringLiteral("--open=")}, false, {}},
+    };
+    for (const Case& c : cases) {
+        QStringList lists;
+        QString error;
+        EXPECT_EQ(ListWindow::ListsFromArguments(c.Arguments, lists, error), c.Ok)
+            << c.Arguments.join(' ').toStdString();
+        if (c.Ok)
+            EXPECT_EQ(lists, c.Lists) << c.Arguments.join(' ').toStdString();
+        else
+            EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The user's data folder, where the window finds its table.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    if (!WriteTable(dataHome))
+        return 1;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
