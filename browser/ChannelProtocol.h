@@ -1,9 +1,7 @@
 #pragma once
-// The wire protocol of the map page's window.external, defined once for the program's side.
-//
-// The injected script (ChannelScript.cpp) spells the same words in its PROTOCOL object, which
-// must agree with this header: browser_page_channel_test reads that object out of the script and
-// compares it with the constants here, so a word changed on one side only fails the test.
+// The wire protocol of the map page's window.external, defined once for both sides: the program
+// reads requests with these words, and the injected script (external-channel.js) gets them as
+// its PROTOCOL object, built from Words below when the script is put into the page.
 //
 // A request is the channel marker followed by a JSON object:
 //   {token, doc, op, id?, name?, value?, args?}
@@ -71,8 +69,8 @@ inline constexpr int ExternalObjectId = 0;
 // A whole {n} number in the int32 range reaches a member as an integer, as a script engine hands
 // it; any other number as a double.
 
-// The protocol's words by their names in the script's PROTOCOL object (group.name), for the
-// test that holds the two sides together.
+// The protocol's words by their names in the script's PROTOCOL object (group.name): every word
+// above, once.
 struct NamedWord {
     std::string_view Group;
     std::string_view Name;

@@ -28,13 +28,12 @@ QString GuardedScript(const QString& script) {
 
 } // namespace
 
-TWebBrowser::TWebBrowser(TComponent* AOwner)
-    : SHDocVw::TWebBrowser(AOwner), FExternalFactory(&NewExternalObject) {}
+TWebBrowser::TWebBrowser(TComponent* AOwner) : SHDocVw::TWebBrowser(AOwner) {}
 
 TWebBrowser::~TWebBrowser() = default;
 
 void TWebBrowser::ViewCreated(QWebEngineView*) {
-    InstallPage(FExternalFactory);
+    InstallPage(&NewExternalObject);
 }
 
 THostPage& TWebBrowser::HostPage() const {
@@ -53,12 +52,6 @@ void TWebBrowser::InstallPage(TPageChannel::ExternalFactory factory) {
     FPage = page;
     view->setContextMenuPolicy(Qt::DefaultContextMenu);
     view->setAcceptDrops(true);
-}
-
-void TWebBrowser::SetExternalFactoryForTesting(TPageChannel::ExternalFactory factory) {
-    FExternalFactory = std::move(factory);
-    if (EngineStarted())
-        InstallPage(FExternalFactory);
 }
 
 void TWebBrowser::BeforeNavigate(const QUrl& url) {

@@ -30,9 +30,6 @@ public:
     // The page object; the first call starts the engine (SHDocVw.h).
     THostPage& HostPage() const;
 
-    // Tests put an external object of their own behind the page.
-    void SetExternalFactoryForTesting(TPageChannel::ExternalFactory factory);
-
 protected:
     void ViewCreated(QWebEngineView* view) override;
     // The first address decides the home document for the life of the control (THostPage); later
@@ -41,7 +38,6 @@ protected:
 
 private:
     void InstallPage(TPageChannel::ExternalFactory factory);
-    TPageChannel::ExternalFactory FExternalFactory;
     // Running script while the page itself waits for the program would only wait for nothing.
     void RaiseIfPageIsWaiting() const;
 

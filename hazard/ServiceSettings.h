@@ -1,5 +1,6 @@
 #pragma once
-// The program's one setting: where the hazard service lives.
+// Where the hazard service lives: the setting service/baseUrl, which the window, the map page and
+// the tools share (the map's own settings are browser/PageSettings.h).
 
 #include <QString>
 

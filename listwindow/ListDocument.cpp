@@ -29,7 +29,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    auto reader = std::make_unique<Sites::RecordReader>(fd);
+    auto reader = std::make_unique<Sites::RowReader>(fd);
     const bool read = reader->ReadAll();
     ::close(fd);
     if (!read && !reader->SystemError().empty()) {
@@ -45,10 +45,10 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         return false;
     }
     std::vector<Sites::SiteRow> rows;
-    for (const Sites::RecordSpan& span : start.Rows)
-        rows.emplace_back().Record = reader->Text(span);
-    for (Sites::RecordSpan span; reader->Next(span);)
-        rows.emplace_back().Record = reader->Text(span);
+    for (const Sites::RowSpan& span : start.Rows)
+        rows.emplace_back().Text = reader->Text(span);
+    for (Sites::RowSpan span; reader->Next(span);)
+        rows.emplace_back().Text = reader->Text(span);
     const Sites::Layout layout = start.ListLayout;
     const char delimiter = reader->Format().Delimiter;
     Sites::RowLocator(layout, delimiter).Locate(rows.data(), rows.size());
@@ -76,7 +76,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
 
 QStringList ListDocument::Fields(std::size_t k) const {
     std::vector<Sites::Field> fields;
-    Sites::SplitFields(FRows[k].Record, Format().Delimiter, fields);
+    Sites::SplitFields(FRows[k].Text, Format().Delimiter, fields);
     Sites::TextCodec codec(Format().TextEncoding);
     QStringList texts;
     for (const Sites::Field& field : fields)
@@ -146,12 +146,12 @@ std::size_t ListDocument::LoadResults(const QString& path) {
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
-    Sites::RecordReader earlier(fd);
+    Sites::RowReader earlier(fd);
     const bool read = earlier.ReadAll();
     ::close(fd);
     const Sites::CsvFormat& format = Format();
     QString error;
-    Sites::RecordSpan span;
+    Sites::RowSpan span;
     if ((!read && !earlier.SystemError().empty()) ||
         !earlier.FindFormat({format.TextEncoding, format.Delimiter}, error) || !earlier.Next(span))
         return 0;
@@ -172,7 +172,7 @@ std::size_t ListDocument::LoadResults(const QString& path) {
         const std::string_view record = earlier.Text(span);
         Sites::SplitFields(record, format.Delimiter, fields);
         echo.clear();
-        writer.Echo(echo, FRows[k].Record);
+        writer.Echo(echo, FRows[k].Text);
         echo += format.Delimiter;
         if (!span.LineEnd || fields.size() != columns || !record.starts_with(echo))
             continue;

@@ -7,7 +7,7 @@
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
 #include "sites/OutputColumns.h"
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 #include "sites/SiteRows.h"
 
 #include <QString>
@@ -80,7 +80,7 @@ public:
 
 private:
     QString FPath;
-    std::unique_ptr<Sites::RecordReader> FReader;
+    std::unique_ptr<Sites::RowReader> FReader;
     Sites::Layout FLayout;
     std::string FHeader; // the header record, empty without one
     QStringList FColumnNames;

@@ -26,7 +26,7 @@ int THalfSquare::Code() const {
            SecondaryLon * 1000 + TertiaryLat * 100 + TertiaryLon * 10 + Half;
 }
 
-bool CodeDigits(std::string_view text, int* digits, std::size_t count) {
+bool ReadCodeDigits(std::string_view text, int* digits, std::size_t count) {
     if (text.size() != count)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
@@ -39,7 +39,7 @@ bool CodeDigits(std::string_view text, int* digits, std::size_t count) {
 
 bool ParseHalfSquare(std::string_view code, THalfSquare& square) {
     int d[9];
-    if (!CodeDigits(code, d, 9))
+    if (!ReadCodeDigits(code, d, 9))
         return false;
     if (d[4] > 7 || d[5] > 7 || d[8] < 1 || d[8] > 4)
         return false;

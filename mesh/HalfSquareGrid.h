@@ -30,7 +30,7 @@ struct THalfSquare {
 
 // The digits of a grid-square code of exactly `count` decimal digits (a 9-digit half square, the
 // open data's 10-digit 250 m cell); false for any other text.
-bool CodeDigits(std::string_view text, int* digits, std::size_t count);
+bool ReadCodeDigits(std::string_view text, int* digits, std::size_t count);
 
 // Reads a 9-digit code into its digits. False for any other text.
 bool ParseHalfSquare(std::string_view code, THalfSquare& square);

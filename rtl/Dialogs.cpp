@@ -26,9 +26,6 @@ TMessagePresenter SetMessagePresenter(TMessagePresenter presenter) {
 void SetApplicationTitle(const QString& title) {
     Title() = title;
 }
-QString ApplicationTitle() {
-    return Title();
-}
 
 void ShowMessage(const QString& text) {
     Present({Title(), text, TMsgDlgType::mtPlain});

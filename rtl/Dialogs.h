@@ -24,7 +24,6 @@ TMessagePresenter SetMessagePresenter(TMessagePresenter presenter);
 
 // The caption of every box: the application's title.
 void SetApplicationTitle(const QString& title);
-QString ApplicationTitle();
 
 // The plain message dialog: title caption, no icon, one OK button.
 void ShowMessage(const QString& text);

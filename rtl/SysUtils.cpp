@@ -23,8 +23,6 @@ Exception::Exception(QString message)
 EOverflow::EOverflow() : EMathError(QCoreApplication::translate("SysUtils", OverflowText)) {}
 EInvalidOp::EInvalidOp()
     : EMathError(QCoreApplication::translate("SysUtils", "不正な浮動小数点数演算命令")) {}
-EZeroDivide::EZeroDivide()
-    : EMathError(QCoreApplication::translate("SysUtils", "0 による浮動小数点数除算")) {}
 
 EFOpenError::EFOpenError(const QString& path, const QString& systemDescription)
     : Exception(QCoreApplication::translate("SysUtils", "ファイル %1 は開けません。 %2 ")

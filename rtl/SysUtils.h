@@ -47,10 +47,6 @@ class EInvalidOp : public EMathError {
 public:
     EInvalidOp();
 };
-class EZeroDivide : public EMathError {
-public:
-    EZeroDivide();
-};
 
 // A file that cannot be opened; names the full path and the system's description.
 class EFOpenError : public Exception {

@@ -21,7 +21,7 @@ struct BatchOptions {
 };
 
 struct BatchOutcome {
-    std::size_t Rows = 0;     // data records (the header and empty records not counted)
+    std::size_t Rows = 0;     // data rows (the header and empty rows not counted)
     std::size_t LookedUp = 0; // rows with a code (status ok or no_data)
     std::size_t Failed = 0;   // rows without one (status error)
     bool ReadFailed = false;

@@ -160,7 +160,7 @@ LayoutFinder::State LayoutFinder::Finish(bool header) {
                           "column %1 is named for the position, but the header has %2 columns")
                           .arg(needed)
                           .arg(FLayout.Columns));
-    // Without a header, a short first record is a record with an error, not a usage error.
+    // Without a header, a short first row is a row with an error, not a usage error.
     FLayout.Columns = std::max(FLayout.Columns, needed);
     return State::Decided;
 }

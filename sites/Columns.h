@@ -1,13 +1,13 @@
 #pragma once
-// Which columns of a site list hold the position, and whether its first record is a header.
+// Which columns of a site list hold the position, and whether its first row is a header.
 //
 //  - The position's columns are found by the header's names: latitude "緯度", "lat" or
 //    "latitude", longitude "経度", "lon", "lng" or "longitude" (any case, full-width or not), or
 //    named by the user (--lat, --lon: a header name or a column number from 1). Without a header,
 //    they are the first two columns (or the numbered ones).
-//  - The first record is a header when it names the position's columns; or when no field of it
+//  - The first row is a header when it names the position's columns; or when no field of it
 //    begins like a number (a digit, or a sign or point before one; full-width digits count) and
-//    every later record has as many fields as it has. Anything else is data: a first line never
+//    every later row has as many fields as it has. Anything else is data: a first line never
 //    vanishes as a header unless it names columns.
 //  - Two columns with a latitude name, none, a name the header lacks: refused, with what was found.
 
@@ -31,7 +31,7 @@ struct ColumnChoice {
 
 struct Layout {
     bool Header = false;
-    std::size_t Columns = 0; // the fields of the first record
+    std::size_t Columns = 0; // the fields of the first row
     std::size_t Latitude = 0;
     std::size_t Longitude = 1;
 };
@@ -45,9 +45,9 @@ public:
 
     LayoutFinder(const ColumnChoice& choice, TextCodec& codec) : FChoice(choice), FCodec(codec) {}
 
-    // The first non-empty record's fields.
+    // The first non-empty row's fields.
     State First(const std::vector<Field>& fields);
-    // While NeedMore: each later record's number of fields, then End at the end of the input.
+    // While NeedMore: each later row's number of fields, then End at the end of the input.
     State Next(std::size_t fieldCount);
     State End();
 
@@ -58,12 +58,12 @@ public:
 private:
     State Finish(bool header);
     State Refuse(const QString& message);
-    // The column the choice names: a number, or a name among the first record's fields.
+    // The column the choice names: a number, or a name among the first row's fields.
     bool Chosen(const std::optional<std::string>& choice, const char* option, std::size_t& column);
 
     const ColumnChoice& FChoice;
     TextCodec& FCodec;
-    QStringList FNames; // the first record's fields as text
+    QStringList FNames; // the first row's fields as text
     Layout FLayout;
     QString FError;
 };

@@ -20,11 +20,11 @@ std::size_t PlainStop(std::string_view text, std::size_t start, char delimiter) 
     return text.size();
 }
 
-// The same within a record, where a line feed can only stand inside quotes.
-std::size_t DelimiterAt(std::string_view record, std::size_t start, char delimiter) {
-    const void* found = std::memchr(record.data() + start, delimiter, record.size() - start);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - record.data())
-                 : record.size();
+// The same within a row, where a line feed can only stand inside quotes.
+std::size_t DelimiterAt(std::string_view row, std::size_t start, char delimiter) {
+    const void* found = std::memchr(row.data() + start, delimiter, row.size() - start);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - row.data())
+                 : row.size();
 }
 
 struct Stop {
@@ -68,8 +68,8 @@ Stop FieldStop(std::string_view text, std::size_t start, char delimiter, bool fi
 
 } // namespace
 
-std::size_t RecordEnd(std::string_view text, std::size_t start, char delimiter, bool final,
-                      bool& needMore) {
+std::size_t RowEnd(std::string_view text, std::size_t start, char delimiter, bool final,
+                   bool& needMore) {
     needMore = false;
     const void* lineFeed = std::memchr(text.data() + start, '\n', text.size() - start);
     const std::size_t end =
@@ -91,16 +91,16 @@ std::size_t RecordEnd(std::string_view text, std::size_t start, char delimiter, 
     }
 }
 
-std::size_t SplitFields(std::string_view record, char delimiter, Field* fields, std::size_t max) {
+std::size_t SplitFields(std::string_view row, char delimiter, Field* fields, std::size_t max) {
     std::size_t count = 0;
     std::size_t i = 0;
-    const bool plain = !Has(record, '"');
+    const bool plain = !Has(row, '"');
     while (true) {
         const Stop stop =
-            plain ? Stop{DelimiterAt(record, i, delimiter)} : FieldStop(record, i, delimiter, true);
+            plain ? Stop{DelimiterAt(row, i, delimiter)} : FieldStop(row, i, delimiter, true);
         if (count < max) {
             Field& field = fields[count];
-            field.Raw = record.substr(i, stop.At - i);
+            field.Raw = row.substr(i, stop.At - i);
             // A carriage return after the closing quote belongs to the line end.
             if (stop.Quoted && field.Raw.back() == '\r')
                 field.Raw.remove_suffix(1);
@@ -108,18 +108,18 @@ std::size_t SplitFields(std::string_view record, char delimiter, Field* fields, 
             field.Value = stop.Quoted ? field.Raw.substr(1, field.Raw.size() - 2) : field.Raw;
         }
         ++count;
-        if (stop.At >= record.size())
+        if (stop.At >= row.size())
             return count;
         i = stop.At + 1;
     }
 }
 
-void SplitFields(std::string_view record, char delimiter, std::vector<Field>& fields) {
+void SplitFields(std::string_view row, char delimiter, std::vector<Field>& fields) {
     fields.resize(std::max<std::size_t>(fields.size(), 8));
-    std::size_t count = SplitFields(record, delimiter, fields.data(), fields.size());
+    std::size_t count = SplitFields(row, delimiter, fields.data(), fields.size());
     if (count > fields.size()) {
         fields.resize(count);
-        count = SplitFields(record, delimiter, fields.data(), fields.size());
+        count = SplitFields(row, delimiter, fields.data(), fields.size());
     }
     fields.resize(count);
 }
@@ -138,11 +138,11 @@ std::string Unquoted(const Field& field) {
     return single;
 }
 
-bool EchoesAsWritten(std::string_view record, char delimiter) {
-    if (!Has(record, '"') && !Has(record, '\r'))
+bool EchoesAsWritten(std::string_view row, char delimiter) {
+    if (!Has(row, '"') && !Has(row, '\r'))
         return true;
     std::vector<Field> fields;
-    SplitFields(record, delimiter, fields);
+    SplitFields(row, delimiter, fields);
     for (const Field& field : fields) {
         if (!field.Quoted && (Has(field.Raw, '"') || Has(field.Raw, '\r')))
             return false;

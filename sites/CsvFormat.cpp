@@ -11,22 +11,22 @@ namespace Sites {
 namespace {
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-constexpr std::size_t SampleRecords = 20;
+constexpr std::size_t SampleRows = 20;
 
-// Field counts of the sample's first complete, non-empty records under one delimiter.
+// Field counts of the sample's first complete, non-empty rows under one delimiter.
 std::vector<std::size_t> FieldCounts(std::string_view sample, bool final, char delimiter) {
     std::vector<std::size_t> counts;
     std::size_t start = 0;
-    while (start < sample.size() && counts.size() < SampleRecords) {
+    while (start < sample.size() && counts.size() < SampleRows) {
         bool needMore = false;
-        const std::size_t end = RecordEnd(sample, start, delimiter, final, needMore);
+        const std::size_t end = RowEnd(sample, start, delimiter, final, needMore);
         if (needMore)
             break;
-        std::string_view record = sample.substr(start, end - start);
-        if (!record.empty() && record.back() == '\r')
-            record.remove_suffix(1);
-        if (!record.empty())
-            counts.push_back(SplitFields(record, delimiter, nullptr, 0));
+        std::string_view row = sample.substr(start, end - start);
+        if (!row.empty() && row.back() == '\r')
+            row.remove_suffix(1);
+        if (!row.empty())
+            counts.push_back(SplitFields(row, delimiter, nullptr, 0));
         start = end + 1;
     }
     return counts;

@@ -13,7 +13,7 @@ namespace Sites {
 
 struct CsvFormat {
     Encoding TextEncoding = Encoding::Utf8;
-    bool ByteOrderMark = false; // a UTF-8 byte-order mark before the first record
+    bool ByteOrderMark = false; // a UTF-8 byte-order mark before the first row
     char Delimiter = ',';
     bool CrLf = false; // the first line ends in CR LF
 };

@@ -6,18 +6,18 @@ namespace Sites {
 
 namespace {
 
-// The next record, reading more of the input as it takes; false at the end of the input.
-bool NextRecord(RecordReader& reader, RecordSpan& span) {
+// The next row, reading more of the input as it takes; false at the end of the input.
+bool NextRow(RowReader& reader, RowSpan& span) {
     while (!reader.Next(span)) {
         if (!reader.Read())
-            return reader.Next(span); // the end: a last record without a line end
+            return reader.Next(span); // the end: a last row without a line end
     }
     return true;
 }
 
 } // namespace
 
-bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& start,
+bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
                BatchOutcome& outcome) {
     const auto readFailed = [&] {
         outcome.ReadFailed = true;
@@ -34,19 +34,19 @@ bool StartList(RecordReader& reader, const BatchOptions& options, ListStart& sta
     LayoutFinder finder(options.Columns, codec);
     const char delimiter = reader.Format().Delimiter;
 
-    RecordSpan first;
-    if (!NextRecord(reader, first)) {
-        // No record at all: an empty list, with the columns a list without a header has.
+    RowSpan first;
+    if (!NextRow(reader, first)) {
+        // No row at all: an empty list, with the columns a list without a header has.
         start.ListLayout = Layout{false, 2, 0, 1};
         return reader.SystemError().empty() || readFailed();
     }
     std::vector<Field> fields;
     SplitFields(reader.Text(first), delimiter, fields);
     LayoutFinder::State state = finder.First(fields);
-    std::vector<RecordSpan> later;
+    std::vector<RowSpan> later;
     while (state == LayoutFinder::State::NeedMore) {
-        RecordSpan span;
-        if (!NextRecord(reader, span)) {
+        RowSpan span;
+        if (!NextRow(reader, span)) {
             state = finder.End();
             break;
         }

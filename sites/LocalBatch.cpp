@@ -5,7 +5,7 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 #include "sites/RowWriter.h"
 #include "sites/SiteRows.h"
 
@@ -18,21 +18,21 @@ namespace {
 
 class LocalBatch {
 public:
-    LocalBatch(RecordReader& reader, const Layout& layout, OutputSink& sink,
+    LocalBatch(RowReader& reader, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
         : FReader(reader), FLayout(layout), FSink(sink), FTable(table), FOutcome(outcome) {
         for (std::size_t i = 0; i < SideBySide::Parts(); ++i)
             FParts.push_back(std::make_unique<Part>(reader.Format(), layout));
     }
 
-    void Add(const RecordSpan& span) { FSpans.push_back(span); }
+    void Add(const RowSpan& span) { FSpans.push_back(span); }
 
     // Looks up and writes the rows added so far; then their bytes may go.
     bool Run() {
         const std::size_t n = FSpans.size();
         FRows.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            FRows[i].Record = FReader.Text(FSpans[i]);
+            FRows[i].Text = FReader.Text(FSpans[i]);
         FSpans.clear();
         SideBySide::Run(n, FParts.size(),
                         [this](std::size_t part, std::size_t first, std::size_t end) {
@@ -92,12 +92,12 @@ private:
         ++(status == RowStatus::Error ? part.Counts.Failed : part.Counts.LookedUp);
     }
 
-    RecordReader& FReader;
+    RowReader& FReader;
     const Layout& FLayout;
     OutputSink& FSink;
     TolveraUnit::TMeshTable* FTable;
     BatchOutcome& FOutcome;
-    std::vector<RecordSpan> FSpans;
+    std::vector<RowSpan> FSpans;
     std::vector<SiteRow> FRows;
     Mesh::FactorReader FFactors;
     std::vector<std::unique_ptr<Part>> FParts;
@@ -106,7 +106,7 @@ private:
 
 void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, BatchOutcome& outcome) {
-    RecordReader reader(input);
+    RowReader reader(input);
     ListStart start;
     if (!StartList(reader, options, start, outcome))
         return;
@@ -119,14 +119,14 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     LocalBatch batch(reader, start.ListLayout, sink, table, outcome);
     batch.Writer().Header(sink.Text(),
                           start.Header ? reader.Text(*start.Header) : std::string_view(), {});
-    for (const RecordSpan& span : start.Rows)
+    for (const RowSpan& span : start.Rows)
         batch.Add(span);
 
     // The rows of each read go out before the next read: from a pipe, rows go out as they come;
     // from a file, a few tens of thousands at a time, which the table serves from its mapping.
     bool written = true;
     while (written) {
-        RecordSpan span;
+        RowSpan span;
         while (reader.Next(span))
             batch.Add(span);
         written = batch.Run();

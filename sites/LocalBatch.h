@@ -1,6 +1,6 @@
 #pragma once
 // The local batch: a site list in, the same list out with the half-mesh code and the table's
-// factor appended to every record (OutputColumns.h). A record that cannot be looked up keeps its
+// factor appended to every row (OutputColumns.h). A row that cannot be looked up keeps its
 // place, with its status and its message, and the batch goes on.
 //
 // The rows of each read are looked up (in parts side by side, rtl/SideBySide.h), their factors

@@ -1,5 +1,5 @@
 #pragma once
-// The columns a batch appends to every record of a site list, defined once for the header and
+// The columns a batch appends to every row of a site list, defined once for the header and
 // the rows, the local batch and the remote one:
 //
 //   tokyo_lat, tokyo_lon  the position in the Tokyo Datum (float32, nine significant digits)

@@ -4,8 +4,8 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
-#include "sites/RecordReader.h"
 #include "sites/RemoteQuery.h"
+#include "sites/RowReader.h"
 #include "sites/RowWriter.h"
 #include "sites/ServiceGate.h"
 #include "sites/SiteRows.h"
@@ -33,15 +33,16 @@ struct ServiceValue {
 
 // The rows of an earlier output that can stand for the input row at the same place: the same
 // header, the same input fields, a line end, and a status other than "unanswered".
-std::vector<std::optional<std::string_view>>
-Reusable(RecordReader& previous, const CsvFormat& format, std::string_view header,
-         const std::vector<SiteRow>& rows, const RowWriter& writer, std::size_t columns,
-         bool& ignored) {
+std::vector<std::optional<std::string_view>> Reusable(RowReader& previous, const CsvFormat& format,
+                                                      std::string_view header,
+                                                      const std::vector<SiteRow>& rows,
+                                                      const RowWriter& writer, std::size_t columns,
+                                                      bool& ignored) {
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     QString error;
     if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
         return reuse;
-    RecordSpan span;
+    RowSpan span;
     if (!previous.Next(span))
         return reuse;
     if (previous.Text(span) != header) {
@@ -51,14 +52,14 @@ Reusable(RecordReader& previous, const CsvFormat& format, std::string_view heade
     std::vector<Field> fields;
     std::string echo;
     for (std::size_t k = 0; k < rows.size() && previous.Next(span); ++k) {
-        const std::string_view record = previous.Text(span);
-        SplitFields(record, format.Delimiter, fields);
+        const std::string_view row = previous.Text(span);
+        SplitFields(row, format.Delimiter, fields);
         echo.clear();
-        writer.Echo(echo, rows[k].Record);
+        writer.Echo(echo, rows[k].Text);
         echo += format.Delimiter;
-        const bool same = span.LineEnd && fields.size() == columns && record.starts_with(echo);
+        const bool same = span.LineEnd && fields.size() == columns && row.starts_with(echo);
         if (same && Unquoted(fields[columns - 2]) != StatusText(RowStatus::Unanswered))
-            reuse[k] = record;
+            reuse[k] = row;
     }
     return reuse;
 }
@@ -239,7 +240,7 @@ private:
 
 void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
-    RecordReader reader(input);
+    RowReader reader(input);
     if (!reader.ReadAll()) {
         outcome.ReadFailed = true;
         outcome.SystemError = reader.SystemError();
@@ -251,10 +252,10 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     const Layout& layout = start.ListLayout;
     const CsvFormat& format = reader.Format();
     std::vector<SiteRow> rows;
-    for (const RecordSpan& span : start.Rows)
-        rows.emplace_back().Record = reader.Text(span);
-    for (RecordSpan span; reader.Next(span);)
-        rows.emplace_back().Record = reader.Text(span);
+    for (const RowSpan& span : start.Rows)
+        rows.emplace_back().Text = reader.Text(span);
+    for (RowSpan span; reader.Next(span);)
+        rows.emplace_back().Text = reader.Text(span);
     const int output = openOutput(outcome.SystemError);
     if (output < 0) {
         outcome.WriteFailed = true;
@@ -270,12 +271,12 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     std::string& out = sink.Text();
     writer.Header(out, start.Header ? reader.Text(*start.Header) : std::string_view(),
                   settings.Asked);
-    // The header as a record: without the byte-order mark and the line end.
+    // The header as a row: without the byte-order mark and the line end.
     std::string header = out.substr(format.ByteOrderMark ? 3 : 0);
     header.resize(header.size() - (format.CrLf ? 2 : 1));
     const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
-    RecordReader earlier(previous);
+    RowReader earlier(previous);
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     if (previous >= 0)
         reuse = Reusable(earlier, format, header, rows, writer, columns, outcome.PreviousIgnored);

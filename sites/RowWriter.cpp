@@ -41,21 +41,21 @@ void RowWriter::Header(std::string& out, std::string_view header, const ServiceC
     EndLine(out);
 }
 
-void RowWriter::Echo(std::string& out, std::string_view record) const {
+void RowWriter::Echo(std::string& out, std::string_view row) const {
     const char delimiter = FFormat.Delimiter;
-    const bool plain = std::memchr(record.data(), '"', record.size()) == nullptr &&
-                       std::memchr(record.data(), '\r', record.size()) == nullptr;
+    const bool plain = std::memchr(row.data(), '"', row.size()) == nullptr &&
+                       std::memchr(row.data(), '\r', row.size()) == nullptr;
     const std::size_t columns = FLayout.Columns;
     if (plain) {
-        const std::size_t fields = Count(record, delimiter) + 1;
+        const std::size_t fields = Count(row, delimiter) + 1;
         if (fields <= columns) {
-            out += record;
+            out += row;
             out.append(columns - fields, delimiter);
             return;
         }
     }
     std::vector<Field> fields;
-    SplitFields(record, delimiter, fields);
+    SplitFields(row, delimiter, fields);
     for (std::size_t c = 0; c < columns; ++c) {
         if (c > 0)
             out += delimiter;
@@ -63,9 +63,8 @@ void RowWriter::Echo(std::string& out, std::string_view record) const {
             continue;
         if (c + 1 == columns && fields.size() > columns) {
             // The surplus, as written, in the last column.
-            const std::size_t start =
-                static_cast<std::size_t>(fields[c].Raw.data() - record.data());
-            AppendField(out, record.substr(start), delimiter);
+            const std::size_t start = static_cast<std::size_t>(fields[c].Raw.data() - row.data());
+            AppendField(out, row.substr(start), delimiter);
         } else {
             AppendEcho(out, fields[c], delimiter);
         }
@@ -84,7 +83,7 @@ void RowWriter::Row(std::string& out, const SiteRow& row,
                     const std::vector<std::string>& serviceValues, RowStatus status,
                     const QString& error) {
     const char delimiter = FFormat.Delimiter;
-    Echo(out, row.Record);
+    Echo(out, row.Text);
     out += delimiter;
     if (row.LookedUp()) {
         AppendCoordinate(out, row.Site.Tokyo.Lat);

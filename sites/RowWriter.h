@@ -1,9 +1,9 @@
 #pragma once
-// The one writer of output rows, for the local batch and the remote one: the record's own
+// The one writer of output rows, for the local batch and the remote one: the row's own
 // fields as they came, then the appended columns (OutputColumns.h), in the list's encoding,
 // delimiter and line ends.
 //
-// A record with as many fields as the first one goes out byte for byte. One with fewer is
+// A row with as many fields as the first one goes out byte for byte. One with fewer is
 // padded with empty fields; one with more has the surplus folded, as written, into its last
 // column: every column stays in its place and nothing is dropped.
 
@@ -24,12 +24,12 @@ class RowWriter {
 public:
     RowWriter(const CsvFormat& format, const Layout& layout);
 
-    // The header: the list's own (its first record, empty when it has none; then "latitude",
+    // The header: the list's own (its first row, empty when it has none; then "latitude",
     // "longitude" and "column<N>" name the columns) and the appended columns.
     void Header(std::string& out, std::string_view header, const ServiceChoice& service);
 
-    // The record's own fields as they go out.
-    void Echo(std::string& out, std::string_view record) const;
+    // The row's own fields as they go out.
+    void Echo(std::string& out, std::string_view row) const;
 
     // One row: Echo, the local columns, the service's values (remote; UTF-8, written in the
     // list's encoding), status and error.

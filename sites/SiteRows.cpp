@@ -31,7 +31,7 @@ void RowLocator::Locate(SiteRow* rows, std::size_t count) {
     for (std::size_t r = 0; r < count; ++r) {
         SiteRow& row = rows[r];
         row.Site = Mesh::Site{};
-        const std::size_t found = SplitFields(row.Record, FDelimiter, FFields.data(), needed);
+        const std::size_t found = SplitFields(row.Text, FDelimiter, FFields.data(), needed);
         row.FieldCount = static_cast<std::uint32_t>(found);
         if (found != FLayout.Columns) {
             row.Fault = RowFault::FieldCount;
@@ -85,7 +85,7 @@ QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, Tex
         break;
     }
     std::vector<Field> fields;
-    SplitFields(row.Record, delimiter, fields);
+    SplitFields(row.Text, delimiter, fields);
     return PositionMessage(row.Fault, codec.Decode(fields[layout.Latitude].Value),
                            codec.Decode(fields[layout.Longitude].Value));
 }

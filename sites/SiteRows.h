@@ -1,5 +1,5 @@
 #pragma once
-// The records of a site list as rows to look up: each record's position read from its columns
+// The rows of a site list to look up: each row's position read from its columns
 // (the number grammar with "." whatever the locale: a file format, not typed text; narrowed to
 // float32 as the window narrows a typed number), then located and given its factor
 // (mesh/SiteLookup.h). What went wrong with a row is kept as a fault, and its message, the one
@@ -21,7 +21,7 @@ class TextCodec;
 
 enum class RowFault : std::uint8_t {
     None,
-    FieldCount,        // not as many fields as the first record: nothing read
+    FieldCount,        // not as many fields as the first row: nothing read
     LatitudeNotNumber, // the window's "'…' は浮動小数点数ではありません"
     LongitudeNotNumber,
     Overflow, // beyond the float32 range: the window's "浮動小数点数のオーバーフロー"
@@ -29,7 +29,7 @@ enum class RowFault : std::uint8_t {
 };
 
 struct SiteRow {
-    std::string_view Record; // as written, without its line end
+    std::string_view Text; // as written, without its line end
     std::uint32_t FieldCount = 0;
     RowFault Fault = RowFault::None;
     Mesh::TLatLon Position{};
@@ -44,7 +44,7 @@ struct SiteRow {
 RowFault ReadPosition(std::string_view latitude, std::string_view longitude,
                       Mesh::TLatLon& position);
 
-// Reads the rows' positions (Record set, the rest filled in) and locates them. Keeps its working
+// Reads the rows' positions (Text set, the rest filled in) and locates them. Keeps its working
 // storage from call to call. One per thread.
 class RowLocator {
 public:

@@ -88,10 +88,6 @@ void Convert(iconv_t converter, std::string_view in, std::string& out, Stuck&& s
 
 } // namespace
 
-const char* EncodingName(Encoding encoding) {
-    return encoding == Encoding::Utf8 ? "UTF-8" : "CP932";
-}
-
 bool IsValid(std::string_view bytes, Encoding encoding, bool more) {
     std::size_t i = 0;
     while (i < bytes.size()) {

@@ -16,9 +16,6 @@ namespace Sites {
 
 enum class Encoding { Utf8, Cp932 };
 
-// "UTF-8", "CP932".
-const char* EncodingName(Encoding encoding);
-
 // Whether the bytes are valid in the encoding. A character cut by the end of the bytes counts as
 // valid when `more` is true (the rest may follow).
 bool IsValid(std::string_view bytes, Encoding encoding, bool more);

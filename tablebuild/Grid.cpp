@@ -6,7 +6,7 @@ namespace MkTable {
 
 bool ParseCellCode(std::string_view text, TCell& cell) {
     int d[10];
-    if (!Mesh::CodeDigits(text, d, 10))
+    if (!Mesh::ReadCodeDigits(text, d, 10))
         return false;
     if (d[4] > 7 || d[5] > 7 || d[8] < 1 || d[8] > 4 || d[9] < 1 || d[9] > 4)
         return false;

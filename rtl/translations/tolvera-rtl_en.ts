@@ -12,10 +12,6 @@
         <translation>Invalid floating point operation</translation>
     </message>
     <message>
-        <source>0 による浮動小数点数除算</source>
-        <translation>Floating point division by zero</translation>
-    </message>
-    <message>
         <source>ファイル %1 は開けません。 %2 </source>
         <translation>cannot open file %1: %2</translation>
     </message>

@@ -306,20 +306,20 @@ TEST_F(PageChannelTest, TokensDifferBetweenChannels) {
     EXPECT_GE(channel.Token().size(), 32);
 }
 
-// The injected script spells the protocol's words in its PROTOCOL object: every word there is
-// the header's, and the script has no word the header lacks.
+// The injected script gets the protocol's words in its PROTOCOL object: every word there is the
+// header's, and the script has no word the header lacks.
 TEST(ChannelProtocol, TheInjectedScriptSpeaksTheHeadersWords) {
     const QString script = TolveraUnit::ExternalObjectScript(
         QStringLiteral("token"), QUrl(QStringLiteral("file:///opt/page/Tolvera.html")));
     const QString start = QStringLiteral("const PROTOCOL = ");
     const qsizetype from = script.indexOf(start);
     ASSERT_GE(from, 0) << "the script names its protocol's words in one object";
-    const qsizetype to = script.indexOf(QStringLiteral("\n};"), from);
+    const qsizetype to = script.indexOf(QStringLiteral(";\n"), from);
     ASSERT_GT(to, from);
     QJsonParseError error{};
     const QJsonObject protocol =
-        QJsonDocument::fromJson(
-            script.mid(from + start.size(), to + 2 - from - start.size()).toUtf8(), &error)
+        QJsonDocument::fromJson(script.mid(from + start.size(), to - from - start.size()).toUtf8(),
+                                &error)
             .object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
 

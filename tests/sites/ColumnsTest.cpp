@@ -1,4 +1,4 @@
-// Which record is a header and which columns hold the position: the rule, record by record.
+// Which row is a header and which columns hold the position: the rule, row by row.
 
 #include "sites/Columns.h"
 #include "sites/TextEncoding.h"
@@ -17,15 +17,15 @@ struct Outcome {
     QString Error;
 };
 
-// The records (comma-separated) offered as a batch offers them, the end after the last.
-Outcome Find(const std::vector<std::string>& records, const ColumnChoice& choice = {}) {
+// The rows (comma-separated) offered as a batch offers them, the end after the last.
+Outcome Find(const std::vector<std::string>& rows, const ColumnChoice& choice = {}) {
     TextCodec codec(Encoding::Utf8);
     LayoutFinder finder(choice, codec);
     std::vector<Field> fields;
-    SplitFields(records.front(), ',', fields);
+    SplitFields(rows.front(), ',', fields);
     LayoutFinder::State state = finder.First(fields);
-    for (std::size_t i = 1; i < records.size() && state == LayoutFinder::State::NeedMore; ++i)
-        state = finder.Next(SplitFields(records[i], ',', nullptr, 0));
+    for (std::size_t i = 1; i < rows.size() && state == LayoutFinder::State::NeedMore; ++i)
+        state = finder.Next(SplitFields(rows[i], ',', nullptr, 0));
     if (state == LayoutFinder::State::NeedMore)
         state = finder.End();
     return {state, finder.Result(), finder.Error()};
@@ -35,7 +35,7 @@ TEST(Columns, TheHeaderRuleAndThePositionsColumns) {
     using State = LayoutFinder::State;
     const struct {
         const char* Name;
-        std::vector<std::string> Records;
+        std::vector<std::string> Rows;
         ColumnChoice Choice;
         State Result;
         bool Header;
@@ -111,7 +111,7 @@ TEST(Columns, TheHeaderRuleAndThePositionsColumns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Outcome outcome = Find(c.Records, c.Choice);
+        const Outcome outcome = Find(c.Rows, c.Choice);
         ASSERT_EQ(outcome.State, c.Result) << outcome.Error.toStdString();
         if (c.Result == State::Refused) {
             EXPECT_FALSE(outcome.Error.isEmpty());

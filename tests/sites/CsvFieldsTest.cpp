@@ -1,4 +1,4 @@
-// The CSV grammar: where records end, how they split into fields, and how fields go out again.
+// The CSV grammar: where rows end, how they split into fields, and how fields go out again.
 
 #include "sites/CsvFields.h"
 
@@ -10,16 +10,16 @@ using namespace Sites;
 
 namespace {
 
-std::vector<std::string> Values(std::string_view record, char delimiter) {
+std::vector<std::string> Values(std::string_view row, char delimiter) {
     std::vector<Field> fields;
-    SplitFields(record, delimiter, fields);
+    SplitFields(row, delimiter, fields);
     std::vector<std::string> values;
     for (const Field& field : fields)
         values.push_back(Unquoted(field));
     return values;
 }
 
-TEST(CsvFields, RecordsEndAtLineFeedsOutsideQuotes) {
+TEST(CsvFields, RowsEndAtLineFeedsOutsideQuotes) {
     const struct {
         const char* Text;
         bool Final;
@@ -42,7 +42,7 @@ TEST(CsvFields, RecordsEndAtLineFeedsOutsideQuotes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         bool needMore = false;
-        const std::size_t end = RecordEnd(c.Text, 0, ',', c.Final, needMore);
+        const std::size_t end = RowEnd(c.Text, 0, ',', c.Final, needMore);
         EXPECT_EQ(needMore, c.End == std::string::npos);
         if (!needMore) {
             EXPECT_EQ(end, c.End);
@@ -52,7 +52,7 @@ TEST(CsvFields, RecordsEndAtLineFeedsOutsideQuotes) {
 
 TEST(CsvFields, FieldsAndTheirValues) {
     const struct {
-        const char* Record;
+        const char* Row;
         char Delimiter;
         std::vector<std::string> Values;
     } cases[] = {
@@ -66,15 +66,15 @@ TEST(CsvFields, FieldsAndTheirValues) {
         {",", ',', {"", ""}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Record);
-        EXPECT_EQ(Values(c.Record, c.Delimiter), c.Values);
+        SCOPED_TRACE(c.Row);
+        EXPECT_EQ(Values(c.Row, c.Delimiter), c.Values);
     }
 }
 
 // Written back: correctly quoted fields as they came, any other quoted where CSV needs it.
 TEST(CsvFields, FieldsGoOutAsTheyCameOrQuotedWhereNeeded) {
     const struct {
-        const char* Record;
+        const char* Row;
         const char* Out;
         bool AsWritten;
     } cases[] = {
@@ -83,9 +83,9 @@ TEST(CsvFields, FieldsGoOutAsTheyCameOrQuotedWhereNeeded) {
         {"a\rb,c", "\"a\rb\"|c", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Record);
+        SCOPED_TRACE(c.Row);
         std::vector<Field> fields;
-        SplitFields(c.Record, ',', fields);
+        SplitFields(c.Row, ',', fields);
         std::string out;
         for (const Field& field : fields) {
             if (!out.empty())
@@ -93,7 +93,7 @@ TEST(CsvFields, FieldsGoOutAsTheyCameOrQuotedWhereNeeded) {
             AppendEcho(out, field, ',');
         }
         EXPECT_EQ(out, c.Out);
-        EXPECT_EQ(EchoesAsWritten(c.Record, ','), c.AsWritten);
+        EXPECT_EQ(EchoesAsWritten(c.Row, ','), c.AsWritten);
     }
     std::string out;
     AppendField(out, "tab\there", '\t');

@@ -1,7 +1,7 @@
 #pragma once
 // The one reader of site lists: bytes from a descriptor, the format found from the first of them,
-// and the records one after the other, a record's bytes kept until the caller releases them.
-// Empty records (an empty line, or one of delimiters only, as Excel writes blank rows) are
+// and the rows one after the other, a row's bytes kept until the caller releases them.
+// Empty rows (an empty line, or one of delimiters only, as Excel writes blank rows) are
 // skipped.
 
 #include "sites/CsvFormat.h"
@@ -14,16 +14,16 @@
 
 namespace Sites {
 
-// A record's place in the reader's text: valid until Release.
-struct RecordSpan {
+// A row's place in the reader's text: valid until Release.
+struct RowSpan {
     std::size_t Start = 0;
     std::size_t Length = 0; // without the line end
-    bool LineEnd = false;   // the record ended in a line feed (not cut by the end of the input)
+    bool LineEnd = false;   // the row ended in a line feed (not cut by the end of the input)
 };
 
-class RecordReader {
+class RowReader {
 public:
-    explicit RecordReader(int fd) : FFd(fd) {}
+    explicit RowReader(int fd) : FFd(fd) {}
 
     // One read of the descriptor (or, before the format is known, as many as it takes to hold a
     // whole line). False once the input has ended or a read failed (SystemError() then says why).
@@ -38,15 +38,15 @@ public:
     bool FindFormat(const FormatChoice& choice, QString& error);
     const CsvFormat& Format() const { return FFormat; }
 
-    // The next complete record, when one has been read.
-    bool Next(RecordSpan& span);
-    std::string_view Text(const RecordSpan& span) const {
+    // The next complete row, when one has been read.
+    bool Next(RowSpan& span);
+    std::string_view Text(const RowSpan& span) const {
         return std::string_view(FData.get() + span.Start, span.Length);
     }
     // Bytes read and not yet released.
     std::size_t Held() const { return FSize; }
 
-    // Forgets the bytes of every record handed out: their spans no longer hold.
+    // Forgets the bytes of every row handed out: their spans no longer hold.
     void Release();
 
 private:
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<char[]> FData;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
-    std::size_t FNext = 0; // where the next record starts
+    std::size_t FNext = 0; // where the next row starts
     bool FEnded = false;
     bool FFormatKnown = false;
     std::string FSystemError;

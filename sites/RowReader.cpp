@@ -1,4 +1,4 @@
-#include "sites/RecordReader.h"
+#include "sites/RowReader.h"
 
 #include "sites/CsvFields.h"
 
@@ -18,7 +18,7 @@ constexpr std::size_t ChunkSize = std::size_t(1) << 20;
 
 } // namespace
 
-bool RecordReader::ReadOnce() {
+bool RowReader::ReadOnce() {
     if (FEnded)
         return false;
     if (FCapacity - FSize < ChunkSize) {
@@ -44,7 +44,7 @@ bool RecordReader::ReadOnce() {
     }
 }
 
-bool RecordReader::Read() {
+bool RowReader::Read() {
     // Before the format is known, a whole first line: what the format is found from.
     do {
         if (!ReadOnce())
@@ -53,13 +53,13 @@ bool RecordReader::Read() {
     return true;
 }
 
-bool RecordReader::ReadAll() {
+bool RowReader::ReadAll() {
     while (ReadOnce()) {
     }
     return FSystemError.empty();
 }
 
-bool RecordReader::FindFormat(const FormatChoice& choice, QString& error) {
+bool RowReader::FindFormat(const FormatChoice& choice, QString& error) {
     const std::string_view text(FData.get(), FSize);
     if (!DetectFormat(text, FEnded, choice, FFormat, error))
         return false;
@@ -69,11 +69,11 @@ bool RecordReader::FindFormat(const FormatChoice& choice, QString& error) {
     return true;
 }
 
-bool RecordReader::Next(RecordSpan& span) {
+bool RowReader::Next(RowSpan& span) {
     const std::string_view text(FData.get(), FSize);
     while (FNext < FSize) {
         bool needMore = false;
-        const std::size_t end = RecordEnd(text, FNext, FFormat.Delimiter, FEnded, needMore);
+        const std::size_t end = RowEnd(text, FNext, FFormat.Delimiter, FEnded, needMore);
         if (needMore)
             return false;
         std::size_t length = end - FNext;
@@ -81,14 +81,14 @@ bool RecordReader::Next(RecordSpan& span) {
             --length;
         span = {FNext, length, end < FSize};
         FNext = end + 1;
-        const std::string_view record = text.substr(span.Start, span.Length);
-        if (record.find_first_not_of(FFormat.Delimiter) != std::string_view::npos)
+        const std::string_view row = text.substr(span.Start, span.Length);
+        if (row.find_first_not_of(FFormat.Delimiter) != std::string_view::npos)
             return true;
     }
     return false;
 }
 
-void RecordReader::Release() {
+void RowReader::Release() {
     const std::size_t kept = FSize - std::min(FNext, FSize);
     if (kept > 0)
         std::memmove(FData.get(), FData.get() + FNext, kept);
