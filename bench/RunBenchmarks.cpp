@@ -7,9 +7,11 @@
 // the window does; the Python module's tolvera.mesh_codes beside the same steps in NumPy float64
 // (bench/mesh_codes_bench.py); the wall time of the whole CSV, file to file, through tolvera-lookup
 // (cold table, warm table, none) beside node with jismesh-js doing the same list
-// (bench/jismesh-pipeline.js); and the remote batch's overhead per request against a loopback
-// fake service. Prints figures only; nothing here judges them.
+// (bench/jismesh-pipeline.js); the remote batch's overhead per request against a loopback fake
+// service; and survey coordinates through PROJ, and addresses geocoded from the cache
+// (bench/PlacesBench.h). Prints figures only; nothing here judges them.
 
+#include "bench/PlacesBench.h"
 #include "bench/RemoteOverhead.h"
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
@@ -413,5 +415,8 @@ int main(int argc, char** argv) {
     line("  ratio, node pipeline / tolvera-lookup, cold table", Ratio(list.Node, list.Cold));
     line("tolvera-lookup --remote --gap 0, overhead per request (target < 1 ms)",
          Bench::RemoteOverheadFigure());
+    line("plane coordinates to positions, PROJ, 1M zone IX (target 1 s)",
+         Bench::PlaneConversionFigure());
+    line("1,000 addresses geocoded from the cache (target 1 s)", Bench::CachedGeocodingFigure());
     return 0;
 }

@@ -51,7 +51,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         rows.emplace_back().Text = reader->Text(span);
     const Sites::Layout layout = start.ListLayout;
     const char delimiter = reader->Format().Delimiter;
-    Sites::RowLocator(layout, delimiter).Locate(rows.data(), rows.size());
+    Sites::RowLocator(layout, reader->Format()).Locate(rows.data(), rows.size());
     Mesh::FactorReader factors;
     FTableBusy = table && !Sites::ReadFactors(*table, rows.data(), rows.size(), factors);
 
@@ -127,9 +127,9 @@ QString ListDocument::Error(std::size_t k) const {
 
 std::string ListDocument::CsvText() const {
     const Sites::CsvFormat& format = Format();
-    Sites::RowWriter writer(format, FLayout);
+    Sites::RowWriter writer(format, format, FLayout);
     std::string out;
-    writer.Header(out, FHeader, WindowServiceChoice());
+    writer.Header(out, {}, FHeader, WindowServiceChoice());
     const std::vector<std::string> none(FServiceColumns.size());
     for (std::size_t k = 0; k < FRows.size(); ++k) {
         const RowResult& result = FResults[k];
@@ -155,13 +155,10 @@ std::size_t ListDocument::LoadResults(const QString& path) {
     if ((!read && !earlier.SystemError().empty()) ||
         !earlier.FindFormat({format.TextEncoding, format.Delimiter}, error) || !earlier.Next(span))
         return 0;
-    // The header as a record: without the byte-order mark and the line end.
-    Sites::RowWriter writer(format, FLayout);
-    std::string header;
-    writer.Header(header, FHeader, WindowServiceChoice());
-    header.erase(0, format.ByteOrderMark ? 3 : 0);
-    header.resize(header.size() - (format.CrLf ? 2 : 1));
-    if (earlier.Text(span) != header)
+    Sites::RowWriter writer(format, format, FLayout);
+    std::string start;
+    writer.Header(start, {}, FHeader, WindowServiceChoice());
+    if (earlier.Text(span) != writer.HeaderLine())
         return 0;
     const std::size_t first = FLayout.Columns + Sites::LocalColumnCount;
     const std::size_t columns = first + FServiceColumns.size() + 2;

@@ -18,6 +18,7 @@ namespace Sites {
 struct BatchOptions {
     FormatChoice Format;
     ColumnChoice Columns;
+    OutputChoice Output;
 };
 
 struct BatchOutcome {
@@ -31,7 +32,8 @@ struct BatchOutcome {
     QString ColumnError;        // the columns named do not fit the list: nothing written
     bool TableBusy = false;     // some rows got no factor: another process held the table
     std::size_t Unwritable = 0; // characters written as "U+XXXX" (not in the list's encoding)
-    CsvFormat Format;           // the list's format as found (the output's too)
+    CsvFormat Format;           // the list's format as found
+    CsvFormat Written;          // the output's
 };
 
 // Opens the output once the list's start has been read and found good (a list refused leaves

@@ -1,5 +1,7 @@
 #include "sites/Columns.h"
 
+#include "sites/HeaderNames.h"
+#include "sites/SiteRows.h"
 #include "sites/TextEncoding.h"
 
 #include <QCoreApplication>
@@ -8,11 +10,6 @@
 namespace Sites {
 
 namespace {
-
-// Full-width forms made plain, blanks around dropped, any case.
-QString Normal(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).trimmed().toCaseFolded();
-}
 
 bool IsAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -25,18 +22,18 @@ std::optional<std::size_t> ColumnNumber(const std::string& text) {
     return static_cast<std::size_t>(std::stoul(text));
 }
 
-const char* const LatitudeNames[] = {"緯度", "lat", "latitude"};
-const char* const LongitudeNames[] = {"経度", "lon", "lng", "longitude"};
+bool ByName(const std::optional<std::string>& choice) {
+    return choice && !ColumnNumber(*choice);
+}
 
-template <std::size_t N> bool IsOneOf(const QString& normal, const char* const (&names)[N]) {
-    return std::any_of(std::begin(names), std::end(names),
-                       [&](const char* name) { return normal == QString::fromUtf8(name); });
+QString Listed(const QStringList& names) {
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 bool BeginsLikeNumber(const QString& text) {
-    QString t = Normal(text);
+    QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
     t.replace(QChar(0x2212), QLatin1Char('-')); // the minus sign of word processors
     qsizetype i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
@@ -51,6 +48,41 @@ LayoutFinder::State LayoutFinder::Refuse(const QString& message) {
     return State::Refused;
 }
 
+LayoutFinder::State LayoutFinder::RefuseNoHeader() {
+    if (ChosenByName())
+        return Refuse(QCoreApplication::translate(
+                          "tolvera-lookup",
+                          "no row of the list names the columns given to --lat and --lon; the "
+                          "columns found: %1")
+                          .arg(Listed(FWidest)));
+    return Refuse(QCoreApplication::translate(
+                      "tolvera-lookup",
+                      "no header names the position's columns (緯度 and 経度, 北緯 and 東経, lat "
+                      "and lon, or one column such as 緯度経度); the columns found: %1. Name them "
+                      "with --lat and --lon, or the header's row with --header-row")
+                      .arg(Listed(FWidest)));
+}
+
+bool LayoutFinder::ChosenByName() const {
+    return ByName(FChoice.Latitude) || ByName(FChoice.Longitude);
+}
+
+bool LayoutFinder::NamesColumns(const QStringList& names) const {
+    if (ChosenByName()) {
+        for (const auto* choice : {&FChoice.Latitude, &FChoice.Longitude}) {
+            if (!ByName(*choice))
+                continue;
+            const QString wanted = PlainName(QString::fromStdString(**choice));
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const QString& name) { return PlainName(name) == wanted; }))
+                return false;
+        }
+        return true;
+    }
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString& name) { return RoleOfName(name) != ColumnRole::Other; });
+}
+
 bool LayoutFinder::Chosen(const std::optional<std::string>& choice, const char* option,
                           std::size_t& column) {
     if (const std::optional<std::size_t> number = ColumnNumber(*choice)) {
@@ -63,70 +95,147 @@ bool LayoutFinder::Chosen(const std::optional<std::string>& choice, const char* 
         column = *number - 1;
         return true;
     }
-    const QString wanted = Normal(QString::fromStdString(*choice));
+    const QString wanted = PlainName(QString::fromStdString(*choice));
     for (qsizetype i = 0; i < FNames.size(); ++i) {
-        if (Normal(FNames[i]) == wanted) {
+        if (PlainName(FNames[i]) == wanted) {
             column = static_cast<std::size_t>(i);
             return true;
         }
     }
-    Refuse(QCoreApplication::translate(
-               "tolvera-lookup", "%1 %2: the first line has no column of that name; it has: %3")
-               .arg(QLatin1String(option), QString::fromStdString(*choice),
-                    FNames.join(QStringLiteral(", "))));
+    Refuse(QCoreApplication::translate("tolvera-lookup",
+                                       "%1 %2: the header has no column of that name; it has: %3")
+               .arg(QLatin1String(option), QString::fromStdString(*choice), Listed(FNames)));
     return false;
 }
 
-LayoutFinder::State LayoutFinder::First(const std::vector<Field>& fields) {
+LayoutFinder::State LayoutFinder::Offer(const std::vector<Field>& fields) {
+    const std::size_t index = FOffered++;
+    const bool blank = std::all_of(fields.begin(), fields.end(),
+                                   [](const Field& field) { return field.Value.empty(); });
+    if (FCountingFields)
+        return blank || fields.size() == FLayout.Columns ? State::NeedMore : Finish(false);
     FNames.clear();
     for (const Field& field : fields)
         FNames << FCodec.Decode(Unquoted(field));
-    FLayout.Columns = fields.size();
-    const bool byName = (FChoice.Latitude && !ColumnNumber(*FChoice.Latitude)) ||
-                        (FChoice.Longitude && !ColumnNumber(*FChoice.Longitude));
-    if (byName)
-        return Finish(true);
-
-    std::vector<std::size_t> latitudes, longitudes;
-    bool numeric = false;
-    for (qsizetype i = 0; i < FNames.size(); ++i) {
-        const QString normal = Normal(FNames[i]);
-        if (IsOneOf(normal, LatitudeNames))
-            latitudes.push_back(static_cast<std::size_t>(i));
-        if (IsOneOf(normal, LongitudeNames))
-            longitudes.push_back(static_cast<std::size_t>(i));
-        numeric = numeric || BeginsLikeNumber(FNames[i]);
+    if (FChoice.HeaderRow) {
+        if (index + 1 < *FChoice.HeaderRow)
+            return State::NeedMore;
+        FLayout.Lead = index;
+        if (blank)
+            return Refuse(
+                QCoreApplication::translate("tolvera-lookup", "--header-row %1: that row is blank")
+                    .arg(*FChoice.HeaderRow));
+        FWidest = FNames;
+        return FromHeader();
     }
-    if (latitudes.empty() && longitudes.empty())
-        return numeric ? Finish(false) : State::NeedMore;
+    if (blank)
+        return State::NeedMore;
+    if (FNames.size() > FWidest.size())
+        FWidest = FNames;
+    ++FNonBlank;
+    if (NamesColumns(FNames)) {
+        FLayout.Lead = index;
+        return FromHeader();
+    }
+    if (FNonBlank == 1 && !ChosenByName()) {
+        const State state = FromFirstRecord(fields, index);
+        if (state != State::NeedMore || FCountingFields)
+            return state;
+    }
+    return index + 1 >= HeaderSearchRows ? RefuseNoHeader() : State::NeedMore;
+}
 
-    // A header that names the position: one column for each, unless the user chose it.
+LayoutFinder::State LayoutFinder::FromFirstRecord(const std::vector<Field>& fields,
+                                                  std::size_t index) {
+    FLayout.Columns = fields.size();
+    if (FChoice.Latitude) {
+        // Numbered columns: the first record is a header when nothing of it looks like a number
+        // and the records after it have as many fields.
+        if (std::any_of(FNames.begin(), FNames.end(), BeginsLikeNumber))
+            return Finish(false);
+        FCountingFields = true;
+        FLayout.Lead = index;
+        return State::NeedMore;
+    }
+    Mesh::TLatLon position{};
+    if (fields.size() >= 2 && ReadPositionText(FNames[0], FNames[1], position) == RowFault::None)
+        return Finish(false);
+    return State::NeedMore;
+}
+
+LayoutFinder::State LayoutFinder::FromHeader() {
+    FLayout.Columns = static_cast<std::size_t>(FNames.size());
+    std::vector<std::size_t> latitudes, longitudes, pairs, addresses;
+    for (qsizetype i = 0; i < FNames.size(); ++i) {
+        const auto column = static_cast<std::size_t>(i);
+        switch (RoleOfName(FNames[i])) {
+        case ColumnRole::Latitude:
+            latitudes.push_back(column);
+            break;
+        case ColumnRole::Longitude:
+            longitudes.push_back(column);
+            break;
+        case ColumnRole::Position:
+            pairs.push_back(column);
+            break;
+        case ColumnRole::Address:
+            addresses.push_back(column);
+            break;
+        case ColumnRole::Other:
+            break;
+        }
+    }
+    if (!addresses.empty())
+        FLayout.Address = addresses.front();
+    if (FChoice.Latitude)
+        return Finish(true); // the user's columns, by name or number
+    if (latitudes.empty() && longitudes.empty()) {
+        if (pairs.size() == 1) {
+            FLayout.Combined = true;
+            FLayout.Latitude = FLayout.Longitude = pairs.front();
+            return Finish(true);
+        }
+        if (pairs.size() > 1)
+            return Refuse(QCoreApplication::translate(
+                              "tolvera-lookup",
+                              "two position columns in the header, %1 and %2; name one with "
+                              "--lat and --lon")
+                              .arg(FNames[static_cast<qsizetype>(pairs[0])],
+                                   FNames[static_cast<qsizetype>(pairs[1])]));
+        if (!addresses.empty())
+            return Refuse(
+                QCoreApplication::translate(
+                    "tolvera-lookup",
+                    "the header names an address column (%1) but no position columns; "
+                    "the columns found: %2")
+                    .arg(FNames[static_cast<qsizetype>(addresses.front())], Listed(FNames)));
+        return RefuseNoHeader();
+    }
+
+    // A header that names the position: one column for each.
     const struct {
         const std::vector<std::size_t>& Found;
-        const std::optional<std::string>& Choice;
         std::size_t& Column;
-        const char* Option;
         const char* Missing;
         const char* Twice;
     } coordinates[] = {
-        {latitudes, FChoice.Latitude, FLayout.Latitude, "--lat",
+        {latitudes, FLayout.Latitude,
          QT_TRANSLATE_NOOP("tolvera-lookup",
-                           "no latitude column (緯度, lat or latitude) in the header; it has: %1; "
-                           "name it with --lat"),
+                           "no latitude column (緯度, 北緯, lat or latitude) in the header; it "
+                           "has: %1; name it with --lat"),
          QT_TRANSLATE_NOOP("tolvera-lookup",
                            "two latitude columns in the header, %1 and %2; name one with --lat")},
-        {longitudes, FChoice.Longitude, FLayout.Longitude, "--lon",
-         QT_TRANSLATE_NOOP("tolvera-lookup", "no longitude column (経度, lon, lng or longitude) "
-                                             "in the header; it has: %1; name it with --lon"),
+        {longitudes, FLayout.Longitude,
+         QT_TRANSLATE_NOOP("tolvera-lookup",
+                           "no longitude column (経度, 東経, lon, lng, long or longitude) in the "
+                           "header; it has: %1; name it with --lon"),
          QT_TRANSLATE_NOOP("tolvera-lookup",
                            "two longitude columns in the header, %1 and %2; name one with --lon")},
     };
     for (const auto& c : coordinates) {
-        if (c.Choice)
-            continue; // a number: Finish takes it
         if (c.Found.empty())
-            return Refuse(QCoreApplication::translate("tolvera-lookup", c.Missing)
-                              .arg(FNames.join(QStringLiteral(", "))));
+            return Refuse(
+                QCoreApplication::translate("tolvera-lookup", c.Missing).arg(Listed(FNames)));
         if (c.Found.size() > 1)
             return Refuse(QCoreApplication::translate("tolvera-lookup", c.Twice)
                               .arg(FNames[static_cast<qsizetype>(c.Found[0])],
@@ -136,21 +245,32 @@ LayoutFinder::State LayoutFinder::First(const std::vector<Field>& fields) {
     return Finish(true);
 }
 
-LayoutFinder::State LayoutFinder::Next(std::size_t fieldCount) {
-    return fieldCount == FLayout.Columns ? State::NeedMore : Finish(false);
-}
-
 LayoutFinder::State LayoutFinder::End() {
-    return Finish(true);
+    if (FCountingFields)
+        return Finish(true);
+    if (FChoice.HeaderRow)
+        return Refuse(
+            QCoreApplication::translate("tolvera-lookup", "--header-row %1: the list has %2 rows")
+                .arg(*FChoice.HeaderRow)
+                .arg(FOffered));
+    if (FNonBlank == 0) {
+        // No record at all: an empty list, with the columns a list without a header has.
+        FLayout = Layout{};
+        FLayout.Columns = 2;
+        return State::Decided;
+    }
+    return RefuseNoHeader();
 }
 
 LayoutFinder::State LayoutFinder::Finish(bool header) {
     FLayout.Header = header;
+    if (!header)
+        FLayout.Lead = 0;
     if (FChoice.Latitude && !Chosen(FChoice.Latitude, "--lat", FLayout.Latitude))
         return State::Refused;
     if (FChoice.Longitude && !Chosen(FChoice.Longitude, "--lon", FLayout.Longitude))
         return State::Refused;
-    if (FLayout.Latitude == FLayout.Longitude)
+    if (FLayout.Latitude == FLayout.Longitude && !FLayout.Combined)
         return Refuse(
             QCoreApplication::translate("tolvera-lookup", "--lat and --lon name the same column"));
     const std::size_t needed = std::max(FLayout.Latitude, FLayout.Longitude) + 1;

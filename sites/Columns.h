@@ -1,15 +1,18 @@
 #pragma once
-// Which columns of a site list hold the position, and whether its first row is a header.
+// Where a site list's table starts, and which of its columns hold the position.
 //
-//  - The position's columns are found by the header's names: latitude "緯度", "lat" or
-//    "latitude", longitude "経度", "lon", "lng" or "longitude" (any case, full-width or not), or
-//    named by the user (--lat, --lon: a header name or a column number from 1). Without a header,
-//    they are the first two columns (or the numbered ones).
-//  - The first row is a header when it names the position's columns; or when no field of it
-//    begins like a number (a digit, or a sign or point before one; full-width digits count) and
-//    every later row has as many fields as it has. Anything else is data: a first line never
-//    vanishes as a header unless it names columns.
-//  - Two columns with a latitude name, none, a name the header lacks: refused, with what was found.
+//  - The header is the first row that names a position or address column (HeaderNames.h), or
+//    the row the user names (--header-row N, counting every row from 1 as a spreadsheet does).
+//    Rows above it (a title, a date, blank rows) are kept as they are, at their place.
+//  - The position's columns are the header's latitude and longitude columns, or its one column
+//    holding both, or those the user names (--lat, --lon: a header name or a column number from
+//    1). A header that names an address column is kept with it.
+//  - A list without such a header is read without one only when its first row holds two
+//    positions' numbers in columns 1 and 2, or when the user numbers the columns (the first
+//    record is then a header when no field of it begins like a number and every later record
+//    has as many fields as it has). Anything else is refused, with the columns found: the
+//    program never guesses which columns hold the position.
+//  - Two columns with a latitude name, a name the header lacks: refused, with what was found.
 
 #include "sites/CsvFields.h"
 
@@ -27,43 +30,59 @@ class TextCodec;
 struct ColumnChoice {
     std::optional<std::string> Latitude;  // --lat as given: a name, or a number from 1
     std::optional<std::string> Longitude; // --lon
+    std::optional<std::size_t> HeaderRow; // --header-row, from 1
 };
 
 struct Layout {
     bool Header = false;
-    std::size_t Columns = 0; // the fields of the first row
+    std::size_t Columns = 0; // the fields of the header (or of the first record)
     std::size_t Latitude = 0;
     std::size_t Longitude = 1;
+    bool Combined = false;              // one column holds both (Latitude == Longitude)
+    std::optional<std::size_t> Address; // the header's address column
+    std::size_t Lead = 0;               // records above the header, kept as they are
 };
 
 // Whether a field's text (decoded) begins like a number, as the header rule reads it.
 bool BeginsLikeNumber(const QString& text);
 
+// Decides the layout from the list's first records, offered one by one (blank ones too).
 class LayoutFinder {
 public:
     enum class State { NeedMore, Decided, Refused };
 
+    // How many records are looked at for a header before the list is refused.
+    static constexpr std::size_t HeaderSearchRows = 64;
+
     LayoutFinder(const ColumnChoice& choice, TextCodec& codec) : FChoice(choice), FCodec(codec) {}
 
-    // The first non-empty row's fields.
-    State First(const std::vector<Field>& fields);
-    // While NeedMore: each later row's number of fields, then End at the end of the input.
-    State Next(std::size_t fieldCount);
+    // The next record's fields.
+    State Offer(const std::vector<Field>& fields);
+    // The end of the input, while NeedMore.
     State End();
 
     const Layout& Result() const { return FLayout; }
-    // Why the list was refused (a usage error: the columns named do not fit it).
+    // Why the list was refused (a usage error: the columns do not fit it).
     const QString& Error() const { return FError; }
 
 private:
+    State FromHeader();
+    State FromFirstRecord(const std::vector<Field>& fields, std::size_t index);
     State Finish(bool header);
     State Refuse(const QString& message);
-    // The column the choice names: a number, or a name among the first row's fields.
+    State RefuseNoHeader();
+    // The column the choice names: a number, or a name among the header's fields.
     bool Chosen(const std::optional<std::string>& choice, const char* option, std::size_t& column);
+    bool ChosenByName() const;
+    bool NamesColumns(const QStringList& names) const;
 
     const ColumnChoice& FChoice;
     TextCodec& FCodec;
-    QStringList FNames; // the first row's fields as text
+    QStringList FNames;  // the fields of the record offered last, as text
+    QStringList FWidest; // the fields of the widest record looked at: named in a refusal
+    std::size_t FOffered = 0;
+    std::size_t FNonBlank = 0;
+    bool FCountingFields = false; // a header by the numbered columns' rule, if the rest fit it
     Layout FLayout;
     QString FError;
 };

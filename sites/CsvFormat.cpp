@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace Sites {
@@ -37,7 +38,12 @@ char DetectDelimiter(std::string_view sample, bool final) {
     char widest = ',';
     std::size_t widestCount = 1;
     for (const char delimiter : candidates) {
-        const std::vector<std::size_t> counts = FieldCounts(sample, final, delimiter);
+        std::vector<std::size_t> counts = FieldCounts(sample, final, delimiter);
+        // A title above the table is one field whatever the delimiter: the table decides.
+        const auto table =
+            std::find_if(counts.begin(), counts.end(), [](std::size_t count) { return count > 1; });
+        if (table != counts.end())
+            counts.erase(counts.begin(), table);
         if (counts.empty())
             continue;
         bool same = counts.front() > 1;
@@ -112,6 +118,29 @@ bool DetectFormat(std::string_view sample, bool final, const FormatChoice& choic
     format.CrLf =
         lineFeed != std::string_view::npos && lineFeed > 0 && sample[lineFeed - 1] == '\r';
     return true;
+}
+
+CsvFormat OutputFormat(const CsvFormat& input, const OutputChoice& choice) {
+    CsvFormat output = input;
+    if (choice.Excel) {
+        output.CrLf = true;
+        output.ByteOrderMark = true;
+        output.TextEncoding = Encoding::Utf8;
+    }
+    if (choice.TextEncoding) {
+        output.TextEncoding = *choice.TextEncoding;
+        output.ByteOrderMark = output.ByteOrderMark && output.TextEncoding == Encoding::Utf8;
+    }
+    return output;
+}
+
+QString FormatSummary(const CsvFormat& format) {
+    QString text =
+        format.TextEncoding == Encoding::Cp932 ? QStringLiteral("CP932") : QStringLiteral("UTF-8");
+    if (format.ByteOrderMark)
+        text += QCoreApplication::translate("tolvera-lookup", " with a byte-order mark");
+    text += format.CrLf ? QStringLiteral(", CR LF") : QStringLiteral(", LF");
+    return text;
 }
 
 } // namespace Sites

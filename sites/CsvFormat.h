@@ -24,6 +24,18 @@ struct FormatChoice {
     std::optional<char> Delimiter;
 };
 
+// How the output is written, where it is not as the list came (--excel, --encoding-out).
+struct OutputChoice {
+    bool Excel = false; // what Japanese Excel opens as it should: UTF-8 with a BOM, CR LF
+    std::optional<Encoding> TextEncoding;
+};
+
+// The output's format: the list's, changed as chosen.
+CsvFormat OutputFormat(const CsvFormat& input, const OutputChoice& choice);
+
+// "UTF-8 with a byte-order mark, CR LF", "CP932, LF": for the summary.
+QString FormatSummary(const CsvFormat& format);
+
 // "utf-8", "cp932" (also "shift_jis", "sjis", "windows-31j"), any case.
 std::optional<Encoding> EncodingNamed(std::string_view name);
 // "comma", "tab", "semicolon" or the character itself.

@@ -6,11 +6,11 @@ namespace Sites {
 
 namespace {
 
-// The next row, reading more of the input as it takes; false at the end of the input.
+// The next record, reading more of the input as it takes; false at the end of the input.
 bool NextRow(RowReader& reader, RowSpan& span) {
     while (!reader.Next(span)) {
         if (!reader.Read())
-            return reader.Next(span); // the end: a last row without a line end
+            return reader.Next(span); // the end: a last record without a line end
     }
     return true;
 }
@@ -34,24 +34,18 @@ bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
     LayoutFinder finder(options.Columns, codec);
     const char delimiter = reader.Format().Delimiter;
 
-    RowSpan first;
-    if (!NextRow(reader, first)) {
-        // No row at all: an empty list, with the columns a list without a header has.
-        start.ListLayout = Layout{false, 2, 0, 1};
-        return reader.SystemError().empty() || readFailed();
-    }
+    std::vector<RowSpan> seen;
     std::vector<Field> fields;
-    SplitFields(reader.Text(first), delimiter, fields);
-    LayoutFinder::State state = finder.First(fields);
-    std::vector<RowSpan> later;
+    LayoutFinder::State state = LayoutFinder::State::NeedMore;
     while (state == LayoutFinder::State::NeedMore) {
         RowSpan span;
         if (!NextRow(reader, span)) {
             state = finder.End();
             break;
         }
-        later.push_back(span);
-        state = finder.Next(SplitFields(reader.Text(span), delimiter, nullptr, 0));
+        seen.push_back(span);
+        SplitFields(reader.Text(span), delimiter, fields);
+        state = finder.Offer(fields);
     }
     if (!reader.SystemError().empty())
         return readFailed();
@@ -60,11 +54,14 @@ bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
         return false;
     }
     start.ListLayout = finder.Result();
-    if (start.ListLayout.Header)
-        start.Header = first;
-    else
-        start.Rows.push_back(first);
-    start.Rows.insert(start.Rows.end(), later.begin(), later.end());
+    const Layout& layout = start.ListLayout;
+    auto next = seen.begin();
+    if (layout.Header) {
+        start.Lead.assign(next, next + static_cast<std::ptrdiff_t>(layout.Lead));
+        next += static_cast<std::ptrdiff_t>(layout.Lead);
+        start.Header = *next++;
+    }
+    start.Rows.assign(next, seen.end());
     return true;
 }
 

@@ -18,11 +18,11 @@ namespace {
 
 class LocalBatch {
 public:
-    LocalBatch(RowReader& reader, const Layout& layout, OutputSink& sink,
+    LocalBatch(RowReader& reader, const CsvFormat& output, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
         : FReader(reader), FLayout(layout), FSink(sink), FTable(table), FOutcome(outcome) {
         for (std::size_t i = 0; i < SideBySide::Parts(); ++i)
-            FParts.push_back(std::make_unique<Part>(reader.Format(), layout));
+            FParts.push_back(std::make_unique<Part>(reader.Format(), output, layout));
     }
 
     void Add(const RowSpan& span) { FSpans.push_back(span); }
@@ -74,8 +74,8 @@ private:
     // What each part works on, on cache lines of its own: the threads write their text and
     // counts row after row, and sharing a line would make each core wait for the others' writes.
     struct alignas(64) Part {
-        Part(const CsvFormat& format, const Layout& layout)
-            : Locator(layout, format.Delimiter), Writer(format, layout) {}
+        Part(const CsvFormat& input, const CsvFormat& output, const Layout& layout)
+            : Locator(layout, input), Writer(input, output, layout) {}
         RowLocator Locator;
         RowWriter Writer;
         std::string Text;
@@ -84,10 +84,12 @@ private:
 
     void Write(Part& part, const SiteRow& row) {
         const RowStatus status = LocalStatus(row);
-        const QString error =
-            row.LookedUp() ? QString()
-                           : RowMessage(row, FLayout, part.Writer.Delimiter(), part.Writer.Codec());
+        const QString error = row.LookedUp() ? QString()
+                                             : RowMessage(row, FLayout, part.Writer.Delimiter(),
+                                                          part.Writer.InputCodec());
         part.Writer.Row(part.Text, row, FNoValues, status, error);
+        if (row.Fault == RowFault::Blank)
+            return;
         ++part.Counts.Rows;
         ++(status == RowStatus::Error ? part.Counts.Failed : part.Counts.LookedUp);
     }
@@ -116,8 +118,12 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
         return;
     }
     OutputSink sink(output);
-    LocalBatch batch(reader, start.ListLayout, sink, table, outcome);
-    batch.Writer().Header(sink.Text(),
+    outcome.Written = OutputFormat(reader.Format(), options.Output);
+    LocalBatch batch(reader, outcome.Written, start.ListLayout, sink, table, outcome);
+    std::vector<std::string_view> lead;
+    for (const RowSpan& span : start.Lead)
+        lead.push_back(reader.Text(span));
+    batch.Writer().Header(sink.Text(), lead,
                           start.Header ? reader.Text(*start.Header) : std::string_view(), {});
     for (const RowSpan& span : start.Rows)
         batch.Add(span);

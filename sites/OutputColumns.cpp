@@ -88,6 +88,12 @@ void AppendCoordinate(std::string& out, float value) {
     out.append(text, result.ptr);
 }
 
+void AppendShortest(std::string& out, float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
 namespace {
 
 struct ModelFieldName {
@@ -161,7 +167,8 @@ std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice) {
 }
 
 std::vector<std::string> AppendedColumns(const ServiceChoice& choice) {
-    std::vector<std::string> columns = {"tokyo_lat", "tokyo_lon", "mesh_code", "factor"};
+    std::vector<std::string> columns = {"lat_used",  "lon_used",  "tokyo_lat",
+                                        "tokyo_lon", "mesh_code", "factor"};
     for (const ServiceRequest& request : ServiceRequests(choice))
         columns.insert(columns.end(), request.Columns.begin(), request.Columns.end());
     columns.push_back("status");

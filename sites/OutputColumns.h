@@ -2,6 +2,8 @@
 // The columns a batch appends to every row of a site list, defined once for the header and
 // the rows, the local batch and the remote one:
 //
+//   lat_used, lon_used    the WGS 84 position looked up (the float32's shortest text), when the
+//                         list did not give it as two plain decimal numbers
 //   tokyo_lat, tokyo_lon  the position in the Tokyo Datum (float32, nine significant digits)
 //   mesh_code             the 9-digit half-mesh code
 //   factor                the table's factor, four decimals; empty without one
@@ -39,6 +41,9 @@ RowStatus LocalStatus(const SiteRow& row);
 // A Tokyo Datum coordinate as the columns hold it: the float32 with nine significant digits,
 // enough to tell every float32 apart.
 void AppendCoordinate(std::string& out, float value);
+
+// A position's coordinate as the shortest text that reads back as the same float32.
+void AppendShortest(std::string& out, float value);
 
 // A value of the surface-ground model that the remote batch may ask for each version.
 enum class ModelField : std::uint8_t {
@@ -84,7 +89,7 @@ std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice);
 
 // The appended columns' names, in order (an empty choice: a local batch): LocalColumnCount local
 // ones, the service's (ServiceRequests' columns, in order), then status and error.
-inline constexpr std::size_t LocalColumnCount = 4; // tokyo_lat, tokyo_lon, mesh_code, factor
+inline constexpr std::size_t LocalColumnCount = 6; // lat_used ... tokyo_lat ... factor
 std::vector<std::string> AppendedColumns(const ServiceChoice& choice);
 
 } // namespace Sites

@@ -4,10 +4,10 @@
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
+#include "sites/PoliteAsk.h"
 #include "sites/RemoteQuery.h"
 #include "sites/RowReader.h"
 #include "sites/RowWriter.h"
-#include "sites/ServiceGate.h"
 #include "sites/SiteRows.h"
 
 #include <QCoreApplication>
@@ -33,16 +33,16 @@ struct ServiceValue {
 
 // The rows of an earlier output that can stand for the input row at the same place: the same
 // header, the same input fields, a line end, and a status other than "unanswered".
-std::vector<std::optional<std::string_view>> Reusable(RowReader& previous, const CsvFormat& format,
-                                                      std::string_view header,
-                                                      const std::vector<SiteRow>& rows,
-                                                      const RowWriter& writer, std::size_t columns,
-                                                      bool& ignored) {
+std::vector<std::optional<std::string_view>>
+Reusable(RowReader& previous, const CsvFormat& format, std::size_t lead, std::string_view header,
+         const std::vector<SiteRow>& rows, RowWriter& writer, std::size_t columns, bool& ignored) {
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     QString error;
     if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
         return reuse;
     RowSpan span;
+    for (std::size_t k = 0; k < lead; ++k) // the rows above the header, as they came
+        previous.Next(span);
     if (!previous.Next(span))
         return reuse;
     if (previous.Text(span) != header) {
@@ -52,14 +52,14 @@ std::vector<std::optional<std::string_view>> Reusable(RowReader& previous, const
     std::vector<Field> fields;
     std::string echo;
     for (std::size_t k = 0; k < rows.size() && previous.Next(span); ++k) {
-        const std::string_view row = previous.Text(span);
-        SplitFields(row, format.Delimiter, fields);
+        const std::string_view record = previous.Text(span);
+        SplitFields(record, format.Delimiter, fields);
         echo.clear();
         writer.Echo(echo, rows[k].Text);
         echo += format.Delimiter;
-        const bool same = span.LineEnd && fields.size() == columns && row.starts_with(echo);
+        const bool same = span.LineEnd && fields.size() == columns && record.starts_with(echo);
         if (same && Unquoted(fields[columns - 2]) != StatusText(RowStatus::Unanswered))
-            reuse[k] = row;
+            reuse[k] = record;
     }
     return reuse;
 }
@@ -68,7 +68,10 @@ class RemoteRun {
 public:
     RemoteRun(const std::vector<SiteRow>& rows, const std::vector<bool>& ask,
               const std::vector<ServiceRequest>& requests, const RemoteSettings& settings)
-        : FRows(rows), FRequests(requests), FSettings(settings), FGate(settings.Gap, settings.Stop),
+        : FRows(rows), FRequests(requests),
+          FSettings(settings), FRules{settings.Tries, settings.Backoff, settings.MaxWait,
+                                      settings.Notice},
+          FGate(settings.Gap, settings.Stop), FAsker(FGate, FRules),
           FValues(rows.size() * requests.size()), FPending(rows.size()) {
         for (std::size_t k = 0; k < rows.size(); ++k) {
             if (!ask[k])
@@ -103,8 +106,8 @@ public:
         std::lock_guard lock(FMutex);
         return FRowsAnswered;
     }
-    std::size_t RequestsStarted() const { return FStarted.load(); }
-    const QString& StopReason() const { return FStopReason; }
+    std::size_t RequestsStarted() const { return FAsker.Started(); }
+    QString StopReason() const { return FAsker.StopReason(); }
 
 private:
     void Work() {
@@ -127,19 +130,6 @@ private:
         }
     }
 
-    // The service made the run stop asking: said once, and every value not asked is marked so.
-    void Close(const QString& reason, const QString& notAsked) {
-        {
-            std::lock_guard lock(FMutex);
-            if (!FStopReason.isEmpty())
-                return;
-            FStopReason = reason;
-        }
-        FGate.Close(notAsked);
-        if (FSettings.Notice)
-            FSettings.Notice(reason);
-    }
-
     ServiceValue Ask(Hazard::HttpClient& client, std::size_t slot) {
         const SiteRow& row = FRows[slot / FRequests.size()];
         const ServiceRequest& request = FRequests[slot % FRequests.size()];
@@ -148,68 +138,16 @@ private:
             column += (column.isEmpty() ? QString() : QStringLiteral(", ")) +
                       QString::fromStdString(name);
         column += QStringLiteral(": ");
-        const int tries = std::max(FSettings.Tries, 1);
-        std::chrono::milliseconds backoff = FSettings.Backoff;
-        for (int attempt = 1;; ++attempt) {
-            if (!FGate.Wait())
-                return {{}, column + FGate.NotAsked()};
-            ++FStarted;
-            ServiceAnswer answer =
-                AskService(client, FSettings.BaseUrl, request, row.Position.Lat, row.Position.Lon);
-            using Kind = ServiceAnswer::Kind;
-            switch (answer.Result) {
-            case Kind::Value:
-                return {std::move(answer.Texts), {}};
-            case Kind::NotFound:
-                return {};
-            case Kind::Failed:
-                return {{}, column + answer.Reason};
-            case Kind::Refused:
-                Close(QCoreApplication::translate(
-                          "tolvera-lookup",
-                          "the service refused further requests (%1); nothing more was asked. Run "
-                          "again later with --resume.")
-                          .arg(answer.Reason),
-                      QCoreApplication::translate(
-                          "tolvera-lookup", "not asked, the service refused further requests"));
-                return {{}, column + answer.Reason};
-            case Kind::Wait:
-                if (answer.WaitSeconds > FSettings.MaxWait.count()) {
-                    Close(QCoreApplication::translate(
-                              "tolvera-lookup",
-                              "the service asked to wait %1 s (%2), longer than the %3 s this tool "
-                              "waits; nothing more was asked. Run again later with --resume.")
-                              .arg(answer.WaitSeconds)
-                              .arg(answer.Reason)
-                              .arg(FSettings.MaxWait.count()),
-                          QCoreApplication::translate(
-                              "tolvera-lookup", "not asked, the service asked to wait too long"));
-                    return {{}, column + answer.Reason};
-                }
-                FGate.Pause(std::chrono::seconds(answer.WaitSeconds));
-                if (FSettings.Notice)
-                    FSettings.Notice(QCoreApplication::translate(
-                                         "tolvera-lookup",
-                                         "the service asked every connection to wait %1 s (%2)")
-                                         .arg(answer.WaitSeconds)
-                                         .arg(answer.Reason));
-                break;
-            case Kind::Retry:
-                if (attempt < tries)
-                    FGate.Sleep(backoff);
-                backoff *= 2;
-                break;
-            }
-            if (attempt >= tries)
-                return {{},
-                        column + (attempt == 1
-                                      ? QCoreApplication::translate("tolvera-lookup",
-                                                                    "no answer after 1 try: %1")
-                                      : QCoreApplication::translate("tolvera-lookup",
-                                                                    "no answer after %1 tries: %2")
-                                            .arg(attempt))
-                                     .arg(answer.Reason)};
-        }
+        ServiceAnswer answer;
+        QString error;
+        if (!FAsker.Ask(
+                [&] {
+                    return AskService(client, FSettings.BaseUrl, request, row.Position.Lat,
+                                      row.Position.Lon);
+                },
+                answer, error))
+            return {{}, column + error};
+        return {std::move(answer.Texts), {}};
     }
 
     void Finish(std::size_t slot, ServiceValue value) {
@@ -225,14 +163,14 @@ private:
     const std::vector<SiteRow>& FRows;
     const std::vector<ServiceRequest>& FRequests;
     const RemoteSettings& FSettings;
+    const RetryRules FRules;
     ServiceGate FGate;
+    PoliteAsker FAsker;
     std::vector<ServiceValue> FValues;
     std::vector<std::size_t> FPending;
     std::vector<std::size_t> FTasks; // value slots to ask, in input order
     std::atomic<std::size_t> FNextTask{0};
-    std::atomic<std::size_t> FStarted{0};
     std::size_t FRowsAnswered = 0;
-    QString FStopReason;
     mutable std::mutex FMutex;
     std::condition_variable FDone;
     std::vector<std::thread> FWorkers;
@@ -261,25 +199,28 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         outcome.WriteFailed = true;
         return;
     }
-    RowLocator(layout, format.Delimiter).Locate(rows.data(), rows.size());
+    RowLocator(layout, format).Locate(rows.data(), rows.size());
     Mesh::FactorReader factors;
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
 
-    RowWriter writer(format, layout);
+    outcome.Written = OutputFormat(format, options.Output);
+    RowWriter writer(format, outcome.Written, layout);
     OutputSink sink(output);
     std::string& out = sink.Text();
-    writer.Header(out, start.Header ? reader.Text(*start.Header) : std::string_view(),
+    std::vector<std::string_view> lead;
+    for (const RowSpan& span : start.Lead)
+        lead.push_back(reader.Text(span));
+    writer.Header(out, lead, start.Header ? reader.Text(*start.Header) : std::string_view(),
                   settings.Asked);
-    // The header as a row: without the byte-order mark and the line end.
-    std::string header = out.substr(format.ByteOrderMark ? 3 : 0);
-    header.resize(header.size() - (format.CrLf ? 2 : 1));
+    const std::string& header = writer.HeaderLine();
     const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
     RowReader earlier(previous);
     std::vector<std::optional<std::string_view>> reuse(rows.size());
     if (previous >= 0)
-        reuse = Reusable(earlier, format, header, rows, writer, columns, outcome.PreviousIgnored);
+        reuse = Reusable(earlier, outcome.Written, lead.size(), header, rows, writer, columns,
+                         outcome.PreviousIgnored);
 
     std::vector<bool> ask(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
@@ -307,6 +248,12 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             while (!run.WaitFor(k, std::chrono::milliseconds(200)))
                 progress(false);
         }
+        if (rows[k].Fault == RowFault::Blank) {
+            texts.assign(AppendedColumns(settings.Asked).size() - LocalColumnCount - 2,
+                         std::string());
+            writer.Row(out, rows[k], texts, RowStatus::Ok, QString());
+            continue;
+        }
         ++outcome.Rows;
         RowStatus status = LocalStatus(rows[k]);
         if (reuse[k]) {
@@ -327,9 +274,9 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                              writer.Codec().Decode(Unquoted(fields[columns - 1])));
             }
         } else {
-            QString message = rows[k].LookedUp()
-                                  ? QString()
-                                  : RowMessage(rows[k], layout, format.Delimiter, writer.Codec());
+            QString message = rows[k].LookedUp() ? QString()
+                                                 : RowMessage(rows[k], layout, format.Delimiter,
+                                                              writer.InputCodec());
             texts.clear();
             for (std::size_t r = 0; r < requests.size(); ++r) {
                 const std::size_t first = texts.size();

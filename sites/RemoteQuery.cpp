@@ -72,6 +72,19 @@ bool IsServiceVersion(int version) {
     return version >= 1 && version <= MaxServiceVersion;
 }
 
+ServiceAnswer FailedGet(const Hazard::EHttpError& fault) {
+    const long status = fault.Status();
+    if (status == 404)
+        return {Kind::NotFound, {}, {}, 0};
+    if (status == 403)
+        return {Kind::Refused, {}, fault.Message(), 0};
+    if ((status == 429 || status == 503) && fault.RetryAfter() > 0)
+        return {Kind::Wait, {}, fault.Message(), fault.RetryAfter()};
+    // Status 0 is a transport failure: refused, reset, timed out, name not resolved.
+    const bool again = status == 0 || status == 429 || status == 503;
+    return {again ? Kind::Retry : Kind::Failed, {}, fault.Message(), 0};
+}
+
 ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
                          const ServiceRequest& request, float latitude, float longitude) noexcept {
     try {
@@ -81,16 +94,7 @@ ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
             return FromGeoJson(body, request);
         return {Kind::Value, {Hazard::ArvFromReply(body).toStdString()}, {}, 0};
     } catch (const Hazard::EHttpError& fault) {
-        const long status = fault.Status();
-        if (status == 404)
-            return {Kind::NotFound, {}, {}, 0};
-        if (status == 403)
-            return {Kind::Refused, {}, fault.Message(), 0};
-        if ((status == 429 || status == 503) && fault.RetryAfter() > 0)
-            return {Kind::Wait, {}, fault.Message(), fault.RetryAfter()};
-        // Status 0 is a transport failure: refused, reset, timed out, name not resolved.
-        const bool again = status == 0 || status == 429 || status == 503;
-        return {again ? Kind::Retry : Kind::Failed, {}, fault.Message(), 0};
+        return FailedGet(fault);
     } catch (const Exception& fault) {
         return Failure(fault.Message());
     } catch (...) {

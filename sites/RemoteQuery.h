@@ -11,8 +11,9 @@
 #include <vector>
 
 namespace Hazard {
+class EHttpError;
 class HttpClient;
-}
+} // namespace Hazard
 
 namespace Sites {
 
@@ -37,6 +38,10 @@ struct ServiceAnswer {
     QString Reason;                 // what went wrong, the service's status in full
     long long WaitSeconds = 0;      // for Wait
 };
+
+// What a failed GET means for a batch: NotFound (404), Refused (403), Wait (503 or 429 with
+// Retry-After), Retry (a transport failure, 503 or 429 without), or Failed.
+ServiceAnswer FailedGet(const Hazard::EHttpError& fault);
 
 // One blocking GET of the mesh information; never raises.
 ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,

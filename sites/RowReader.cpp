@@ -71,7 +71,7 @@ bool RowReader::FindFormat(const FormatChoice& choice, QString& error) {
 
 bool RowReader::Next(RowSpan& span) {
     const std::string_view text(FData.get(), FSize);
-    while (FNext < FSize) {
+    if (FNext < FSize) {
         bool needMore = false;
         const std::size_t end = RowEnd(text, FNext, FFormat.Delimiter, FEnded, needMore);
         if (needMore)
@@ -81,9 +81,7 @@ bool RowReader::Next(RowSpan& span) {
             --length;
         span = {FNext, length, end < FSize};
         FNext = end + 1;
-        const std::string_view row = text.substr(span.Start, span.Length);
-        if (row.find_first_not_of(FFormat.Delimiter) != std::string_view::npos)
-            return true;
+        return true;
     }
     return false;
 }

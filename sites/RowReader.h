@@ -1,8 +1,8 @@
 #pragma once
 // The one reader of site lists: bytes from a descriptor, the format found from the first of them,
-// and the rows one after the other, a row's bytes kept until the caller releases them.
-// Empty rows (an empty line, or one of delimiters only, as Excel writes blank rows) are
-// skipped.
+// and the records one after the other, a record's bytes kept until the caller releases them.
+// Empty records (an empty line, or one of delimiters only, as Excel writes blank rows) are
+// records too: a blank row keeps its place.
 
 #include "sites/CsvFormat.h"
 
@@ -14,11 +14,11 @@
 
 namespace Sites {
 
-// A row's place in the reader's text: valid until Release.
+// A record's place in the reader's text: valid until Release.
 struct RowSpan {
     std::size_t Start = 0;
     std::size_t Length = 0; // without the line end
-    bool LineEnd = false;   // the row ended in a line feed (not cut by the end of the input)
+    bool LineEnd = false;   // the record ended in a line feed (not cut by the end of the input)
 };
 
 class RowReader {
@@ -38,7 +38,7 @@ public:
     bool FindFormat(const FormatChoice& choice, QString& error);
     const CsvFormat& Format() const { return FFormat; }
 
-    // The next complete row, when one has been read.
+    // The next complete record, when one has been read.
     bool Next(RowSpan& span);
     std::string_view Text(const RowSpan& span) const {
         return std::string_view(FData.get() + span.Start, span.Length);
@@ -46,7 +46,7 @@ public:
     // Bytes read and not yet released.
     std::size_t Held() const { return FSize; }
 
-    // Forgets the bytes of every row handed out: their spans no longer hold.
+    // Forgets the bytes of every record handed out: their spans no longer hold.
     void Release();
 
 private:
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<char[]> FData;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
-    std::size_t FNext = 0; // where the next row starts
+    std::size_t FNext = 0; // where the next record starts
     bool FEnded = false;
     bool FFormatKnown = false;
     std::string FSystemError;

@@ -17,45 +17,66 @@ std::size_t Count(std::string_view text, char c) {
 
 } // namespace
 
-RowWriter::RowWriter(const CsvFormat& format, const Layout& layout)
-    : FFormat(format), FLayout(layout), FCodec(format.TextEncoding) {}
+RowWriter::RowWriter(const CsvFormat& input, const CsvFormat& output, const Layout& layout)
+    : FFormat(output), FLayout(layout), FCodec(output.TextEncoding),
+      FInputCodec(input.TextEncoding), FTranscode(input.TextEncoding != output.TextEncoding) {}
 
-void RowWriter::Header(std::string& out, std::string_view header, const ServiceChoice& service) {
+void RowWriter::Header(std::string& out, const std::vector<std::string_view>& lead,
+                       std::string_view header, const ServiceChoice& service) {
     if (FFormat.ByteOrderMark)
         out += "\xEF\xBB\xBF";
+    const std::size_t appended = AppendedColumns(service).size();
+    for (const std::string_view record : lead) {
+        Echo(out, record);
+        out.append(appended, FFormat.Delimiter);
+        EndLine(out);
+    }
+    FHeaderLine.clear();
     if (FLayout.Header) {
-        Echo(out, header);
+        Echo(FHeaderLine, header);
     } else {
         for (std::size_t c = 0; c < FLayout.Columns; ++c) {
             if (c > 0)
-                out += FFormat.Delimiter;
-            out += c == FLayout.Latitude    ? std::string("latitude")
-                   : c == FLayout.Longitude ? std::string("longitude")
-                                            : "column" + std::to_string(c + 1);
+                FHeaderLine += FFormat.Delimiter;
+            FHeaderLine += c == FLayout.Latitude    ? std::string("latitude")
+                           : c == FLayout.Longitude ? std::string("longitude")
+                                                    : "column" + std::to_string(c + 1);
         }
     }
     for (const std::string& column : AppendedColumns(service)) {
-        out += FFormat.Delimiter;
-        out += column;
+        FHeaderLine += FFormat.Delimiter;
+        FHeaderLine += column;
     }
+    out += FHeaderLine;
     EndLine(out);
 }
 
-void RowWriter::Echo(std::string& out, std::string_view row) const {
+void RowWriter::Echo(std::string& out, std::string_view record) {
+    if (!FTranscode) {
+        EchoAsWritten(out, record);
+        return;
+    }
+    // The delimiters, quotes and line breaks are the same bytes in both encodings.
+    FEchoed.clear();
+    EchoAsWritten(FEchoed, record);
+    FCodec.Encode(FInputCodec.Decode(FEchoed), out);
+}
+
+void RowWriter::EchoAsWritten(std::string& out, std::string_view record) const {
     const char delimiter = FFormat.Delimiter;
-    const bool plain = std::memchr(row.data(), '"', row.size()) == nullptr &&
-                       std::memchr(row.data(), '\r', row.size()) == nullptr;
+    const bool plain = std::memchr(record.data(), '"', record.size()) == nullptr &&
+                       std::memchr(record.data(), '\r', record.size()) == nullptr;
     const std::size_t columns = FLayout.Columns;
     if (plain) {
-        const std::size_t fields = Count(row, delimiter) + 1;
+        const std::size_t fields = Count(record, delimiter) + 1;
         if (fields <= columns) {
-            out += row;
+            out += record;
             out.append(columns - fields, delimiter);
             return;
         }
     }
     std::vector<Field> fields;
-    SplitFields(row, delimiter, fields);
+    SplitFields(record, delimiter, fields);
     for (std::size_t c = 0; c < columns; ++c) {
         if (c > 0)
             out += delimiter;
@@ -63,8 +84,9 @@ void RowWriter::Echo(std::string& out, std::string_view row) const {
             continue;
         if (c + 1 == columns && fields.size() > columns) {
             // The surplus, as written, in the last column.
-            const std::size_t start = static_cast<std::size_t>(fields[c].Raw.data() - row.data());
-            AppendField(out, row.substr(start), delimiter);
+            const std::size_t start =
+                static_cast<std::size_t>(fields[c].Raw.data() - record.data());
+            AppendField(out, record.substr(start), delimiter);
         } else {
             AppendEcho(out, fields[c], delimiter);
         }
@@ -84,6 +106,19 @@ void RowWriter::Row(std::string& out, const SiteRow& row,
                     const QString& error) {
     const char delimiter = FFormat.Delimiter;
     Echo(out, row.Text);
+    if (row.Fault == RowFault::Blank) {
+        out.append(LocalColumnCount + serviceValues.size() + 2, delimiter); // and status, error
+        EndLine(out);
+        return;
+    }
+    out += delimiter;
+    if (row.Converted) {
+        AppendShortest(out, row.Position.Lat);
+        out += delimiter;
+        AppendShortest(out, row.Position.Lon);
+    } else {
+        out += delimiter;
+    }
     out += delimiter;
     if (row.LookedUp()) {
         AppendCoordinate(out, row.Site.Tokyo.Lat);

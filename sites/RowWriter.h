@@ -1,11 +1,12 @@
 #pragma once
-// The one writer of output rows, for the local batch and the remote one: the row's own
-// fields as they came, then the appended columns (OutputColumns.h), in the list's encoding,
-// delimiter and line ends.
+// The one writer of output rows, for the local batch and the remote one: the rows above the
+// header as they came, the header, then each record's own fields as they came and the appended
+// columns (OutputColumns.h), in the output's encoding, with the list's delimiter.
 //
-// A row with as many fields as the first one goes out byte for byte. One with fewer is
-// padded with empty fields; one with more has the surplus folded, as written, into its last
-// column: every column stays in its place and nothing is dropped.
+// A record with as many fields as the header goes out byte for byte (converted only when the
+// output's encoding is not the list's). One with fewer is padded with empty fields; one with
+// more has the surplus folded, as written, into its last column: every column stays in its place
+// and nothing is dropped. A blank record stays blank, with no status.
 
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
@@ -22,34 +23,46 @@ namespace Sites {
 
 class RowWriter {
 public:
-    RowWriter(const CsvFormat& format, const Layout& layout);
+    RowWriter(const CsvFormat& input, const CsvFormat& output, const Layout& layout);
 
-    // The header: the list's own (its first row, empty when it has none; then "latitude",
+    // The start of the output: the byte-order mark when the output has one, the records above
+    // the header, and the header: the list's own (empty when it has none; then "latitude",
     // "longitude" and "column<N>" name the columns) and the appended columns.
-    void Header(std::string& out, std::string_view header, const ServiceChoice& service);
+    void Header(std::string& out, const std::vector<std::string_view>& lead,
+                std::string_view header, const ServiceChoice& service);
+    // The header as written, without the byte-order mark and the line end.
+    const std::string& HeaderLine() const { return FHeaderLine; }
 
-    // The row's own fields as they go out.
-    void Echo(std::string& out, std::string_view row) const;
+    // The record's own fields as they go out.
+    void Echo(std::string& out, std::string_view record);
 
     // One row: Echo, the local columns, the service's values (remote; UTF-8, written in the
-    // list's encoding), status and error.
+    // output's encoding), status and error.
     void Row(std::string& out, const SiteRow& row, const std::vector<std::string>& serviceValues,
              RowStatus status, const QString& error);
 
-    // A text in the list's encoding, as a field.
+    // A text in the output's encoding, as a field.
     void TextField(std::string& out, const QString& text);
 
     // The line end.
     void EndLine(std::string& out) const { out += FFormat.CrLf ? "\r\n" : "\n"; }
 
     char Delimiter() const { return FFormat.Delimiter; }
+    // The output's codec, and the list's (for reading its fields as text).
     TextCodec& Codec() { return FCodec; }
+    TextCodec& InputCodec() { return FTranscode ? FInputCodec : FCodec; }
 
 private:
+    void EchoAsWritten(std::string& out, std::string_view record) const;
+
     const CsvFormat& FFormat;
     const Layout& FLayout;
     TextCodec FCodec;
+    TextCodec FInputCodec;
+    bool FTranscode;
     std::string FEncoded;
+    std::string FEchoed;
+    std::string FHeaderLine;
     std::vector<Field> FFields;
 };
 

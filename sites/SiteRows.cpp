@@ -2,6 +2,7 @@
 
 #include "rtl/DecimalText.h"
 #include "rtl/SysUtils.h"
+#include "sites/PositionText.h"
 #include "sites/TextEncoding.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,60 @@ RowFault ReadPosition(std::string_view latitude, std::string_view longitude,
     return RowFault::None;
 }
 
+RowFault ReadPositionCell(const QString& cell, Mesh::TLatLon& position) {
+    QString latitude;
+    QString longitude;
+    if (!SplitPositionPair(cell, latitude, longitude))
+        return RowFault::LatitudeNotNumber;
+    return ReadPositionText(latitude, longitude, position);
+}
+
+RowFault ReadPositionText(const QString& latitudeText, const QString& longitudeText,
+                          Mesh::TLatLon& position) {
+    long double lat = 0;
+    long double lon = 0;
+    const struct {
+        const QString& Text;
+        Axis Of;
+        long double& Value;
+        RowFault NotNumber, OtherHemisphere;
+    } coordinates[] = {
+        {latitudeText, Axis::Latitude, lat, RowFault::LatitudeNotNumber,
+         RowFault::LatitudeOtherHemisphere},
+        {longitudeText, Axis::Longitude, lon, RowFault::LongitudeNotNumber,
+         RowFault::LongitudeOtherHemisphere},
+    };
+    for (const auto& c : coordinates) {
+        switch (ReadCoordinateText(c.Text, c.Of, c.Value)) {
+        case PositionVerdict::Read:
+            break;
+        case PositionVerdict::NotNumber:
+            return c.NotNumber;
+        case PositionVerdict::OtherHemisphere:
+            return c.OtherHemisphere;
+        }
+    }
+    if (!SysUtils::TryStoreFloat32(lat, position.Lat) ||
+        !SysUtils::TryStoreFloat32(lon, position.Lon))
+        return RowFault::Overflow;
+    return RowFault::None;
+}
+
+void RowLocator::ReadTyped(SiteRow& row) {
+    const QString latitude = FCodec.Decode(Unquoted(FFields[FLayout.Latitude]));
+    const RowFault fault =
+        FLayout.Combined
+            ? ReadPositionCell(latitude, row.Position)
+            : ReadPositionText(latitude, FCodec.Decode(Unquoted(FFields[FLayout.Longitude])),
+                               row.Position);
+    // The fast path's fault stands for a text no form reads (it tells which column failed first).
+    if (fault != RowFault::LatitudeNotNumber && fault != RowFault::LongitudeNotNumber)
+        row.Fault = fault;
+    else if (FLayout.Combined)
+        row.Fault = fault;
+    row.Converted = row.Fault == RowFault::None;
+}
+
 void RowLocator::Locate(SiteRow* rows, std::size_t count) {
     const std::size_t needed = std::max(FLayout.Latitude, FLayout.Longitude) + 1;
     FFields.resize(needed);
@@ -31,14 +86,22 @@ void RowLocator::Locate(SiteRow* rows, std::size_t count) {
     for (std::size_t r = 0; r < count; ++r) {
         SiteRow& row = rows[r];
         row.Site = Mesh::Site{};
+        row.Converted = false;
+        if (row.Text.find_first_not_of(FDelimiter) == std::string_view::npos) {
+            row.Fault = RowFault::Blank;
+            continue;
+        }
         const std::size_t found = SplitFields(row.Text, FDelimiter, FFields.data(), needed);
         row.FieldCount = static_cast<std::uint32_t>(found);
         if (found != FLayout.Columns) {
             row.Fault = RowFault::FieldCount;
             continue;
         }
-        row.Fault = ReadPosition(FFields[FLayout.Latitude].Value, FFields[FLayout.Longitude].Value,
-                                 row.Position);
+        row.Fault = FLayout.Combined ? RowFault::LatitudeNotNumber
+                                     : ReadPosition(FFields[FLayout.Latitude].Value,
+                                                    FFields[FLayout.Longitude].Value, row.Position);
+        if (row.Fault == RowFault::LatitudeNotNumber || row.Fault == RowFault::LongitudeNotNumber)
+            ReadTyped(row); // rare: a decimal list never comes here
         if (row.Fault != RowFault::None)
             continue;
         FPositions.push_back(row.Position);
@@ -64,6 +127,14 @@ bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t coun
 QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude) {
     if (fault == RowFault::Overflow)
         return EOverflow().Message();
+    if (fault == RowFault::LatitudeOtherHemisphere)
+        return QCoreApplication::translate("tolvera-lookup",
+                                           "'%1' is a southern latitude: outside Japan")
+            .arg(latitude);
+    if (fault == RowFault::LongitudeOtherHemisphere)
+        return QCoreApplication::translate("tolvera-lookup",
+                                           "'%1' is a western longitude: outside Japan")
+            .arg(longitude);
     return SysUtils::InvalidFloatMessage(fault == RowFault::LatitudeNotNumber ? latitude
                                                                               : longitude);
 }
@@ -79,6 +150,10 @@ QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, Tex
     case RowFault::TableBusy:
         return QCoreApplication::translate(
             "tolvera-lookup", "the table is in use by another process; no factor was read");
+    case RowFault::Blank:
+        return QString();
+    case RowFault::LatitudeOtherHemisphere:
+    case RowFault::LongitudeOtherHemisphere:
     case RowFault::LatitudeNotNumber:
     case RowFault::LongitudeNotNumber:
     case RowFault::Overflow:
@@ -86,8 +161,9 @@ QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, Tex
     }
     std::vector<Field> fields;
     SplitFields(row.Text, delimiter, fields);
-    return PositionMessage(row.Fault, codec.Decode(fields[layout.Latitude].Value),
-                           codec.Decode(fields[layout.Longitude].Value));
+    // The cell as the user typed it: without the CSV's quotes.
+    return PositionMessage(row.Fault, codec.Decode(Unquoted(fields[layout.Latitude])),
+                           codec.Decode(Unquoted(fields[layout.Longitude])));
 }
 
 } // namespace Sites

@@ -1,13 +1,16 @@
 #pragma once
-// The rows of a site list to look up: each row's position read from its columns
-// (the number grammar with "." whatever the locale: a file format, not typed text; narrowed to
-// float32 as the window narrows a typed number), then located and given its factor
+// The records of a site list as rows to look up: each record's position read from its columns
+// (the number grammar with "." whatever the locale: a file format, not typed text; else the
+// forms clients type, PositionText.h; narrowed to float32 as the window narrows a typed number),
+// then located and given its factor
 // (mesh/SiteLookup.h). What went wrong with a row is kept as a fault, and its message, the one
 // the window would show where the window has one, is made only when the row is written.
 
 #include "mesh/SiteLookup.h"
 #include "sites/Columns.h"
 #include "sites/CsvFields.h"
+#include "sites/CsvFormat.h"
+#include "sites/TextEncoding.h"
 
 #include <QString>
 #include <cstddef>
@@ -17,21 +20,23 @@
 
 namespace Sites {
 
-class TextCodec;
-
 enum class RowFault : std::uint8_t {
     None,
-    FieldCount,        // not as many fields as the first row: nothing read
+    FieldCount,        // not as many fields as the first record: nothing read
     LatitudeNotNumber, // the window's "'…' は浮動小数点数ではありません"
     LongitudeNotNumber,
     Overflow, // beyond the float32 range: the window's "浮動小数点数のオーバーフロー"
-    TableBusy, // located, but another process held the table throughout the lock wait
+    TableBusy,               // located, but another process held the table throughout the lock wait
+    Blank,                   // a blank row: kept in its place, with no status
+    LatitudeOtherHemisphere, // a southern latitude (S): outside Japan
+    LongitudeOtherHemisphere, // a western longitude (W): outside Japan
 };
 
 struct SiteRow {
     std::string_view Text; // as written, without its line end
     std::uint32_t FieldCount = 0;
     RowFault Fault = RowFault::None;
+    bool Converted = false; // the position was not two plain decimal numbers: lat_used shows it
     Mesh::TLatLon Position{};
     Mesh::Site Site; // located only when there is no fault
 
@@ -44,16 +49,26 @@ struct SiteRow {
 RowFault ReadPosition(std::string_view latitude, std::string_view longitude,
                       Mesh::TLatLon& position);
 
-// Reads the rows' positions (Text set, the rest filled in) and locates them. Keeps its working
+// The same for texts in any of the forms PositionText.h reads, and for one cell holding both.
+RowFault ReadPositionText(const QString& latitude, const QString& longitude,
+                          Mesh::TLatLon& position);
+RowFault ReadPositionCell(const QString& cell, Mesh::TLatLon& position);
+
+// Reads the rows' positions (Record set, the rest filled in) and locates them. Keeps its working
 // storage from call to call. One per thread.
 class RowLocator {
 public:
-    RowLocator(const Layout& layout, char delimiter) : FLayout(layout), FDelimiter(delimiter) {}
+    RowLocator(const Layout& layout, const CsvFormat& format)
+        : FLayout(layout), FDelimiter(format.Delimiter), FCodec(format.TextEncoding) {}
     void Locate(SiteRow* rows, std::size_t count);
 
 private:
+    // A position in the forms beyond plain decimals, from the record's fields.
+    void ReadTyped(SiteRow& row);
+
     const Layout& FLayout;
     char FDelimiter;
+    TextCodec FCodec;
     std::vector<Field> FFields;
     std::vector<Mesh::TLatLon> FPositions;
     std::vector<Mesh::Site> FSites;
@@ -66,8 +81,8 @@ private:
 bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t count,
                  Mesh::FactorReader& reader);
 
-// Why a position's texts could not be read (fault LatitudeNotNumber, LongitudeNotNumber or
-// Overflow): the window's message.
+// Why a position's texts could not be read (fault LatitudeNotNumber, LongitudeNotNumber,
+// Overflow or a hemisphere outside Japan): the window's message where the window has one.
 QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude);
 
 // Why the row could not be looked up (empty when it could).

@@ -1,6 +1,6 @@
 #include "tablebuild/CellValues.h"
 
-namespace MkTable {
+namespace TableBuild {
 
 TCellValues::TCellValues() : FBlocks(100 * 100) {}
 
@@ -26,4 +26,4 @@ bool TCellValues::HasPrimary(int primaryLat, int primaryLon) const {
     return FBlocks[primaryLat * 100 + primaryLon] != nullptr;
 }
 
-} // namespace MkTable
+} // namespace TableBuild

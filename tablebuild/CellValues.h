@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace MkTable {
+namespace TableBuild {
 
 class TCellValues {
 public:
@@ -34,4 +34,4 @@ private:
     std::size_t FCount = 0;
 };
 
-} // namespace MkTable
+} // namespace TableBuild

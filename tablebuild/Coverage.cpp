@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace MkTable {
+namespace TableBuild {
 
 bool IsHalfSquareCode(int code) {
     // The tertiary digits take any value 0-9.
@@ -60,4 +60,4 @@ bool ReadCoverage(const TolveraUnit::TTableFile& file, TCoverage& coverage, QStr
     return true;
 }
 
-} // namespace MkTable
+} // namespace TableBuild

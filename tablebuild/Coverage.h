@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-namespace MkTable {
+namespace TableBuild {
 
 struct TCoverage {
     std::int64_t Size = 0;               // bytes
@@ -24,4 +24,4 @@ bool ReadCoverage(const TolveraUnit::TTableFile& file, TCoverage& coverage, QStr
 // table's range).
 bool IsHalfSquareCode(int code);
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace MkTable {
+namespace TableBuild {
 
 bool ParseCellCode(std::string_view text, TCell& cell) {
     int d[10];
@@ -38,4 +38,4 @@ bool CellAtIndex(long long row, long long col, TCell& cell) {
     return true;
 }
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace MkTable {
+namespace TableBuild {
 
 inline constexpr int CellsPerSide = 320;
 inline constexpr int CellsPerPrimary = CellsPerSide * CellsPerSide;
@@ -50,4 +50,4 @@ using Mesh::THalfSquareEdges;
 using Mesh::TokyoToWgs;
 using Mesh::WgsToTokyoExtended;
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace MkTable {
+namespace TableBuild {
 
 namespace {
 
@@ -290,4 +290,4 @@ bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& tot
     return ok;
 }
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace MkTable {
+namespace TableBuild {
 
 enum class TFactorRead {
     Value,      // value holds round(factor x 10000)
@@ -52,4 +52,4 @@ bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& tot
                   const std::function<void(const TBadRow&)>& onBad,
                   const std::function<void(long long bytesRead)>& onProgress, QString& error);
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace MkTable {
+namespace TableBuild {
 
 namespace {
 
@@ -129,4 +129,4 @@ int HalfSquareShares(const THalfSquare& square, TCellShare shares[MaxShares], lo
     return PolygonShares(corners, 4, shares, withData);
 }
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -18,7 +18,7 @@
 #include "tablebuild/CellValues.h"
 #include "tablebuild/Grid.h"
 
-namespace MkTable {
+namespace TableBuild {
 
 struct TCellShare {
     TCell Cell;
@@ -45,4 +45,4 @@ int PolygonShares(const TGridPoint* corners, int count, TCellShare shares[MaxSha
 int HalfSquareShares(const THalfSquare& square, TCellShare shares[MaxShares], long double& residual,
                      const TCellValues* withData = nullptr);
 
-} // namespace MkTable
+} // namespace TableBuild

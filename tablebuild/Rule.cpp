@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace MkTable {
+namespace TableBuild {
 
 bool ParseRule(std::string_view text, TRule& rule) {
     for (const TRule candidate : {TRule::Centre, TRule::Max, TRule::Mean}) {
@@ -70,4 +70,4 @@ std::uint16_t HalfSquareValue(const TCellValues& values, const THalfSquare& squa
     return CombineShares(values, shares, count, rule);
 }
 
-} // namespace MkTable
+} // namespace TableBuild

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace MkTable {
+namespace TableBuild {
 
 enum class TRule { Centre, Max, Mean };
 
@@ -37,4 +37,4 @@ std::uint16_t HalfSquareValue(const TCellValues& values, const THalfSquare& squa
 std::uint16_t CombineShares(const TCellValues& values, const TCellShare* shares, int count,
                             TRule rule);
 
-} // namespace MkTable
+} // namespace TableBuild

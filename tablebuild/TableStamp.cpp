@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sys/xattr.h>
 
-namespace MkTable {
+namespace TableBuild {
 
 namespace {
 
@@ -25,4 +25,4 @@ std::optional<TRule> StampedRule(int file) {
     return rule;
 }
 
-} // namespace MkTable
+} // namespace TableBuild

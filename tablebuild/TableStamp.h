@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace MkTable {
+namespace TableBuild {
 
 // False when the file system keeps no extended attributes.
 bool StampRule(int file, TRule rule);
@@ -16,4 +16,4 @@ bool StampRule(int file, TRule rule);
 // The rule stamped on an open table; none when there is no stamp or it names no rule.
 std::optional<TRule> StampedRule(int file);
 
-} // namespace MkTable
+} // namespace TableBuild

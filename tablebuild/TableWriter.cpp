@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace MkTable {
+namespace TableBuild {
 
 namespace {
 
@@ -209,4 +209,4 @@ bool WriteTable(const std::string& path, const TCellValues& values, TRule rule,
     return true;
 }
 
-} // namespace MkTable
+} // namespace TableBuild

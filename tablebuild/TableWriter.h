@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-namespace MkTable {
+namespace TableBuild {
 
 inline constexpr int FirstPrimaryLat = 30, LastPrimaryLat = 69;
 inline constexpr int FirstPrimaryLon = 22, LastPrimaryLon = 54;
@@ -49,4 +49,4 @@ bool WriteTable(const std::string& path, const TCellValues& values, TRule rule,
                 const std::function<void(int done)>& onProgress, TBuildTotals& totals,
                 QString& error);
 
-} // namespace MkTable
+} // namespace TableBuild

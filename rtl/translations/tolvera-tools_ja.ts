@@ -58,270 +58,6 @@
 <context>
     <name>tolvera-lookup</name>
     <message>
-        <source>Usage:
-  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
-  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
-  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
-                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
-  tolvera-lookup --help | --version
-
-Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
-after its conversion to the Tokyo Datum, and the ground amplification factor that the table
-500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window and
-agree with it digit for digit.
-
-A position outside Japan (latitude 20 to 46, longitude 122 to 154: the hazard service&apos;s area)
-gets no code. The message says so and names the likely mistake: a minus sign too many, or
-latitude and longitude swapped.
-
-One position:
-  tolvera-lookup 35.6895 139.6917
-prints
-  tokyo_lat  35.6862755
-  tokyo_lon  139.694901
-  mesh_code  533945252
-  factor     1.2345        (only when a table is used; empty when the table holds no data
-                            for the code)
-Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
-(exit status 1) that suggests dropping the minus sign.
-
-A site list (--csv FILE, &quot;-&quot; for standard input):
-  Every column of the list is kept, in order, and these are appended:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
-  status is one of (never translated, for scripts):
-    ok          looked up; factor filled when a table is used
-    no_data     looked up, but the table holds no data for the code: the factor is empty
-    error       not looked up: the error column says why
-    unanswered  (--remote) the service did not give every value: --resume asks again
-  A row that cannot be looked up keeps its place, and the run goes on.
-
-  The list may be in UTF-8 (with or without a byte-order mark) or CP932 (Shift_JIS, as
-  Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
-  ends; a field in double quotes may hold delimiters and line breaks. The result is written the
-  same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
-  list&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
-    --delimiter D  comma, tab or semicolon (default: found from the first lines)
-    --encoding E   utf-8 or cp932 (default: found from the list)
-
-  The position&apos;s columns are found by the header&apos;s names: 緯度 / lat / latitude and 経度 / lon /
-  lng / longitude (any case, full-width or not). Without a header, they are the first two.
-    --lat COL --lon COL  a header name or a column number from 1 (the two together)
-  The first line is a header when it names the position&apos;s columns, or when no field of it
-  begins like a number and every other line has as many fields; otherwise it is a row. Empty
-  lines, and lines of delimiters only, are skipped. A row with another number of fields than
-  the first line is an error (a surplus is kept, folded into the last column).
-    -o OUT       writes the result to OUT instead of standard output.
-  Standard error ends with a summary: rows read, looked up, failed.
-
-Values from the hazard service (--remote, with --csv):
-  Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
-  factor the service gives for the position (WGS 84, as read), asked and read exactly as the
-  window&apos;s 取得 button does. Versions 1 and 2 are the window&apos;s; the service also answers 3 and 4
-  (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
-  not know (over the sea: 404) gets an empty value.
-  --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
-  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
-                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
-                   m/s (jshis_v4_avs), the landform class&apos;s code (jshis_v4_jcode) and name
-                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
-                   the service is asked as the window asks it; otherwise one request a version
-                   to its GeoJSON interface gives every field.
-  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
-                   more of the service&apos;s 2024 hazard model (average case, all sources), as the
-                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
-                   after the versions&apos; columns; one more request a row.
-  A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
-  with status Success and one feature holding every value asked is a failure of that request&apos;s
-  values: it is not asked again in the same run (the reply would be the same), and --resume
-  asks again.
-  --service URL    the service&apos;s base address; default: the window&apos;s setting (service/baseUrl
-                   in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
-  --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
-  --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
-  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
-                   1 to 10).
-  --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
-  The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
-  it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
-  run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
-  exit status 5; standard error says why. Run again later with --resume.
-  A value the service did not give (after the tries, any status other than 404, or a reply
-  that is no good GeoJSON feature) leaves the value empty, names the column (or a request&apos;s
-  columns) and the service&apos;s status or the reply&apos;s fault in the error column (&quot;jshis_v2: ...&quot;)
-  and makes the row unanswered.
-  Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
-  &quot;not asked&quot; and the output is complete and resumable.
-  On a terminal, standard error shows a progress line: lines done/total, lines per second and
-  the time left.
-  Example:
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
-
-Numbers:
-  Numbers in lists use &quot;.&quot; as the decimal separator whatever the locale: a file format, not
-  typed text. The grammar is the window&apos;s: optional blanks, sign, digits with at most one &quot;.&quot;,
-  optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values printed with
-  nine significant digits; the factor has four decimals.
-
-Table:
-  --table PATH  the table file. Without it, 500Mesh.dat beside this program, else
-                ~/.local/share/Tolvera/500Mesh.dat; with neither, no factor is looked up.
-  A table must be whole (786,400,002 bytes); anything else is refused. tolvera-mktable builds
-  one. The table&apos;s lock (which the window takes for each lookup) is held only while the table is
-  read, a few milliseconds: the window works while a batch runs.
-
-Exit status:
-  0  done; every row was looked up
-  1  done, but some rows had errors (status error; for one position: the message)
-  2  usage error (unknown option, missing or extra argument, columns that do not fit the list)
-  3  the table cannot be opened or is no whole table
-  4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
-  5  done, but the service did not give some values (run again with --resume)
-</source>
-        <translation>使い方:
-  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
-  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
-  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
-                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
-  tolvera-lookup --help | --version
-
-世界測地系 (WGS 84) の十進の度で与えた位置を旧日本測地系に変換し、その位置を含む
-2分の1メッシュ (500 m、JIS X 0410) のメッシュコードと、テーブル 500Mesh.dat が
-そのコードに持つ地盤増幅率を求めます。数値は Tolvera のウィンドウと同じコードで
-計算するので、一桁まで一致します。
-
-日本の外の位置 (緯度 20 から 46、経度 122 から 154: 地震ハザードステーションの
-範囲) にはコードを付けません。メッセージがそのことと、ありそうな誤り (余分な
-マイナス記号、緯度と経度の入れ違い) を示します。
-
-一つの位置:
-  tolvera-lookup 35.6895 139.6917
-の出力は
-  tokyo_lat  35.6862755
-  tokyo_lon  139.694901
-  mesh_code  533945252
-  factor     1.2345        (テーブルを使うときだけ。テーブルがそのコードのデータを
-                            持たないときは空)
-負の数はオプションではなく位置です: tolvera-lookup -35.6895 139.6917 はエラー
-(終了ステータス 1) で、マイナス記号を取るよう勧めます。
-
-地点リスト (--csv FILE、&quot;-&quot; で標準入力):
-  リストの列はすべて順に残し、その後ろに次の列を加えます:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
-  status は次のいずれかです (スクリプトのため、翻訳しません):
-    ok          検索済み。テーブルを使うときは factor に値あり
-    no_data     検索済みだが、テーブルにそのコードのデータがない: factor は空
-    error       検索できなかった: 理由は error 列
-    unanswered  (--remote) サービスが値をすべては返さなかった: --resume で問い合わせ直す
-  検索できない行も元の位置に残り、処理は続きます。
-
-  リストは UTF-8 (バイトオーダーマークの有無は問いません) または CP932 (Shift_JIS。
-  日本語版 Excel が CSV を保存する形式) で、区切りはカンマ、タブまたはセミコロン、
-  行末は LF または CR LF です。ダブルクォートで囲んだ項目は区切り文字や改行を
-  含められます。結果も同じ形式 (同じエンコーディング、バイトオーダーマーク、区切り、
-  行末) で書きます。リストのエンコーディングで表せない文字は U+XXXX と書き、
-  標準エラーでそう伝えます。
-    --delimiter D  comma、tab または semicolon (既定: 最初の数行から判定)
-    --encoding E   utf-8 または cp932 (既定: リストから判定)
-
-  位置の列はヘッダーの列名で見つけます: 緯度 / lat / latitude と 経度 / lon / lng /
-  longitude (大文字小文字、全角半角を問いません)。ヘッダーがなければ最初の二列です。
-    --lat COL --lon COL  ヘッダーの列名、または 1 から数えた列番号 (二つ一緒に指定)
-  最初の行は、位置の列を名付けているとき、またはどの項目も数のように始まらず、
-  ほかの行がすべて同じ項目数のときにヘッダーとなり、そうでなければデータ行です。
-  空行と区切り文字だけの行は読み飛ばします。最初の行と項目数が違う行はエラーです
-  (余った項目は最後の列にまとめて残します)。
-    -o OUT       結果を標準出力ではなく OUT に書きます。
-  標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
-
-地震ハザードステーションの値 (--remote、--csv と共に):
-  モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
-  その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
-  問い合わせと読み取りはウィンドウの 取得 ボタンとまったく同じです。バージョン 1 と 2
-  はウィンドウのもので、サービスは 3 と 4 (2014 年と 2020 年のモデル) にも答えます。
-  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空です。
-  --versions LIST  問い合わせるバージョン (1 から 4) をカンマ区切りで (既定 1,2)。
-  --fields LIST    バージョンごとに出す値を arv、avs、jcode、jname からカンマ区切りで
-                   (既定 arv): 増幅率 (バージョン 4 なら列 jshis_v4)、AVS30 (m/s、
-                   jshis_v4_avs)、微地形区分のコード (jshis_v4_jcode) と名称
-                   (jshis_v4_jname)。列は LIST の順によらずこの順です。arv だけなら
-                   ウィンドウと同じ問い合わせ、それ以外はバージョンごとに GeoJSON
-                   インターフェイスへの一回の問い合わせですべての値を得ます。
-  --hazard Y2024   サービスの 2024 年版確率論的地震動予測地図 (平均ケース、全地震) の
-                   30 年以内に震度 5弱、5強、6弱、6強以上となる確率を、サービスが
-                   書いたとおりに加えます: 列 t30_i45_ps、t30_i50_ps、t30_i55_ps、
-                   t30_i60_ps をバージョンの列の後に。一行につき問い合わせが一回
-                   増えます。
-  GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を
-  すべて持つ地物を一つ含む FeatureCollection でない GeoJSON の応答は、その問い合わせの
-  値の失敗です: 同じ実行の中では問い合わせ直しません (同じ応答が返るため)。--resume
-  で問い合わせ直します。
-  --service URL    サービスのベースアドレス。既定はウィンドウの設定 (~/.config/Tolvera/
-                   Tolvera.conf の service/baseUrl、なければ
-                   https://www.j-shis.bosai.go.jp)。
-  --gap MS         二つの問い合わせの開始の最小間隔 (既定 100、0 から 60000)。
-  --jobs N         同時に使う接続の数、1 から 4 (既定 1)。間隔はすべての接続を通して
-                   守ります。
-  --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
-                   (既定 4、1 から 10)。
-  --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
-  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
-                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
-                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
-                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
-                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
-                   エラーではなく、すべてを問い合わせます。
-  ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
-  求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
-  それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
-  &quot;not asked&quot; (unanswered) として書き、終了ステータス 5 で終わります。理由は標準
-  エラーに示します。後で --resume で実行し直してください。
-  サービスが返さなかった値 (試行を尽くしたとき、404 以外のステータス、正しい GeoJSON
-  の地物でない応答) は空のままとし、error 列に列名 (または一つの問い合わせの列名) と
-  サービスのステータスまたは応答の不備を示して (&quot;jshis_v2: ...&quot;)、行を unanswered
-  にします。
-  Ctrl-C (または SIGTERM) の後は新しい問い合わせを始めません: まだ問い合わせていない
-  行は &quot;not asked&quot; として書かれ、出力は完全で、再開できます。
-  端末では、標準エラーに進み具合 (済んだ行数/全体、毎秒の行数、残り時間) を示します。
-  例:
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
-    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
-
-数値:
-  リストの数値は、ロケールにかかわらず小数点に &quot;.&quot; を使います (入力欄の文字ではなく
-  ファイル形式のため)。文法はウィンドウと同じです: 任意の空白、符号、&quot;.&quot; を高々一つ
-  含む数字、任意の指数 (1.5e1)、任意の空白。旧日本測地系の値は float32 を有効数字
-  9 桁で、増幅率は小数 4 桁で書きます。
-
-テーブル:
-  --table PATH  テーブルのファイル。指定がなければこのプログラムの隣の 500Mesh.dat、
-                なければ ~/.local/share/Tolvera/500Mesh.dat。どちらもなければ
-                増幅率は検索しません。
-  テーブルは完全 (786,400,002 バイト) でなければならず、それ以外は拒否します。
-  テーブルは tolvera-mktable で作れます。テーブルのロック (ウィンドウが検索ごとに
-  取るもの) は読む間 (数ミリ秒) だけ持つので、バッチの実行中もウィンドウは使えます。
-
-終了ステータス:
-  0  完了。すべての行を検索できた
-  1  完了したが、エラーの行がある (status が error。一つの位置ではメッセージのとおり)
-  2  使い方の誤り (不明なオプション、引数の不足や過剰、リストに合わない列の指定)
-  3  テーブルを開けないか、完全なテーブルでない
-  4  入力を読めない (または UTF-8 でも CP932 でもない)、あるいは出力を書けない
-  5  完了したが、サービスが返さなかった値がある (--resume で実行し直してください)
-</translation>
-    </message>
-    <message>
         <source>Try &apos;tolvera-lookup --help&apos;.</source>
         <translation>&apos;tolvera-lookup --help&apos; で詳しい使い方を表示します。</translation>
     </message>
@@ -388,10 +124,6 @@ Exit status:
     <message>
         <source>-o is for --csv</source>
         <translation>-o は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>--lat, --lon, --delimiter and --encoding are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding は --csv と共に使います</translation>
     </message>
     <message>
         <source>a latitude and a longitude are needed</source>
@@ -466,20 +198,8 @@ Exit status:
         <translation>%1 には 1 から数えた列番号か列名を指定してください</translation>
     </message>
     <message>
-        <source>%1 %2: the first line has no column of that name; it has: %3</source>
-        <translation>%1 %2: 最初の行にその名前の列がありません。列は %3 です</translation>
-    </message>
-    <message>
-        <source>no latitude column (緯度, lat or latitude) in the header; it has: %1; name it with --lat</source>
-        <translation>ヘッダーに緯度の列 (緯度、lat、latitude) がありません。列は %1 です。--lat で指定してください</translation>
-    </message>
-    <message>
         <source>two latitude columns in the header, %1 and %2; name one with --lat</source>
         <translation>ヘッダーに緯度の列が二つ (%1 と %2) あります。--lat でどちらかを指定してください</translation>
-    </message>
-    <message>
-        <source>no longitude column (経度, lon, lng or longitude) in the header; it has: %1; name it with --lon</source>
-        <translation>ヘッダーに経度の列 (経度、lon、lng、longitude) がありません。列は %1 です。--lon で指定してください</translation>
     </message>
     <message>
         <source>two longitude columns in the header, %1 and %2; name one with --lon</source>
@@ -564,6 +284,361 @@ Exit status:
     <message>
         <source>expected %1 fields, found %2</source>
         <translation>項目は %1 個のはずですが、%2 個あります</translation>
+    </message>
+    <message>
+        <source>Usage:
+  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--header-row N] [--delimiter D] [--encoding E] [--excel]
+                 [--encoding-out E]
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
+
+Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
+after its conversion to the Tokyo Datum, and the ground amplification factor that the table
+500Mesh.dat holds for that code. The numbers come from the same code as the Tolvera window and
+agree with it digit for digit.
+
+A position outside Japan (latitude 20 to 46, longitude 122 to 154: the hazard service&apos;s area)
+gets no code. The message says so and names the likely mistake: a minus sign too many, or
+latitude and longitude swapped.
+
+One position:
+  tolvera-lookup 35.6895 139.6917
+prints
+  tokyo_lat  35.6862755
+  tokyo_lon  139.694901
+  mesh_code  533945252
+  factor     1.2345        (only when a table is used; empty when the table holds no data
+                            for the code)
+Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
+(exit status 1) that suggests dropping the minus sign.
+
+A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
+  Every row of the list is kept, in its place (blank rows, and a title above the header,
+  included), and so is every column, in order; these are appended:
+    lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  lat_used and lon_used are the WGS 84 position looked up, filled when the list did not give it
+  as two plain decimal numbers (degrees-minutes-seconds, full-width digits, one cell for both).
+  A blank row stays blank, with no status.
+  status is one of (never translated, for scripts):
+    ok          looked up; factor filled when a table is used
+    no_data     looked up, but the table holds no data for the code: the factor is empty
+    error       not looked up: the error column says why
+    unanswered  (--remote) the service did not give every value: --resume asks again
+  A row that cannot be looked up keeps its place, and the run goes on.
+
+  The list may be in UTF-8 (with or without a byte-order mark) or CP932 (Shift_JIS, as
+  Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
+  ends; a field in double quotes may hold delimiters and line breaks. The result is written the
+  same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
+  output&apos;s encoding cannot hold is written as U+XXXX, and standard error says so.
+    --delimiter D     comma, tab or semicolon (default: found from the first lines)
+    --encoding E      utf-8 or cp932 (default: found from the list)
+    --excel           writes what Japanese Excel opens as it should: UTF-8 with a byte-order
+                      mark and CR LF line ends (with --encoding-out cp932: CP932, CR LF)
+    --encoding-out E  utf-8 or cp932: the output&apos;s encoding (default: the list&apos;s)
+  The summary on standard error says how the output was written.
+
+  The header is the first row that names a position or address column (title rows and blank
+  rows above it are kept as they are). The position&apos;s columns are found by its names:
+  緯度 / 北緯 / lat / latitude and 経度 / 東経 / lon / lng / long / longitude, with a unit or datum
+  in brackets or a final point (緯度(WGS84), 経度［度］, Lat.), any case, full-width or not; or
+  one column holding both (緯度経度, 座標, 位置, lat,lon: &quot;35.6895, 139.6917&quot;). 住所, 所在地 and
+  address name the address column. A list without such a header is read without one only when
+  its first row holds two numbers in columns 1 and 2; otherwise it is refused (exit status 2)
+  with the columns found: the position&apos;s columns are never guessed.
+    --lat COL --lon COL  a header name or a column number from 1 (the two together)
+    --header-row N       the header is row N (counting every row from 1, blank ones too)
+  Positions may be decimal degrees (full-width digits and minus signs too) or degrees, minutes
+  and seconds: 35°41&apos;22.2&quot;N, 35°41′22.2″, 35度41分22.2秒, N35°41&apos;22.2&quot;, 35:41:22.2. A southern
+  latitude or western longitude is outside Japan. A row with another number of fields than the
+  header is an error (a surplus is kept, folded into the last column).
+    -o OUT       writes the result to OUT instead of standard output.
+  Standard error ends with a summary: rows read, looked up, failed.
+
+Values from the hazard service (--remote, with --csv):
+  Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
+  factor the service gives for the position (WGS 84, as read), asked and read exactly as the
+  window&apos;s 取得 button does. Versions 1 and 2 are the window&apos;s; the service also answers 3 and 4
+  (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
+  not know (over the sea: 404) gets an empty value.
+  --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
+  --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
+                   jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
+                   m/s (jshis_v4_avs), the landform class&apos;s code (jshis_v4_jcode) and name
+                   (jshis_v4_jname), in that order whatever the order of LIST. With arv alone
+                   the service is asked as the window asks it; otherwise one request a version
+                   to its GeoJSON interface gives every field.
+  --hazard Y2024   adds the 30-year probabilities of seismic intensity 5-, 5+, 6- and 6+ or
+                   more of the service&apos;s 2024 hazard model (average case, all sources), as the
+                   service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
+                   after the versions&apos; columns; one more request a row.
+  A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
+  with status Success and one feature holding every value asked is a failure of that request&apos;s
+  values: it is not asked again in the same run (the reply would be the same), and --resume
+  asks again.
+  --service URL    the service&apos;s base address; default: the window&apos;s setting (service/baseUrl
+                   in ~/.config/Tolvera/Tolvera.conf, else https://www.j-shis.bosai.go.jp).
+  --gap MS         the least time between the starts of two requests (default 100; 0 to 60000).
+  --jobs N         connections used at once, 1 to 4 (default 1); the gap holds over all of them.
+  --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
+                   1 to 10).
+  --backoff MS     wait before the second try, doubled before each further one (default 500).
+  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
+                   had failures: a row with the same input fields at the same place whose status
+                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
+                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
+                   names another file. A missing OUT is no error: everything is asked.
+  The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
+  it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
+  run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
+  exit status 5; standard error says why. Run again later with --resume.
+  A value the service did not give (after the tries, any status other than 404, or a reply
+  that is no good GeoJSON feature) leaves the value empty, names the column (or a request&apos;s
+  columns) and the service&apos;s status or the reply&apos;s fault in the error column (&quot;jshis_v2: ...&quot;)
+  and makes the row unanswered.
+  Ctrl-C (or SIGTERM) starts no further request: the rows not asked yet are written as
+  &quot;not asked&quot; and the output is complete and resumable.
+  On a terminal, standard error shows a progress line: lines done/total, lines per second and
+  the time left.
+  Example:
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
+
+Numbers:
+  Numbers in lists use &quot;.&quot; as the decimal separator whatever the locale: a file format, not
+  typed text. The grammar is the window&apos;s: optional blanks, sign, digits with at most one &quot;.&quot;,
+  optional exponent (1.5e1), optional blanks. Tokyo Datum values are float32 values printed with
+  nine significant digits; the factor has four decimals.
+
+Table:
+  --table PATH  the table file. Without it, 500Mesh.dat beside this program, else
+                ~/.local/share/Tolvera/500Mesh.dat; with neither, no factor is looked up.
+  A table must be whole (786,400,002 bytes); anything else is refused. tolvera-mktable builds
+  one. The table&apos;s lock (which the window takes for each lookup) is held only while the table is
+  read, a few milliseconds: the window works while a batch runs.
+
+Exit status:
+  0  done; every row was looked up
+  1  done, but some rows had errors (status error; for one position: the message)
+  2  usage error (unknown option, missing or extra argument, columns that do not fit the list)
+  3  the table cannot be opened or is no whole table
+  4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
+  5  done, but the service did not give some values (run again with --resume)
+</source>
+        <translation>使い方:
+  tolvera-lookup LATITUDE LONGITUDE [--table PATH]
+  tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
+                 [--header-row N] [--delimiter D] [--encoding E] [--excel]
+                 [--encoding-out E]
+  tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
+                 [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+                 [--resume OUT] [-o OUT] ...
+  tolvera-lookup --help | --version
+
+世界測地系 (WGS 84) の十進の度で与えた位置を旧日本測地系に変換し、その位置を含む
+2分の1メッシュ (500 m、JIS X 0410) のメッシュコードと、テーブル 500Mesh.dat が
+そのコードに持つ地盤増幅率を求めます。数値は Tolvera のウィンドウと同じコードで
+計算するので、一桁まで一致します。
+
+日本の外の位置 (緯度 20 から 46、経度 122 から 154: 地震ハザードステーションの
+範囲) にはコードを付けません。メッセージがそのことと、ありそうな誤り (余分な
+マイナス記号、緯度と経度の入れ違い) を示します。
+
+一つの位置:
+  tolvera-lookup 35.6895 139.6917
+の出力は
+  tokyo_lat  35.6862755
+  tokyo_lon  139.694901
+  mesh_code  533945252
+  factor     1.2345        (テーブルを使うときだけ。テーブルがそのコードのデータを
+                            持たないときは空)
+負の数はオプションではなく位置です: tolvera-lookup -35.6895 139.6917 はエラー
+(終了ステータス 1) で、マイナス記号を取るよう勧めます。
+
+地点リスト (--csv FILE または --list FILE、&quot;-&quot; で標準入力):
+  リストの行はすべて元の位置に残し (空行とヘッダーの上の表題も)、列もすべて順に残して、
+  その後ろに次の列を加えます:
+    lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  lat_used と lon_used は検索に使った WGS 84 の位置で、リストが位置を二つの十進数で
+  与えなかったとき (度分秒、全角数字、一つのセルに両方) に入ります。
+  空行は空のまま残し、status も付けません。
+  status は次のいずれかです (スクリプトのため、翻訳しません):
+    ok          検索済み。テーブルを使うときは factor に値あり
+    no_data     検索済みだが、テーブルにそのコードのデータがない: factor は空
+    error       検索できなかった: 理由は error 列
+    unanswered  (--remote) サービスが値をすべては返さなかった: --resume で問い合わせ直す
+  検索できない行も元の位置に残り、処理は続きます。
+
+  リストは UTF-8 (バイトオーダーマークの有無は問いません) または CP932 (Shift_JIS。
+  日本語版 Excel が CSV を保存する形式) で、区切りはカンマ、タブまたはセミコロン、
+  行末は LF または CR LF です。ダブルクォートで囲んだ項目は区切り文字や改行を
+  含められます。結果も同じ形式 (同じエンコーディング、バイトオーダーマーク、区切り、
+  行末) で書きます。出力のエンコーディングで表せない文字は U+XXXX と書き、
+  標準エラーでそう伝えます。
+    --delimiter D     comma、tab または semicolon (既定: 最初の数行から判定)
+    --encoding E      utf-8 または cp932 (既定: リストから判定)
+    --excel           日本語版 Excel が正しく開く形で書きます: バイトオーダーマーク付きの
+                      UTF-8、行末 CR LF (--encoding-out cp932 と一緒なら CP932、CR LF)
+    --encoding-out E  utf-8 または cp932: 出力のエンコーディング (既定: リストと同じ)
+  標準エラーの集計に、出力をどう書いたかを示します。
+
+  ヘッダーは、位置または住所の列を名付けている最初の行です (その上の表題や空行は
+  そのまま残します)。位置の列は列名で見つけます: 緯度 / 北緯 / lat / latitude と
+  経度 / 東経 / lon / lng / long / longitude。括弧で単位や測地系を添えた名前や末尾の
+  ピリオド (緯度(WGS84)、経度［度］、Lat.) も、大文字小文字、全角半角も問いません。
+  両方を一つの列に持つ列 (緯度経度、座標、位置、lat,lon: &quot;35.6895, 139.6917&quot;) も
+  読みます。住所、所在地、address は住所の列です。そのようなヘッダーのないリストは、
+  最初の行の 1 列目と 2 列目が数のときだけヘッダーなしとして読み、そうでなければ
+  見つかった列を示して断ります (終了ステータス 2)。位置の列を推測はしません。
+    --lat COL --lon COL  ヘッダーの列名、または 1 から数えた列番号 (二つ一緒に指定)
+    --header-row N       N 行目をヘッダーとします (空行も含めて 1 から数えます)
+  位置は十進の度 (全角数字やマイナス記号も可) または度分秒です: 35°41&apos;22.2&quot;N、
+  35°41′22.2″、35度41分22.2秒、N35°41&apos;22.2&quot;、35:41:22.2。南緯と西経は日本の外です。
+  ヘッダーと項目数が違う行はエラーです (余った項目は最後の列にまとめて残します)。
+    -o OUT       結果を標準出力ではなく OUT に書きます。
+  標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
+
+地震ハザードステーションの値 (--remote、--csv と共に):
+  モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
+  その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
+  問い合わせと読み取りはウィンドウの 取得 ボタンとまったく同じです。バージョン 1 と 2
+  はウィンドウのもので、サービスは 3 と 4 (2014 年と 2020 年のモデル) にも答えます。
+  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空です。
+  --versions LIST  問い合わせるバージョン (1 から 4) をカンマ区切りで (既定 1,2)。
+  --fields LIST    バージョンごとに出す値を arv、avs、jcode、jname からカンマ区切りで
+                   (既定 arv): 増幅率 (バージョン 4 なら列 jshis_v4)、AVS30 (m/s、
+                   jshis_v4_avs)、微地形区分のコード (jshis_v4_jcode) と名称
+                   (jshis_v4_jname)。列は LIST の順によらずこの順です。arv だけなら
+                   ウィンドウと同じ問い合わせ、それ以外はバージョンごとに GeoJSON
+                   インターフェイスへの一回の問い合わせですべての値を得ます。
+  --hazard Y2024   サービスの 2024 年版確率論的地震動予測地図 (平均ケース、全地震) の
+                   30 年以内に震度 5弱、5強、6弱、6強以上となる確率を、サービスが
+                   書いたとおりに加えます: 列 t30_i45_ps、t30_i50_ps、t30_i55_ps、
+                   t30_i60_ps をバージョンの列の後に。一行につき問い合わせが一回
+                   増えます。
+  GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を
+  すべて持つ地物を一つ含む FeatureCollection でない GeoJSON の応答は、その問い合わせの
+  値の失敗です: 同じ実行の中では問い合わせ直しません (同じ応答が返るため)。--resume
+  で問い合わせ直します。
+  --service URL    サービスのベースアドレス。既定はウィンドウの設定 (~/.config/Tolvera/
+                   Tolvera.conf の service/baseUrl、なければ
+                   https://www.j-shis.bosai.go.jp)。
+  --gap MS         二つの問い合わせの開始の最小間隔 (既定 100、0 から 60000)。
+  --jobs N         同時に使う接続の数、1 から 4 (既定 1)。間隔はすべての接続を通して
+                   守ります。
+  --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
+                   (既定 4、1 から 10)。
+  --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
+  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
+                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
+                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
+                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
+                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
+                   エラーではなく、すべてを問い合わせます。
+  ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
+  求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
+  それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
+  &quot;not asked&quot; (unanswered) として書き、終了ステータス 5 で終わります。理由は標準
+  エラーに示します。後で --resume で実行し直してください。
+  サービスが返さなかった値 (試行を尽くしたとき、404 以外のステータス、正しい GeoJSON
+  の地物でない応答) は空のままとし、error 列に列名 (または一つの問い合わせの列名) と
+  サービスのステータスまたは応答の不備を示して (&quot;jshis_v2: ...&quot;)、行を unanswered
+  にします。
+  Ctrl-C (または SIGTERM) の後は新しい問い合わせを始めません: まだ問い合わせていない
+  行は &quot;not asked&quot; として書かれ、出力は完全で、再開できます。
+  端末では、標準エラーに進み具合 (済んだ行数/全体、毎秒の行数、残り時間) を示します。
+  例:
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 -o sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 1,2,3,4 --resume sites-out.csv
+    tolvera-lookup --csv sites.csv --remote --versions 4 --fields avs,jname --hazard Y2024
+
+数値:
+  リストの数値は、ロケールにかかわらず小数点に &quot;.&quot; を使います (入力欄の文字ではなく
+  ファイル形式のため)。文法はウィンドウと同じです: 任意の空白、符号、&quot;.&quot; を高々一つ
+  含む数字、任意の指数 (1.5e1)、任意の空白。旧日本測地系の値は float32 を有効数字
+  9 桁で、増幅率は小数 4 桁で書きます。
+
+テーブル:
+  --table PATH  テーブルのファイル。指定がなければこのプログラムの隣の 500Mesh.dat、
+                なければ ~/.local/share/Tolvera/500Mesh.dat。どちらもなければ
+                増幅率は検索しません。
+  テーブルは完全 (786,400,002 バイト) でなければならず、それ以外は拒否します。
+  テーブルは tolvera-mktable で作れます。テーブルのロック (ウィンドウが検索ごとに
+  取るもの) は読む間 (数ミリ秒) だけ持つので、バッチの実行中もウィンドウは使えます。
+
+終了ステータス:
+  0  完了。すべての行を検索できた
+  1  完了したが、エラーの行がある (status が error。一つの位置ではメッセージのとおり)
+  2  使い方の誤り (不明なオプション、引数の不足や過剰、リストに合わない列の指定)
+  3  テーブルを開けないか、完全なテーブルでない
+  4  入力を読めない (または UTF-8 でも CP932 でもない)、あるいは出力を書けない
+  5  完了したが、サービスが返さなかった値がある (--resume で実行し直してください)
+</translation>
+    </message>
+    <message>
+        <source>--encoding-out takes utf-8 or cp932</source>
+        <translation>--encoding-out には utf-8 か cp932 を指定してください</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel and --encoding-out are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out は --csv と一緒に使います</translation>
+    </message>
+    <message>
+        <source>%1; written as %2</source>
+        <translation>%1; 書き出し: %2</translation>
+    </message>
+    <message>
+        <source>no row of the list names the columns given to --lat and --lon; the columns found: %1</source>
+        <translation>--lat と --lon に指定した列を名付けている行がリストにありません。見つかった列: %1</translation>
+    </message>
+    <message>
+        <source>no header names the position&apos;s columns (緯度 and 経度, 北緯 and 東経, lat and lon, or one column such as 緯度経度); the columns found: %1. Name them with --lat and --lon, or the header&apos;s row with --header-row</source>
+        <translation>位置の列 (緯度と経度、北緯と東経、lat と lon、または 緯度経度 のような一つの列) を名付けたヘッダーがありません。見つかった列: %1。--lat と --lon で列を、または --header-row でヘッダーの行を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 %2: the header has no column of that name; it has: %3</source>
+        <translation>%1 %2: ヘッダーにその名前の列がありません。ヘッダーの列: %3</translation>
+    </message>
+    <message>
+        <source>--header-row %1: that row is blank</source>
+        <translation>--header-row %1: その行は空です</translation>
+    </message>
+    <message>
+        <source>two position columns in the header, %1 and %2; name one with --lat and --lon</source>
+        <translation>ヘッダーに位置の列が二つあります (%1 と %2)。--lat と --lon で一つを指定してください</translation>
+    </message>
+    <message>
+        <source>the header names an address column (%1) but no position columns; the columns found: %2</source>
+        <translation>ヘッダーに住所の列 (%1) はありますが、位置の列がありません。見つかった列: %2</translation>
+    </message>
+    <message>
+        <source>no latitude column (緯度, 北緯, lat or latitude) in the header; it has: %1; name it with --lat</source>
+        <translation>ヘッダーに緯度の列 (緯度、北緯、lat、latitude) がありません。ヘッダーの列: %1。--lat で指定してください</translation>
+    </message>
+    <message>
+        <source>no longitude column (経度, 東経, lon, lng, long or longitude) in the header; it has: %1; name it with --lon</source>
+        <translation>ヘッダーに経度の列 (経度、東経、lon、lng、long、longitude) がありません。ヘッダーの列: %1。--lon で指定してください</translation>
+    </message>
+    <message>
+        <source>--header-row %1: the list has %2 rows</source>
+        <translation>--header-row %1: リストは %2 行しかありません</translation>
+    </message>
+    <message>
+        <source> with a byte-order mark</source>
+        <translation> (バイトオーダーマーク付き)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a southern latitude: outside Japan</source>
+        <translation>&apos;%1&apos; は南緯です: 日本の外です</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a western longitude: outside Japan</source>
+        <translation>&apos;%1&apos; は西経です: 日本の外です</translation>
     </message>
 </context>
 <context>

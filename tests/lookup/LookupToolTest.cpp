@@ -17,9 +17,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <random>
+#include <string_view>
 
 using namespace TolveraUnit;
 using TestTables::WriteTable;
@@ -84,18 +86,27 @@ protected:
     QTemporaryDir dir;
 };
 
-QByteArray Cp932(const QByteArray& utf8) {
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    QByteArray out(utf8.size() * 2 + 1, '\0');
-    char* from = const_cast<char*>(utf8.constData());
-    std::size_t fromLeft = static_cast<std::size_t>(utf8.size());
-    char* to = out.data();
-    std::size_t toLeft = static_cast<std::size_t>(out.size());
-    const std::size_t result = iconv(converter, &from, &fromLeft, &to, &toLeft);
+// The text in another encoding, through the C library's converter (independent of the tool's).
+QByteArray Converted(const QByteArray& text, const char* to, const char* from) {
+    iconv_t converter = iconv_open(to, from);
+    QByteArray out(text.size() * 3 + 1, '\0');
+    char* in = const_cast<char*>(text.constData());
+    std::size_t inLeft = static_cast<std::size_t>(text.size());
+    char* end = out.data();
+    std::size_t outLeft = static_cast<std::size_t>(out.size());
+    const std::size_t result = iconv(converter, &in, &inLeft, &end, &outLeft);
     iconv_close(converter);
-    EXPECT_NE(result, static_cast<std::size_t>(-1)) << "not CP932: " << utf8.constData();
-    out.truncate(static_cast<qsizetype>(to - out.constData()));
+    EXPECT_NE(result, static_cast<std::size_t>(-1)) << "not " << from << ": " << text.constData();
+    out.truncate(static_cast<qsizetype>(end - out.constData()));
     return out;
+}
+
+QByteArray Cp932(const QByteArray& utf8) {
+    return Converted(utf8, "CP932", "UTF-8");
+}
+
+QByteArray FromCp932(const QByteArray& cp932) {
+    return Converted(cp932, "UTF-8", "CP932");
 }
 
 TEST_F(LookupTool, OnePositionPrintsTokyoPositionCodeAndFactor) {
@@ -271,24 +282,28 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
     EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 8, looked up: 2, failed: 6")))
         << run.Err.toStdString();
     const QStringList lines = run.Text().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 10) << run.Out.constData();
+    ASSERT_EQ(lines.size(), 12) << run.Out.constData();
     const QString outside = QStringLiteral("is outside Japan");
+    // Blank rows keep their place, blank, without a status.
     const QStringList expected = {
-        "\xEF\xBB\xBFlat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,status,error",
-        "35.6895,139.6917,35.6862755,139.694901,533945252,1.2345,ok,",
-        "abc,139.6917,,,,,error,'abc' is not a valid floating point value",
-        "35.6895,,,,,,error,\"expected 2 fields, found 1\"",
-        "1,\"2,3\",,,,,error,\"expected 2 fields, found 3\"",
-        "\"35.6895\",\" 139.6917 \",35.6862755,139.694901,533945252,1.2345,ok,",
-        "1e39,139,,,,,error,Floating point overflow",
+        "\xEF\xBB\xBFlat,lon,lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,error",
+        "35.6895,139.6917,,,35.6862755,139.694901,533945252,1.2345,ok,",
+        ",,,,,,,,,",
+        ",,,,,,,,,",
+        "abc,139.6917,,,,,,,error,'abc' is not a valid floating point value",
+        "35.6895,,,,,,,,error,\"expected 2 fields, found 1\"",
+        "1,\"2,3\",,,,,,,error,\"expected 2 fields, found 3\"",
+        "\"35.6895\",\" 139.6917 \",,,35.6862755,139.694901,533945252,1.2345,ok,",
+        "1e39,139,,,,,,,error,Floating point overflow",
     };
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]);
     // Outside Japan: an error, no code.
-    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("70.01,139.7,,,,,error,\"latitude 70.01")));
-    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("35.6895,1e19,,,,,error,\"latitude 35.6895")));
-    EXPECT_TRUE(lines[7].contains(outside) && lines[8].contains(outside));
-    EXPECT_EQ(lines[9], QString());
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("70.01,139.7,,,,,,,error,\"latitude 70.01")));
+    EXPECT_TRUE(
+        lines[10].startsWith(QStringLiteral("35.6895,1e19,,,,,,,error,\"latitude 35.6895")));
+    EXPECT_TRUE(lines[9].contains(outside) && lines[10].contains(outside));
+    EXPECT_EQ(lines[11], QString());
 }
 
 // A record with more fields than the first line is an error row that loses nothing: the surplus,
@@ -350,11 +365,12 @@ TEST_F(LookupTool, BatchFromAFileToAFileWithoutHeader) {
     const ToolRun run = Lookup(English, {"--csv", in, "-o", File("out.csv")});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
-    EXPECT_EQ(Read("out.csv"),
-              QByteArray("latitude,longitude,column3,tokyo_lat,tokyo_lon,mesh_code,factor,status,"
-                         "error\n"
-                         "35.6895,139.6917,Shinjuku,35.6862755,139.694901,533945252,,ok,\n"
-                         "27.469591,136.266201,Sea,27.4655476,136.268753,413612514,,ok,\n"));
+    EXPECT_EQ(
+        Read("out.csv"),
+        QByteArray("latitude,longitude,column3,lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,"
+                   "factor,status,error\n"
+                   "35.6895,139.6917,Shinjuku,,,35.6862755,139.694901,533945252,,ok,\n"
+                   "27.469591,136.266201,Sea,,,27.4655476,136.268753,413612514,,ok,\n"));
 }
 
 // The lists engineers keep: Excel's CSV in CP932 with CR LF, or UTF-8 with a byte-order mark,
@@ -367,10 +383,11 @@ TEST_F(LookupTool, ExcelListsComeBackInTheirOwnEncodingAndLineEnds) {
                              "2,支店,abc,135.5,\"大阪府大阪市, 北区\"\r\n"
                              "3,倉庫,34.7,135.5,\"大阪府\r\n堺市\"\r\n";
     const QByteArray output =
-        "No,現場名,緯度,経度,住所,tokyo_lat,tokyo_lon,mesh_code,factor,status,error\r\n"
-        "1,本社,35.6895,139.6917,東京都新宿区,35.6862755,139.694901,533945252,1.2345,ok,\r\n"
-        "2,支店,abc,135.5,\"大阪府大阪市, 北区\",,,,,error,'abc' は浮動小数点数ではありません\r\n"
-        "3,倉庫,34.7,135.5,\"大阪府\r\n堺市\",34.696743,135.502808,523504303,,no_data,\r\n";
+        "No,現場名,緯度,経度,住所,lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,"
+        "error\r\n"
+        "1,本社,35.6895,139.6917,東京都新宿区,,,35.6862755,139.694901,533945252,1.2345,ok,\r\n"
+        "2,支店,abc,135.5,\"大阪府大阪市, 北区\",,,,,,,error,'abc' は浮動小数点数ではありません\r\n"
+        "3,倉庫,34.7,135.5,\"大阪府\r\n堺市\",,,34.696743,135.502808,523504303,,no_data,\r\n";
     const struct {
         const char* Name;
         QByteArray In, Out;
@@ -392,49 +409,49 @@ TEST_F(LookupTool, ExcelListsComeBackInTheirOwnEncodingAndLineEnds) {
     }
 }
 
-// No row vanishes as a header: tab-separated lines, a first row in full-width digits, first
-// lines with one field that is no number.
+// No row vanishes as a header, and no list is read from columns it does not name: tab-separated
+// lines, a first row in full-width digits or degrees-minutes-seconds, first lines of names that
+// name no position (refused, with the columns found, and nothing written).
 TEST_F(LookupTool, NoRowIsLostAsAHeader) {
     const struct {
         const char* Name;
         QByteArray In;
         int Exit;
-        QByteArrayList Statuses; // per output row
-        QByteArray Header;       // the output header's start
+        QByteArrayList Statuses; // per output row; none when refused
+        QByteArray Header;       // the output header's start, or the refusal's columns
     } cases[] = {
         {"tabs", "35.6895\t139.6917\n35.6\t139.7\n", 0, {"ok", "ok"}, "latitude\tlongitude\t"},
         {"full-width digits first",
          "３５．６８９５,１３９．６９１７\n35.6895,139.6917\n",
-         1,
-         {"error", "ok"},
+         0,
+         {"ok", "ok"},
          "latitude,"},
         {"degrees, minutes, seconds first",
          "35°41'22\",139°41'30\"\n35.6895,139.6917\n",
-         1,
-         {"error", "ok"},
+         0,
+         {"ok", "ok"},
          "latitude,"},
-        {"a name, then a number",
-         "abc,139.6917\n35.6895,139.6917\n",
-         1,
-         {"error", "ok"},
-         "latitude,"},
-        {"a number, then a name",
-         "35.6895,abc\n35.6895,139.6917\n",
-         1,
-         {"error", "ok"},
-         "latitude,"},
+        {"semicolons", "lat;lon\n35.6895;139.6917\n", 0, {"ok"}, "lat;lon;"},
+        {"a name, then a number", "abc,139.6917\n35.6895,139.6917\n", 2, {}, "abc, 139.6917"},
+        {"a number, then a name", "35.6895,abc\n35.6895,139.6917\n", 2, {}, "35.6895, abc"},
         {"names that do not fit the rows",
          "site,where\n35.6895,139.6917,x\n",
-         1,
-         {"error", "error"},
-         "latitude,"},
-        {"names that fit the rows", "site,where\n35.6895,139.6917\n", 0, {"ok"}, "site,where,"},
-        {"semicolons", "lat;lon\n35.6895;139.6917\n", 0, {"ok"}, "lat;lon;"},
+         2,
+         {},
+         "35.6895, 139.6917, x"},
+        {"names that fit the rows", "site,where\n35.6895,139.6917\n", 2, {}, "site, where"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const ToolRun run = Lookup(English, {"--csv", "-"}, c.In);
         EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
+        if (c.Exit == 2) {
+            EXPECT_TRUE(run.Out.isEmpty());
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("the columns found: ") +
+                                         QString::fromUtf8(c.Header)))
+                << run.Err.toStdString();
+            continue;
+        }
         const QByteArrayList lines = run.Out.split('\n');
         ASSERT_EQ(lines.size(), c.Statuses.size() + 2) << run.Out.constData();
         EXPECT_TRUE(lines[0].startsWith(c.Header)) << lines[0].constData();
@@ -499,7 +516,8 @@ TEST_F(LookupTool, NoDataIsNoFactor) {
 
 // A character the list's encoding cannot hold is written as U+XXXX and reported, never garbled.
 TEST_F(LookupTool, ACharacterTheEncodingLacksIsReported) {
-    const ToolRun run = Lookup(English, {"--csv", "-", "--encoding", "cp932"}, "\xFF,139.6917\n");
+    const ToolRun run =
+        Lookup(English, {"--csv", "-", "--encoding", "cp932"}, "lat,lon\n\xFF,139.6917\n");
     EXPECT_EQ(run.Exit, 1);
     EXPECT_TRUE(run.Out.contains("'U+FFFD' ")) << run.Out.constData();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("U+XXXX"))) << run.Err.toStdString();
@@ -544,23 +562,23 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         SCOPED_TRACE(lines[i + 1].toStdString());
         const QStringList f = lines[i + 1].split(QLatin1Char(','));
-        ASSERT_EQ(f.size(), 8);
-        EXPECT_EQ(f[2].toFloat(), tokyo[i].Lat);
-        EXPECT_EQ(f[3].toFloat(), tokyo[i].Lon);
-        EXPECT_EQ(f[4], codes[i]);
+        ASSERT_EQ(f.size(), 10);
+        EXPECT_EQ(f[4].toFloat(), tokyo[i].Lat);
+        EXPECT_EQ(f[5].toFloat(), tokyo[i].Lon);
+        EXPECT_EQ(f[6], codes[i]);
         const int n = codes[i].toInt();
         const bool data = InTableRange(n) && n % 65536 != 0;
-        EXPECT_EQ(f[6], data ? QStringLiteral("ok") : QStringLiteral("no_data"));
+        EXPECT_EQ(f[8], data ? QStringLiteral("ok") : QStringLiteral("no_data"));
         if (i % 50 == 0) {
             // The window's step itself, file access included.
             QString code, factor;
             GetMeshArvCore(
                 Table(), positions[i].first, positions[i].second,
                 [&](const QString& c) { code = c; }, [&](const QString& v) { factor = v; });
-            EXPECT_EQ(f[4], code);
-            EXPECT_EQ(f[5], data ? factor : QString());
+            EXPECT_EQ(f[6], code);
+            EXPECT_EQ(f[7], data ? factor : QString());
         } else {
-            EXPECT_EQ(f[5], data ? FactorText(static_cast<std::uint16_t>(n % 65536)) : QString());
+            EXPECT_EQ(f[7], data ? FactorText(static_cast<std::uint16_t>(n % 65536)) : QString());
         }
     }
 }
@@ -619,16 +637,16 @@ TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     std::size_t withFactor = 0, mismatches = 0;
     for (qsizetype i = 1; i < out.size(); ++i) {
         const std::vector<std::string> fields = TestSupport::CsvFields(out[i].toStdString());
-        ASSERT_EQ(fields.size(), 8u) << out[i].toStdString();
+        ASSERT_EQ(fields.size(), 10u) << out[i].toStdString();
         QStringList f;
         for (const std::string& field : fields)
             f << QString::fromStdString(field);
-        const int code = f[4].toInt();
+        const int code = f[6].toInt();
         const bool recorded = InTableRange(code) && code % 3 == 0 && code % 65536 != 0;
         const QString expected =
             recorded ? FactorText(static_cast<std::uint16_t>(code % 65536)) : QString();
-        withFactor += !f[5].isEmpty();
-        if (f[5] != expected && ++mismatches <= 10)
+        withFactor += !f[7].isEmpty();
+        if (f[7] != expected && ++mismatches <= 10)
             ADD_FAILURE() << "line " << i << ": " << out[i].toStdString();
     }
     EXPECT_EQ(mismatches, 0u);
@@ -636,3 +654,136 @@ TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
 }
 
 } // namespace
+
+// Lists as clients send them: a title and a blank row above a header of other names, units in
+// brackets, positions typed in degrees-minutes-seconds or full width, both in one cell, blank
+// separator rows. Each comes back with every row at its place (so that results pasted beside the
+// client's sheet line up), the position as read in lat_used/lon_used when it was not plain
+// decimals, and the cell quoted as typed when it cannot be read; in CP932, UTF-8 with and
+// without a byte-order mark alike.
+TEST_F(LookupTool, ClientListsComeBackRowForRow) {
+    const QByteArray header = "現場一覧（2026年12月）\n\nNo,現場名,北緯,東経\n";
+    const struct {
+        const char* Name;
+        QByteArray Rows;               // after the title, the blank row and the header
+        std::vector<const char*> Used; // lat_used,lon_used per row ("" when not filled)
+        std::vector<const char*> Statuses;
+    } cases[] = {
+        {"decimal", "1,本社ビル新築工事,35.6895,139.6917\n", {","}, {"ok"}},
+        {"degrees, minutes, seconds and a blank row between",
+         "1,本社,\"35°41'22.2\"\"N\",\"139°41'30.1\"\"E\"\n,,,\n2,支店,35度41分22.2秒,139度41分30."
+         "1秒\n",
+         {"35.6895,139.6917", ",", "35.6895,139.6917"},
+         {"ok", "", "ok"}},
+        {"full width", "1,本社,３５．６８９５,１３９．６９１７\n", {"35.6895,139.6917"}, {"ok"}},
+        {"south is outside Japan", "1,本社,\"35°41'22.2\"\"S\",139.6917\n", {","}, {"error"}},
+    };
+    const struct {
+        const char* Name;
+        std::function<QByteArray(const QByteArray&)> Encode;
+    } encodings[] = {
+        {"UTF-8", [](const QByteArray& text) { return text; }},
+        {"UTF-8 with a byte-order mark",
+         [](const QByteArray& text) { return "\xEF\xBB\xBF" + text; }},
+        {"CP932", [](const QByteArray& text) { return Cp932(text); }},
+    };
+    for (const auto& e : encodings) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(e.Name) + ", " + c.Name);
+            const QString in = Write("sites.csv", e.Encode(header + c.Rows));
+            const ToolRun run = Lookup(English, {"--list", in, "-o", File("out.csv")});
+            ASSERT_EQ(run.Exit, c.Statuses.back() == std::string("error") ? 1 : 0)
+                << run.Err.toStdString();
+            const QByteArray written = Read("out.csv");
+            EXPECT_EQ(written.startsWith("\xEF\xBB\xBF"),
+                      e.Name == std::string_view("UTF-8 with a byte-order mark"));
+            const QByteArray plain =
+                e.Name == std::string_view("CP932") ? FromCp932(written) : written;
+            const QByteArrayList lines =
+                plain.mid(plain.startsWith("\xEF\xBB\xBF") ? 3 : 0).split('\n');
+            ASSERT_EQ(lines.size(), static_cast<qsizetype>(3 + c.Statuses.size() + 1))
+                << plain.constData();
+            EXPECT_TRUE(lines[0].startsWith("現場一覧（2026年12月）,")) << lines[0].constData();
+            EXPECT_EQ(lines[1].count(','), 11);
+            EXPECT_EQ(lines[2],
+                      "No,現場名,北緯,東経,lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,"
+                      "factor,status,error");
+            const QByteArrayList input = c.Rows.split('\n');
+            for (std::size_t i = 0; i < c.Statuses.size(); ++i) {
+                const std::string line = lines[3 + static_cast<qsizetype>(i)].toStdString();
+                SCOPED_TRACE(line);
+                const std::vector<std::string> fields = TestSupport::CsvFields(line);
+                ASSERT_EQ(fields.size(), 12u);
+                EXPECT_TRUE(lines[3 + static_cast<qsizetype>(i)].startsWith(
+                    input[static_cast<qsizetype>(i)] + ","));
+                EXPECT_EQ(fields[4] + "," + fields[5], c.Used[i]);
+                EXPECT_EQ(fields[10], c.Statuses[i]);
+            }
+            if (c.Statuses.back() == std::string("error")) {
+                EXPECT_EQ(TestSupport::CsvFields(lines[3].toStdString()).back(),
+                          "'35°41'22.2\"S' is a southern latitude: outside Japan");
+            }
+        }
+    }
+}
+
+// One column for both coordinates, as a web map copies a position; an unreadable cell is quoted
+// as typed, without the CSV's doubled quotes.
+TEST_F(LookupTool, OneCellForBothAndMessagesQuoteTheCellAsTyped) {
+    const QByteArray input = "現場名,緯度経度\n"
+                             "本社,\"35.6895, 139.6917\"\n"
+                             "支店,35.6895 139.6917\n"
+                             "倉庫,\"35°41'22.2\"\"N 139°41'30.1\"\"E\"\n"
+                             "工場,\"35°41'22.2\"\"X\"\n";
+    const ToolRun run = Lookup(English, {"--csv", "-"}, input);
+    EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+    const QByteArrayList lines = run.Out.split('\n');
+    ASSERT_EQ(lines.size(), 6) << run.Out.constData();
+    for (int i = 1; i <= 3; ++i) {
+        const std::vector<std::string> fields = TestSupport::CsvFields(lines[i].toStdString());
+        ASSERT_EQ(fields.size(), 10u) << lines[i].constData();
+        EXPECT_EQ(fields[6], "533945252") << lines[i].constData();
+        EXPECT_EQ(fields[8], "ok");
+    }
+    const std::vector<std::string> bad = TestSupport::CsvFields(lines[4].toStdString());
+    EXPECT_EQ(bad.back(), "'35°41'22.2\"X' is not a valid floating point value");
+}
+
+// --excel writes what Japanese Excel opens as it should, --encoding-out cp932 the Shift_JIS of
+// Japanese Windows; the summary says which. By default the list's own bytes stay, and a site name
+// that begins like a formula stays as the client wrote it.
+TEST_F(LookupTool, TheOutputsEncodingAsAskedAndSaid) {
+    const QByteArray input = "現場名,緯度,経度\n=本社,35.6895,139.6917\n";
+    const struct {
+        const char* Name;
+        QStringList Options;
+        QByteArray Start;
+        const char* Summary;
+    } cases[] = {
+        {"as it came", {}, "現場名,緯度,経度,", "written as UTF-8, LF"},
+        {"--excel",
+         {"--excel"},
+         "\xEF\xBB\xBF現場名,緯度,経度,",
+         "written as UTF-8 with a byte-order mark, CR LF"},
+        {"--encoding-out cp932",
+         {"--encoding-out", "cp932"},
+         Cp932("現場名,緯度,経度,"),
+         "written as CP932, LF"},
+        {"--excel --encoding-out cp932",
+         {"--excel", "--encoding-out", "cp932"},
+         Cp932("現場名,緯度,経度,"),
+         "written as CP932, CR LF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Lookup(English, QStringList{"--csv", "-"} + c.Options, input);
+        EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(c.Start)) << run.Out.constData();
+        const bool crlf = c.Options.contains(QStringLiteral("--excel"));
+        EXPECT_EQ(run.Out.count("\r\n"), crlf ? 2 : 0);
+        const QByteArray secondLine = run.Out.split('\n')[1];
+        EXPECT_TRUE(secondLine.startsWith(
+            c.Options.contains(QStringLiteral("cp932")) ? Cp932("=本社,") : QByteArray("=本社,")));
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Summary))) << run.Err.toStdString();
+    }
+}

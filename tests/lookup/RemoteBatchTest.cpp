@@ -170,22 +170,23 @@ TEST_F(RemoteBatch, EveryVersionFilledInInputOrderWithSeveralConnectionsAndUneve
     ASSERT_EQ(run.Exit, 0) << run.Err;
     // Not a terminal: no progress line; the summary ends it.
     EXPECT_EQ(run.Err.find('\r'), std::string::npos) << run.Err;
-    EXPECT_TRUE(run.Err.ends_with("tolvera-lookup: rows read: 12, looked up: 12, failed: 0\n"))
+    EXPECT_TRUE(run.Err.ends_with(
+        "tolvera-lookup: rows read: 12, looked up: 12, failed: 0; written as UTF-8, LF\n"))
         << run.Err;
 
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), latitudes.size() + 1);
-    EXPECT_EQ(lines[0],
-              "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,jshis_v2,jshis_v3,jshis_v4,"
-              "status,error");
+    EXPECT_EQ(lines[0], "lat,lon,lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,"
+                        "jshis_v2,jshis_v3,jshis_v4,"
+                        "status,error");
     for (std::size_t i = 0; i < latitudes.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i + 1]);
-        ASSERT_EQ(fields.size(), 12u) << lines[i + 1];
+        ASSERT_EQ(fields.size(), 14u) << lines[i + 1];
         EXPECT_EQ(fields[0], std::to_string(latitudes[i]));
         for (int version = 1; version <= 4; ++version)
-            EXPECT_EQ(fields[5 + version], ValueFor(latitudes[i], version)) << lines[i + 1];
-        EXPECT_EQ(fields[10], "ok");
-        EXPECT_EQ(fields[11], "");
+            EXPECT_EQ(fields[7 + version], ValueFor(latitudes[i], version)) << lines[i + 1];
+        EXPECT_EQ(fields[12], "ok");
+        EXPECT_EQ(fields[13], "");
     }
     EXPECT_EQ(service.RequestCount(), latitudes.size() * 4);
     EXPECT_LE(service.ConnectionCount(), 4);
@@ -214,12 +215,12 @@ TEST_F(RemoteBatch, TheLocalColumnsAreTheLocalBatchs) {
     ASSERT_EQ(localLines.size(), 4u);
     for (std::size_t i = 0; i < remoteLines.size(); ++i) {
         std::vector<std::string> fields = Fields(remoteLines[i]);
-        ASSERT_EQ(fields.size(), 10u);
-        fields.erase(fields.begin() + 6, fields.begin() + 8); // the two service columns
+        ASSERT_EQ(fields.size(), 12u);
+        fields.erase(fields.begin() + 8, fields.begin() + 10); // the two service columns
         EXPECT_EQ(fields, Fields(localLines[i]));
     }
-    EXPECT_EQ(Fields(remoteLines[1])[6], "31.1");
-    EXPECT_EQ(Fields(remoteLines[2])[7], "36.2"); // 35.5 rounds to 36 in Asked()
+    EXPECT_EQ(Fields(remoteLines[1])[8], "31.1");
+    EXPECT_EQ(Fields(remoteLines[2])[9], "36.2"); // 35.5 rounds to 36 in Asked()
 }
 
 TEST_F(RemoteBatch, TheWindowsServiceSettingUnlessOverridden) {
@@ -228,7 +229,7 @@ TEST_F(RemoteBatch, TheWindowsServiceSettingUnlessOverridden) {
     const QString input = Write("sites.csv", Sites({30}));
     const ToolRun run = RunTool({"--csv", input, "--remote", "--versions", "3"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(Fields(Lines(run.Out)[1])[6], "30.3");
+    EXPECT_EQ(Fields(Lines(run.Out)[1])[8], "30.3");
     ASSERT_EQ(service.RequestCount(), 1u);
     EXPECT_EQ(service.Requests()[0].target,
               "/map/api/sstrct/V3/meshinfo.gml?position=139.5,30&epsg=4326");
@@ -242,10 +243,10 @@ TEST_F(RemoteBatch, PositionsOutsideJapanOrUnreadableAreNotAsked) {
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 5u);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(Fields(lines[i])[6], "") << lines[i];
-        EXPECT_EQ(Fields(lines[i])[7], "error") << lines[i];
+        EXPECT_EQ(Fields(lines[i])[8], "") << lines[i];
+        EXPECT_EQ(Fields(lines[i])[9], "error") << lines[i];
     }
-    EXPECT_EQ(Fields(lines[4])[6], "46.1"); // both ends included, as in the window
+    EXPECT_EQ(Fields(lines[4])[8], "46.1"); // both ends included, as in the window
     ASSERT_EQ(service.RequestCount(), 1u);
 }
 
@@ -339,8 +340,8 @@ TEST_F(RemoteBatch, OnlyUnavailableTimedOutAndBrokenRequestsAreAskedAgain) {
         ASSERT_EQ(lines.size(), 2u);
         const std::string error = ErrorColumn(lines[1]);
         const std::vector<std::string> fields = Fields(lines[1]);
-        EXPECT_EQ(fields[6], c.Value);
-        EXPECT_EQ(fields[7], c.Status);
+        EXPECT_EQ(fields[8], c.Value);
+        EXPECT_EQ(fields[9], c.Status);
         const std::size_t part = c.Error.find("...");
         if (part == std::string::npos) {
             EXPECT_EQ(error, c.Error) << lines[1];
@@ -423,7 +424,7 @@ TEST_F(RemoteBatch, ResumeAsksAgainForLinesCutShortOrChanged) {
          lines[0] + "\n" + lines[1] + "\n" + lines[3] + "\n" + lines[3] + "\n",
          {31, 31}},
         {"other columns",
-         "lat,lon,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,jshis_v2,error\n",
+         "lat,lon,lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,jshis_v1,jshis_v2,error\n",
          {30, 30, 31, 31, 32, 32}},
         {"no earlier output", "", {30, 30, 31, 31, 32, 32}},
     };
@@ -477,7 +478,7 @@ TEST_F(RemoteBatch, AStoppedRunWritesEveryLineAndResumes) {
     const std::vector<std::string> lines = Lines(Read("out.csv"));
     ASSERT_EQ(lines.size(), 9u);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Fields(lines[i + 1])[6], ValueFor(30 + i, 1));
+        EXPECT_EQ(Fields(lines[i + 1])[8], ValueFor(30 + i, 1));
 }
 
 // 403 is the service's "requests exceeded the upper limits of normal": the run asks nothing more,
@@ -509,16 +510,16 @@ TEST_F(RemoteBatch, ARefusalStopsTheRunResumably) {
     const std::vector<std::string> lines = Lines(Read("out.csv"));
     ASSERT_EQ(lines.size(), 6u);
     // The row asked first: one value refused (whichever connection got the refusal), one given.
-    const std::string refused = Fields(lines[1])[9];
+    const std::string refused = Fields(lines[1])[11];
     EXPECT_TRUE(refused == "jshis_v1: HTTP request failed: status 403 Forbidden" ||
                 refused == "jshis_v2: HTTP request failed: status 403 Forbidden")
         << refused;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);
-        EXPECT_EQ(fields[8], "unanswered") << lines[i];
+        EXPECT_EQ(fields[10], "unanswered") << lines[i];
         if (i > 1) {
-            EXPECT_EQ(fields[9], "jshis_v1: not asked, the service refused further requests; "
-                                 "jshis_v2: not asked, the service refused further requests");
+            EXPECT_EQ(fields[11], "jshis_v1: not asked, the service refused further requests; "
+                                  "jshis_v2: not asked, the service refused further requests");
         }
     }
 
@@ -577,7 +578,7 @@ TEST_F(RemoteBatch, RetryAfterPausesEveryConnection) {
         const std::vector<std::string> lines = Lines(run.Out);
         ASSERT_EQ(lines.size(), 4u);
         for (std::size_t i = 1; i < lines.size(); ++i)
-            EXPECT_EQ(Fields(lines[i])[6], ValueFor(29 + static_cast<int>(i), 1));
+            EXPECT_EQ(Fields(lines[i])[8], ValueFor(29 + static_cast<int>(i), 1));
         std::lock_guard lock(mutex);
         ASSERT_EQ(arrivals.size(), 5u);
         std::sort(arrivals.begin(), arrivals.end());
@@ -598,7 +599,7 @@ TEST_F(RemoteBatch, ARetryAfterBeyondTheBoundStopsTheRun) {
     EXPECT_NE(run.Err.find("86400"), std::string::npos) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(Fields(lines[2])[7], "unanswered");
+    EXPECT_EQ(Fields(lines[2])[9], "unanswered");
 }
 
 // The table's lock is held only while the batch reads it: the window's 取得 (its lookup step)
@@ -845,8 +846,9 @@ TEST_F(RemoteBatch, FieldsAndTheHazardFillTheirColumnsInOrder) {
         ASSERT_EQ(run.Exit, 0) << run.Err;
         const std::vector<std::string> lines = Lines(run.Out);
         ASSERT_EQ(lines.size(), latitudes.size() + 1) << run.Out;
-        std::vector<std::string> header = {"No",        "現場名",    "緯度",      "経度",
-                                           "tokyo_lat", "tokyo_lon", "mesh_code", "factor"};
+        std::vector<std::string> header = {"No",        "現場名",   "緯度",      "経度",
+                                           "lat_used",  "lon_used", "tokyo_lat", "tokyo_lon",
+                                           "mesh_code", "factor"};
         header.insert(header.end(), c.Columns.begin(), c.Columns.end());
         header.insert(header.end(), {"status", "error"});
         EXPECT_EQ(Fields(lines[0]), header);
@@ -855,9 +857,9 @@ TEST_F(RemoteBatch, FieldsAndTheHazardFillTheirColumnsInOrder) {
             const std::vector<std::string> fields = Fields(lines[i + 1]);
             ASSERT_EQ(fields.size(), header.size()) << lines[i + 1];
             for (std::size_t k = 0; k < c.Columns.size(); ++k)
-                EXPECT_EQ(fields[8 + k], ServiceText(c.Columns[k], latitudes[i]))
+                EXPECT_EQ(fields[10 + k], ServiceText(c.Columns[k], latitudes[i]))
                     << c.Columns[k] << " in " << lines[i + 1];
-            EXPECT_EQ(fields[8 + c.Columns.size()], "ok");
+            EXPECT_EQ(fields[10 + c.Columns.size()], "ok");
             EXPECT_EQ(fields.back(), "");
             for (const std::string& target : c.Targets)
                 expectedTargets.push_back(target + std::to_string(latitudes[i]) + "&epsg=4326");
@@ -931,16 +933,16 @@ TEST_F(RemoteBatch, AGeoJsonReplyThatIsNoGoodFeatureFailsItsValues) {
         const std::vector<std::string> lines = Lines(run.Out);
         ASSERT_EQ(lines.size(), 2u) << run.Out;
         const std::vector<std::string> fields = Fields(lines[1]);
-        ASSERT_EQ(fields.size(), 14u) << lines[1];
+        ASSERT_EQ(fields.size(), 16u) << lines[1];
         const bool overTheSea = c.Fault.status == 404;
         const std::vector<std::string> columns = {"jshis_v4",   "jshis_v4_avs", "t30_i45_ps",
                                                   "t30_i50_ps", "t30_i55_ps",   "t30_i60_ps"};
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const bool lost = (k >= 2) == c.Hazard && (!c.Error.empty() || overTheSea);
-            EXPECT_EQ(fields[6 + k], lost ? "" : ServiceText(columns[k], 30)) << columns[k];
+            EXPECT_EQ(fields[8 + k], lost ? "" : ServiceText(columns[k], 30)) << columns[k];
         }
-        EXPECT_EQ(fields[12], c.Error.empty() ? "ok" : "unanswered");
-        EXPECT_EQ(fields[13], c.Error);
+        EXPECT_EQ(fields[14], c.Error.empty() ? "ok" : "unanswered");
+        EXPECT_EQ(fields[15], c.Error);
     }
 }
 

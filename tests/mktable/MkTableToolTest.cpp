@@ -52,7 +52,7 @@ ToolRun MkTable(const QStringList& arguments, const QStringList& environment = {
 }
 
 QString CellCodeAt(long double lat, long double lon) {
-    return QString::fromStdString(MkTableTest::CellCodeAt(lat, lon));
+    return QString::fromStdString(TableBuildTest::CellCodeAt(lat, lon));
 }
 
 // For a position typed in the window: its half-mesh code, the 250 m cell that holds the code's
@@ -77,7 +77,7 @@ TSite SiteOf(float lat, float lon) {
     const long double centreLon = 100 + site.Code.mid(2, 2).toInt() + digit(5) * 7.5L / 60 +
                                   digit(7) * 45 / 3600.0L +
                                   ((digit(8) - 1) % 2 + 0.5L) * 22.5L / 3600;
-    MkTableTest::TokyoToWgsDirect(centreLat, centreLon, site.Lat, site.Lon);
+    TableBuildTest::TokyoToWgsDirect(centreLat, centreLon, site.Lat, site.Lon);
     site.Cell = CellCodeAt(site.Lat, site.Lon);
     site.NaiveCell = CellCodeAt(centreLat, centreLon);
     return site;
@@ -290,7 +290,7 @@ TEST_F(MkTableTool, EachRuleGivesTheWindowItsValue) {
     // formula): the cell of its centre holds 1.2345, a smaller piece the largest value 2.5, the
     // others 1.1 to 1.4; a cell just outside holds 4.0, which no rule may take.
     const TSite tokyo = SiteOf(35.6895f, 139.6917f);
-    const std::map<std::string, double> shares = MkTableTest::SampledShares(533945252, 1200);
+    const std::map<std::string, double> shares = TableBuildTest::SampledShares(533945252, 1200);
     ASSERT_EQ(shares.count(tokyo.Cell.toStdString()), 1u);
     QString largest;
     double piece = 1;

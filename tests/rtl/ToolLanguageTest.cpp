@@ -269,17 +269,19 @@ TEST_F(LookupLanguage, JapaneseUnderAJapaneseLocaleEnglishOtherwise) {
          {"--csv", sites},
          1,
          {QStringLiteral("no table found (looked for "),
-          QStringLiteral(",,,,,error,'abc' is not a valid floating point value\n"),
-          QStringLiteral(",,,,,error,\"latitude 70, longitude 139 is outside Japan (latitude 20 "
+          QStringLiteral(",,,,,,,error,'abc' is not a valid floating point value\n"),
+          QStringLiteral(",,,,,,,error,\"latitude 70, longitude 139 is outside Japan (latitude 20 "
                          "to 46, longitude 122 to 154)\"\n"),
           QStringLiteral(",533945252,,ok,\n"),
-          QStringLiteral("tolvera-lookup: rows read: 3, looked up: 1, failed: 2\n")},
+          QStringLiteral(
+              "tolvera-lookup: rows read: 3, looked up: 1, failed: 2; written as UTF-8, LF\n")},
          {QStringLiteral("テーブルが見つかりません ("),
-          QStringLiteral(",,,,,error,'abc' は浮動小数点数ではありません\n"),
-          QStringLiteral(",,,,,error,緯度 70、経度 139 は日本の外です (緯度 20 から 46、経度 122 "
+          QStringLiteral(",,,,,,,error,'abc' は浮動小数点数ではありません\n"),
+          QStringLiteral(",,,,,,,error,緯度 70、経度 139 は日本の外です (緯度 20 から 46、経度 122 "
                          "から 154)\n"),
           QStringLiteral(",533945252,,ok,\n"),
-          QStringLiteral("tolvera-lookup: 読んだ行: 3、検索できた行: 1、失敗した行: 2\n")}},
+          QStringLiteral("tolvera-lookup: 読んだ行: 3、検索できた行: 1、失敗した行: 2; 書き出し: "
+                         "UTF-8, LF\n")}},
         {"a position outside Japan",
          {"-35.6895", "139.6917"},
          1,

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-using namespace MkTable;
+using namespace TableBuild;
 
 TEST(CellCode, DigitsGiveRowAndColumn) {
     struct Case {

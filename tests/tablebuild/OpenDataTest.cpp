@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace MkTable;
+using namespace TableBuild;
 
 TEST(Factor, RoundedOnTheDecimalDigitsNeverClamped) {
     using R = TFactorRead;

@@ -11,7 +11,7 @@
 #include <map>
 #include <utility>
 
-using namespace MkTable;
+using namespace TableBuild;
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST(Rule, RealHalfSquaresOverlapTheCellsThatSamplingFinds) {
                           (cell.Row % 2) * 2 + cell.Col % 2 + 1);
             computed[text] = shares[i].Weight / total;
         }
-        const std::map<std::string, double> sampled = MkTableTest::SampledShares(code, 1200);
+        const std::map<std::string, double> sampled = TableBuildTest::SampledShares(code, 1200);
         // The datum shift is not a whole number of cells: the square straddles more than four.
         EXPECT_GT(computed.size(), 4u);
         for (const auto& [cell, share] : sampled)
@@ -156,12 +156,12 @@ TEST(Rule, EachRuleOnARealHalfSquare) {
     // The Tokyo half square 533945252: its cells by sampling; values chosen so that every rule
     // gives another answer, with a larger value just outside the square that none may take.
     const int code = 533945252;
-    const std::map<std::string, double> sampled = MkTableTest::SampledShares(code, 1200);
+    const std::map<std::string, double> sampled = TableBuildTest::SampledShares(code, 1200);
     long double tokyoLat, tokyoLon, lat, lon;
     HalfSquareCentre(THalfSquare{53, 39, 4, 5, 2, 5, 2}, tokyoLat, tokyoLon);
-    MkTableTest::TokyoToWgsDirect(tokyoLat, tokyoLon, lat, lon);
-    const std::string centre = MkTableTest::CellCodeAt(lat, lon);
-    const std::string outside = MkTableTest::CellCodeAt(lat + 3 * 7.5L / 3600, lon);
+    TableBuildTest::TokyoToWgsDirect(tokyoLat, tokyoLon, lat, lon);
+    const std::string centre = TableBuildTest::CellCodeAt(lat, lon);
+    const std::string outside = TableBuildTest::CellCodeAt(lat + 3 * 7.5L / 3600, lon);
     ASSERT_EQ(sampled.count(centre), 1u);
     ASSERT_EQ(sampled.count(outside), 0u);
 

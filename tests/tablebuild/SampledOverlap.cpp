@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace MkTableTest {
+namespace TableBuildTest {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::map<std::string, double> SampledShares(int code, int steps) {
     return shares;
 }
 
-} // namespace MkTableTest
+} // namespace TableBuildTest

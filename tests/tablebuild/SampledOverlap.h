@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace MkTableTest {
+namespace TableBuildTest {
 
 // The 250 m cell code holding a WGS 84 position, worked out in seconds of arc.
 std::string CellCodeAt(long double lat, long double lon);
@@ -21,4 +21,4 @@ void TokyoToWgsDirect(long double tokyoLat, long double tokyoLon, long double& l
 // steps x steps points. The error of a share is about one step's worth of its edges.
 std::map<std::string, double> SampledShares(int halfSquareCode, int steps);
 
-} // namespace MkTableTest
+} // namespace TableBuildTest

@@ -48,7 +48,8 @@ constexpr int ExitUnanswered = 5;
 const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
-                 [--delimiter D] [--encoding E]
+                 [--header-row N] [--delimiter D] [--encoding E] [--excel]
+                 [--encoding-out E]
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -74,9 +75,13 @@ prints
 Negative numbers are positions, not options: tolvera-lookup -35.6895 139.6917 is an error
 (exit status 1) that suggests dropping the minus sign.
 
-A site list (--csv FILE, "-" for standard input):
-  Every column of the list is kept, in order, and these are appended:
-    tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+A site list (--csv FILE or --list FILE, "-" for standard input):
+  Every row of the list is kept, in its place (blank rows, and a title above the header,
+  included), and so is every column, in order; these are appended:
+    lat_used,lon_used,tokyo_lat,tokyo_lon,mesh_code,factor,status,error
+  lat_used and lon_used are the WGS 84 position looked up, filled when the list did not give it
+  as two plain decimal numbers (degrees-minutes-seconds, full-width digits, one cell for both).
+  A blank row stays blank, with no status.
   status is one of (never translated, for scripts):
     ok          looked up; factor filled when a table is used
     no_data     looked up, but the table holds no data for the code: the factor is empty
@@ -88,17 +93,28 @@ A site list (--csv FILE, "-" for standard input):
   Japanese Excel saves CSV), separated by commas, tabs or semicolons, with LF or CR LF line
   ends; a field in double quotes may hold delimiters and line breaks. The result is written the
   same way: the same encoding, byte-order mark, delimiter and line ends. A character that the
-  list's encoding cannot hold is written as U+XXXX, and standard error says so.
-    --delimiter D  comma, tab or semicolon (default: found from the first lines)
-    --encoding E   utf-8 or cp932 (default: found from the list)
+  output's encoding cannot hold is written as U+XXXX, and standard error says so.
+    --delimiter D     comma, tab or semicolon (default: found from the first lines)
+    --encoding E      utf-8 or cp932 (default: found from the list)
+    --excel           writes what Japanese Excel opens as it should: UTF-8 with a byte-order
+                      mark and CR LF line ends (with --encoding-out cp932: CP932, CR LF)
+    --encoding-out E  utf-8 or cp932: the output's encoding (default: the list's)
+  The summary on standard error says how the output was written.
 
-  The position's columns are found by the header's names: 緯度 / lat / latitude and 経度 / lon /
-  lng / longitude (any case, full-width or not). Without a header, they are the first two.
+  The header is the first row that names a position or address column (title rows and blank
+  rows above it are kept as they are). The position's columns are found by its names:
+  緯度 / 北緯 / lat / latitude and 経度 / 東経 / lon / lng / long / longitude, with a unit or datum
+  in brackets or a final point (緯度(WGS84), 経度［度］, Lat.), any case, full-width or not; or
+  one column holding both (緯度経度, 座標, 位置, lat,lon: "35.6895, 139.6917"). 住所, 所在地 and
+  address name the address column. A list without such a header is read without one only when
+  its first row holds two numbers in columns 1 and 2; otherwise it is refused (exit status 2)
+  with the columns found: the position's columns are never guessed.
     --lat COL --lon COL  a header name or a column number from 1 (the two together)
-  The first line is a header when it names the position's columns, or when no field of it
-  begins like a number and every other line has as many fields; otherwise it is a row. Empty
-  lines, and lines of delimiters only, are skipped. A row with another number of fields than
-  the first line is an error (a surplus is kept, folded into the last column).
+    --header-row N       the header is row N (counting every row from 1, blank ones too)
+  Positions may be decimal degrees (full-width digits and minus signs too) or degrees, minutes
+  and seconds: 35°41'22.2"N, 35°41′22.2″, 35度41分22.2秒, N35°41'22.2", 35:41:22.2. A southern
+  latitude or western longitude is outside Japan. A row with another number of fields than the
+  header is an error (a surplus is kept, folded into the last column).
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
 
@@ -287,8 +303,8 @@ void Once(std::optional<std::string>& slot, const char* name, std::string value)
 
 // The options that only a site list takes, and those that only --remote takes: given without it,
 // they are a usage error rather than ignored.
-constexpr std::array<std::string_view, 4> ListOnlyOptions{"--lat", "--lon", "--delimiter",
-                                                          "--encoding"};
+constexpr std::array<std::string_view, 7> ListOnlyOptions{
+    "--lat", "--lon", "--delimiter", "--encoding", "--header-row", "--excel", "--encoding-out"};
 constexpr std::array<std::string_view, 9> RemoteOnlyOptions{"--versions", "--fields", "--hazard",
                                                             "--service",  "--resume", "--gap",
                                                             "--jobs",     "--tries",  "--backoff"};
@@ -343,8 +359,18 @@ Options ParseArguments(int argc, char** argv) {
             onlyPositionals = true;
         } else if (options.TakeHelpOrVersion(arg)) {
             // nothing more to read for them
-        } else if (arg == "--csv") {
-            Once(options.Csv, "--csv", value("--csv"));
+        } else if (arg == "--csv" || arg == "--list") {
+            Once(options.Csv, "--csv", value(arg.c_str()));
+        } else if (arg == "--header-row") {
+            options.Batch.Columns.HeaderRow = static_cast<std::size_t>(
+                Bounded(value("--header-row"), "--header-row", 1, 1000000));
+        } else if (arg == "--excel") {
+            options.Batch.Output.Excel = true;
+        } else if (arg == "--encoding-out") {
+            options.Batch.Output.TextEncoding = Sites::EncodingNamed(value("--encoding-out"));
+            if (!options.Batch.Output.TextEncoding)
+                UsageError(QCoreApplication::translate("tolvera-lookup",
+                                                       "--encoding-out takes utf-8 or cp932"));
         } else if (arg == "--table") {
             Once(options.Table, "--table", value("--table"));
         } else if (arg == "-o" || arg == "--output") {
@@ -406,7 +432,9 @@ Options ParseArguments(int argc, char** argv) {
             UsageError(QCoreApplication::translate("tolvera-lookup", "-o is for --csv"));
         if (options.ListOptionSeen)
             UsageError(QCoreApplication::translate(
-                "tolvera-lookup", "--lat, --lon, --delimiter and --encoding are for --csv"));
+                "tolvera-lookup",
+                "--lat, --lon, --delimiter, --encoding, --header-row, --excel and "
+                "--encoding-out are for --csv"));
         if (options.Positionals.size() != 2)
             UsageError(options.Positionals.size() < 2
                            ? QCoreApplication::translate("tolvera-lookup",
@@ -505,7 +533,8 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
     }
     if (!outcome.ColumnError.isEmpty())
         UsageError(outcome.ColumnError);
-    Say(unanswered == 0
+    const QString counts =
+        unanswered == 0
             ? QCoreApplication::translate("tolvera-lookup",
                                           "rows read: %1, looked up: %2, failed: %3")
                   .arg(outcome.Rows)
@@ -517,7 +546,9 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
                   .arg(outcome.Rows)
                   .arg(outcome.LookedUp)
                   .arg(outcome.Failed)
-                  .arg(unanswered));
+                  .arg(unanswered);
+    Say(QCoreApplication::translate("tolvera-lookup", "%1; written as %2")
+            .arg(counts, Sites::FormatSummary(outcome.Written)));
     if (outcome.Unwritable > 0)
         Say(QCoreApplication::translate(
                 "tolvera-lookup",

@@ -119,7 +119,7 @@ constexpr int ShownBadRowsPerFile = 20;
 struct TOptions : THelpOrVersion {
     std::optional<std::string> Check;
     std::optional<std::string> Output;
-    std::optional<MkTable::TRule> Rule;
+    std::optional<TableBuild::TRule> Rule;
     std::vector<std::string> Inputs;
 };
 
@@ -168,8 +168,8 @@ TOptions ParseArguments(int argc, char** argv) {
             if (options.Rule)
                 twice(arg);
             const std::string name = value(i, arg);
-            MkTable::TRule rule;
-            if (!MkTable::ParseRule(name, rule))
+            TableBuild::TRule rule;
+            if (!TableBuild::ParseRule(name, rule))
                 UsageError(QCoreApplication::translate("tolvera-mktable",
                                                        "unknown rule %1: give centre, max or mean")
                                .arg(PathText(name)));
@@ -249,13 +249,13 @@ std::string DefaultOutput() {
 }
 
 int Build(const TOptions& options) {
-    const MkTable::TRule rule = options.Rule.value_or(MkTable::TRule::Centre);
+    const TableBuild::TRule rule = options.Rule.value_or(TableBuild::TRule::Centre);
     TProgress progress;
-    MkTable::TCellValues values;
-    MkTable::TReadTotals totals;
+    TableBuild::TCellValues values;
+    TableBuild::TReadTotals totals;
     for (const std::string& input : options.Inputs) {
         long long shown = 0;
-        auto onBad = [&](const MkTable::TBadRow& row) {
+        auto onBad = [&](const TableBuild::TBadRow& row) {
             if (++shown > ShownBadRowsPerFile)
                 return;
             progress.Clear();
@@ -271,7 +271,7 @@ int Build(const TOptions& options) {
                               .arg(size > 0 ? bytes * 100 / size : 100));
         };
         QString error;
-        const bool read = MkTable::ReadOpenData(input, values, totals, onBad, onProgress, error);
+        const bool read = TableBuild::ReadOpenData(input, values, totals, onBad, onProgress, error);
         progress.Clear();
         if (shown > ShownBadRowsPerFile)
             Print(stderr,
@@ -288,16 +288,16 @@ int Build(const TOptions& options) {
     const std::string output = options.Output ? *options.Output : DefaultOutput();
     if (output.empty())
         return ExitTable;
-    MkTable::TBuildTotals built;
+    TableBuild::TBuildTotals built;
     QString error;
     auto onProgress = [&](int done) {
         progress.Show(
             QCoreApplication::translate("tolvera-mktable", "writing %1: %2/%3 primary squares")
                 .arg(PathText(output))
                 .arg(done)
-                .arg(MkTable::PrimaryCount));
+                .arg(TableBuild::PrimaryCount));
     };
-    const bool written = MkTable::WriteTable(output, values, rule, onProgress, built, error);
+    const bool written = TableBuild::WriteTable(output, values, rule, onProgress, built, error);
     progress.Clear();
     if (!written) {
         Report(error);
@@ -308,7 +308,7 @@ int Build(const TOptions& options) {
                "wrote %1 by the rule %2: %3 of %4 half squares set, from %5 rows (%6 bad, %7 "
                "without a value, %8 outside the table's area); largest residual of the inverse "
                "conversion %9 degrees")
-               .arg(PathText(output), QString::fromLatin1(MkTable::RuleName(rule)),
+               .arg(PathText(output), QString::fromLatin1(TableBuild::RuleName(rule)),
                     QString::number(built.Set), QString::number(built.Squares),
                     QString::number(totals.Rows), QString::number(totals.Bad),
                     QString::number(totals.NoValue), QString::number(totals.Outside),
@@ -317,9 +317,9 @@ int Build(const TOptions& options) {
 }
 
 int Check(const std::string& path) {
-    MkTable::TCoverage coverage;
+    TableBuild::TCoverage coverage;
     QString error;
-    std::optional<MkTable::TRule> rule;
+    std::optional<TableBuild::TRule> rule;
     try {
         const TolveraUnit::TTableFile file(PathText(path)); // locked like the window's lookup
         // The open file's own size and first bytes: nothing else of it is read when it is no table.
@@ -336,8 +336,8 @@ int Check(const std::string& path) {
                        .arg(file.FullPath(), verdict.Reason));
             return ExitTable;
         }
-        rule = MkTable::StampedRule(file.Handle());
-        if (!MkTable::ReadCoverage(file, coverage, error)) {
+        rule = TableBuild::StampedRule(file.Handle());
+        if (!TableBuild::ReadCoverage(file, coverage, error)) {
             Report(error);
             return ExitTable;
         }
@@ -352,8 +352,8 @@ int Check(const std::string& path) {
           text(QT_TRANSLATE_NOOP("tolvera-mktable", "size        %1 bytes\n")).arg(coverage.Size));
     Print(stdout,
           rule ? text(QT_TRANSLATE_NOOP("tolvera-mktable", "rule        %1: %2\n"))
-                     .arg(QString::fromLatin1(MkTable::RuleName(*rule)),
-                          MkTable::RuleDescription(*rule))
+                     .arg(QString::fromLatin1(TableBuild::RuleName(*rule)),
+                          TableBuild::RuleDescription(*rule))
                : text(QT_TRANSLATE_NOOP("tolvera-mktable",
                                         "rule        not recorded (built elsewhere, or copied "
                                         "without its extended attributes)\n")));
