@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,24 +339,33 @@ TEST_F(LookupTool, ASurplusIsKeptAsWrittenInTheErrorRowsLastColumn) {
             << run.Err.toStdString();
         const QList<QByteArray> lines = Read("out.csv").split('\n');
         ASSERT_EQ(lines.size(), 5) << Read("out.csv").constData();
+        // The columns by their names, as a script reads them.
+        const std::vector<std::string> header =
+            TestSupport::CsvFields(lines[0].toStdString(), c.Delimiter);
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                            header.begin());
+        };
+        ASSERT_EQ(column("name"), 2u);
         const std::vector<std::string> error =
             TestSupport::CsvFields(lines[2].toStdString(), c.Delimiter);
-        ASSERT_EQ(error.size(), 9u) << lines[2].constData();
+        ASSERT_EQ(error.size(), header.size()) << lines[2].constData();
         EXPECT_EQ(error[0], "35.6895");
         EXPECT_EQ(error[1], "139.6917");
         EXPECT_EQ(error[2], c.Kept);
-        for (int i = 3; i <= 6; ++i)
-            EXPECT_EQ(error[i], "") << i;
-        EXPECT_EQ(error[7], "error");
-        EXPECT_EQ(error[8], "expected 3 fields, found " + std::to_string(c.Fields));
+        for (const char* empty : {"tokyo_lat", "tokyo_lon", "mesh_code", "factor"})
+            EXPECT_EQ(error.at(column(empty)), "") << empty;
+        EXPECT_EQ(error.at(column("status")), "error");
+        EXPECT_EQ(error.at(column("error")),
+                  "expected 3 fields, found " + std::to_string(c.Fields));
         for (int row : {1, 3}) {
             const std::vector<std::string> ok =
                 TestSupport::CsvFields(lines[row].toStdString(), c.Delimiter);
-            ASSERT_EQ(ok.size(), 9u) << lines[row].constData();
+            ASSERT_EQ(ok.size(), header.size()) << lines[row].constData();
             EXPECT_EQ(ok[2], row == 1 ? "Tokyo" : "After");
-            EXPECT_EQ(ok[5], "533945252");
-            EXPECT_EQ(ok[6], "1.2345");
-            EXPECT_EQ(ok[7], "ok");
+            EXPECT_EQ(ok.at(column("mesh_code")), "533945252");
+            EXPECT_EQ(ok.at(column("factor")), "1.2345");
+            EXPECT_EQ(ok.at(column("status")), "ok");
         }
     }
 }
