@@ -4,6 +4,7 @@
 #include "browser/EngineGraphics.h"
 #include "browser/ProgramScheme.h"
 #include "listwindow/Launch.h"
+#include "listwindow/ListText.h"
 #include "listwindow/ListWindow.h"
 #include "rtl/Dialogs.h"
 #include "script_bridge/Automation.h"
@@ -38,7 +39,9 @@ int main(int argc, char* argv[]) {
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);
     Application->SetTitle(QStringLiteral("地盤増幅率の検索"));
-    // `Tolvera FILE` and `Tolvera --open FILE` open the list window beside the main window.
+    // `Tolvera FILE` and `Tolvera --open FILE` open the list window beside the main window, which
+    // speaks the user's language.
+    ListWindow::UseLanguage();
     QStringList lists;
     QString error;
     if (!ListWindow::ListsFromArguments(QCoreApplication::arguments(), lists, error)) {

@@ -31,8 +31,8 @@ QString ResultsPath(const QString& listPath) {
     return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
 }
 
-FetchRun::FetchRun(const QString& listPath, const FetchSettings& settings)
-    : FThread([this, listPath, settings] { Run(listPath, settings); }) {}
+FetchRun::FetchRun(const QString& listPath, const QString& tablePath, const FetchSettings& settings)
+    : FThread([this, listPath, tablePath, settings] { Run(listPath, tablePath, settings); }) {}
 
 FetchRun::~FetchRun() {
     Stop();
@@ -47,7 +47,7 @@ FetchRun::Update FetchRun::Take() {
     return update;
 }
 
-void FetchRun::Run(QString listPath, FetchSettings fetch) {
+void FetchRun::Run(QString listPath, QString tablePath, FetchSettings fetch) {
     const QString results = ResultsPath(listPath);
     const QString part = results + QStringLiteral(".part");
     const auto fail = [&](const QString& what) {
@@ -76,9 +76,9 @@ void FetchRun::Run(QString listPath, FetchSettings fetch) {
     };
 
     std::unique_ptr<TolveraUnit::TMeshTable> table;
-    if (!fetch.TablePath.isEmpty()) {
+    if (!tablePath.isEmpty()) {
         try {
-            table = std::make_unique<TolveraUnit::TMeshTable>(fetch.TablePath);
+            table = std::make_unique<TolveraUnit::TMeshTable>(tablePath);
         } catch (const Exception&) {
             // The factors the window read when the list was opened stand; the run adds none.
         }

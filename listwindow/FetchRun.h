@@ -31,7 +31,6 @@ struct FetchSettings {
     int Jobs = 1;
     int Tries = 4;
     std::chrono::milliseconds Backoff{500};
-    QString TablePath; // empty: no factors read (the window's own are kept)
 };
 
 class FetchRun {
@@ -49,9 +48,10 @@ public:
         QString Failure; // the results file could not be written or the list not read
     };
 
-    // Starts at once. The list is read again from its file; the results file of an earlier run
-    // (ResultsPath) is taken over.
-    FetchRun(const QString& listPath, const FetchSettings& settings);
+    // Starts at once. The list is read again from its file, the factors from the table at
+    // tablePath (none when it is empty); the results file of an earlier run (ResultsPath) is
+    // taken over.
+    FetchRun(const QString& listPath, const QString& tablePath, const FetchSettings& settings);
     ~FetchRun(); // stops and waits for the run
 
     // No further request starts; the run writes the rows not asked as unanswered and ends.
@@ -61,7 +61,7 @@ public:
     Update Take();
 
 private:
-    void Run(QString listPath, FetchSettings settings);
+    void Run(QString listPath, QString tablePath, FetchSettings settings);
 
     std::atomic<bool> FStop{false};
     std::mutex FMutex;

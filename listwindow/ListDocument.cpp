@@ -1,6 +1,7 @@
 #include "listwindow/ListDocument.h"
 
 #include "listwindow/ListText.h"
+#include "mesh/MeshTable.h"
 #include "sites/Batch.h"
 #include "sites/ListStart.h"
 #include "sites/RowWriter.h"
@@ -51,9 +52,6 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         rows.emplace_back().Text = reader->Text(span);
     const Sites::Layout layout = start.ListLayout;
     const char delimiter = reader->Format().Delimiter;
-    Sites::RowLocator(layout, reader->Format()).Locate(rows.data(), rows.size());
-    Mesh::FactorReader factors;
-    FTableBusy = table && !Sites::ReadFactors(*table, rows.data(), rows.size(), factors);
 
     FHeader = start.Header ? std::string(reader->Text(*start.Header)) : std::string();
     FColumnNames.clear();
@@ -71,7 +69,14 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     FResults.assign(FRows.size(), RowResult{});
     const std::vector<std::string> appended = Sites::AppendedColumns(WindowServiceChoice());
     FServiceColumns.assign(appended.begin() + Sites::LocalColumnCount, appended.end() - 2);
+    LocateRows(table);
     return true;
+}
+
+void ListDocument::LocateRows(TolveraUnit::TMeshTable* table) {
+    Sites::RowLocator(FLayout, Format()).Locate(FRows.data(), FRows.size());
+    Mesh::FactorReader factors;
+    FTableBusy = table && !Sites::ReadFactors(*table, FRows.data(), FRows.size(), factors);
 }
 
 QStringList ListDocument::Fields(std::size_t k) const {
@@ -125,6 +130,30 @@ QString ListDocument::Error(std::size_t k) const {
     return Sites::RowMessage(FRows[k], FLayout, Format().Delimiter, codec);
 }
 
+QString ListDocument::CodeText(std::size_t k) const {
+    if (!FRows[k].LookedUp())
+        return {};
+    char code[TolveraUnit::HalfMeshCodeLength];
+    Mesh::CodeDigits(FRows[k].Site.Code, code);
+    return QString::fromLatin1(code, sizeof code);
+}
+
+QString ListDocument::FactorText(std::size_t k) const {
+    const Sites::SiteRow& row = FRows[k];
+    if (!row.LookedUp() || row.Site.Status != Mesh::SiteStatus::Factor)
+        return {};
+    char factor[6];
+    return QString::fromLatin1(factor, TolveraUnit::FactorDigits(row.Site.Record, factor));
+}
+
+Sites::RowStatus ListDocument::SavedStatus(std::size_t k) const {
+    return !FResults[k].Asked && FRows[k].LookedUp() ? Sites::RowStatus::Unanswered : Status(k);
+}
+
+QString ListDocument::SavedError(std::size_t k) const {
+    return !FResults[k].Asked && FRows[k].LookedUp() ? NotAskedText() : Error(k);
+}
+
 std::string ListDocument::CsvText() const {
     const Sites::CsvFormat& format = Format();
     Sites::RowWriter writer(format, format, FLayout);
@@ -133,10 +162,8 @@ std::string ListDocument::CsvText() const {
     const std::vector<std::string> none(FServiceColumns.size());
     for (std::size_t k = 0; k < FRows.size(); ++k) {
         const RowResult& result = FResults[k];
-        if (!result.Asked && FRows[k].LookedUp())
-            writer.Row(out, FRows[k], none, Sites::RowStatus::Unanswered, NotAskedText());
-        else
-            writer.Row(out, FRows[k], result.Asked ? result.Values : none, Status(k), Error(k));
+        writer.Row(out, FRows[k], result.Asked ? result.Values : none, SavedStatus(k),
+                   SavedError(k));
     }
     return out;
 }

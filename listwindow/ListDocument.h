@@ -41,6 +41,9 @@ public:
     // (the file cannot be read, is no text the program reads, its columns do not fit).
     bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error);
 
+    // Locates every row and, with a table, reads its factor (Load does it once).
+    void LocateRows(TolveraUnit::TMeshTable* table);
+
     const QString& Path() const { return FPath; }
     const Sites::CsvFormat& Format() const { return FReader->Format(); }
     const Sites::Layout& ListLayout() const { return FLayout; }
@@ -68,9 +71,15 @@ public:
     Sites::RowStatus Status(std::size_t k) const;
     QString Error(std::size_t k) const;
 
-    // The whole list as the remote batch writes it, in the list's own format. A row the service
-    // has not been asked for yet is "unanswered", so that a later run (or the command-line
-    // tool's --resume) asks it.
+    // The code's 9 digits and the table's factor as the saved list writes them (empty without).
+    QString CodeText(std::size_t k) const;
+    QString FactorText(std::size_t k) const;
+    // The status and error a saved row carries: a row the service has not been asked for yet is
+    // "unanswered", so that a later run (or the command-line tool's --resume) asks it.
+    Sites::RowStatus SavedStatus(std::size_t k) const;
+    QString SavedError(std::size_t k) const;
+
+    // The whole list as the remote batch writes it, in the list's own format.
     std::string CsvText() const;
 
     // Takes over the rows of an earlier output of this list (the remote batch's, or CsvText's)

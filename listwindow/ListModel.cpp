@@ -1,8 +1,6 @@
 #include "listwindow/ListModel.h"
 
 #include "listwindow/ListText.h"
-#include "mesh/MeshCode.h"
-#include "mesh/MeshTable.h"
 
 #include <QBrush>
 #include <QColor>
@@ -122,21 +120,11 @@ QString ListModel::Cell(std::size_t row, int column) const {
         return column < fields.size() ? fields[column] : QString();
     }
     const AddedColumn& added = AddedColumns[static_cast<std::size_t>(column - FirstAddedColumn())];
-    const Sites::SiteRow& site = document.Row(row);
     switch (added.Kind) {
-    case Added::Code: {
-        if (!site.LookedUp())
-            return {};
-        char code[TolveraUnit::HalfMeshCodeLength];
-        Mesh::CodeDigits(site.Site.Code, code);
-        return QString::fromLatin1(code, sizeof code);
-    }
-    case Added::Factor: {
-        if (!site.LookedUp() || site.Site.Status != Mesh::SiteStatus::Factor)
-            return {};
-        char factor[6];
-        return QString::fromLatin1(factor, TolveraUnit::FactorDigits(site.Site.Record, factor));
-    }
+    case Added::Code:
+        return document.CodeText(row);
+    case Added::Factor:
+        return document.FactorText(row);
     case Added::Service: {
         const RowResult& result = document.Result(row);
         const std::optional<std::size_t> at = document.ServiceColumn(added.Service);

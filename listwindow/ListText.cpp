@@ -1,20 +1,21 @@
 #include "listwindow/ListText.h"
 
-#include <QByteArray>
-#include <QtGlobal>
+#include "rtl/ToolLanguage.h"
+
+#include <cstdlib>
 
 namespace ListWindow {
 
 bool Japanese() {
-    static const bool japanese = [] {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const QByteArray value = qgetenv(name);
-            if (!value.isEmpty())
-                return value.startsWith("ja");
-        }
-        return false;
-    }();
+    static const bool japanese = ToolCommon::MessageLanguage([](const char* name) -> const char* {
+                                     return std::getenv(name);
+                                 }) == ToolCommon::TLanguage::Japanese;
     return japanese;
+}
+
+void UseLanguage() {
+    ToolCommon::UseToolTexts(Japanese() ? ToolCommon::TLanguage::Japanese
+                                        : ToolCommon::TLanguage::English);
 }
 
 QString NotAskedText() {

@@ -1,6 +1,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "hazard/ServiceSettings.h"
+#include "listwindow/Export.h"
 #include "listwindow/ListText.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
@@ -112,7 +113,11 @@ void Window::BuildMenus() {
         file->addAction(Text("名前を付けて保存(&A)...", "Save &As..."), this, [this] { SaveAs(); });
     FSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QMenu* exportMenu = file->addMenu(Text("書き出し(&E)", "&Export"));
-    exportMenu->setEnabled(false); // GeoJSON, KML and the map's picture are to come
+    FExportMenu = exportMenu;
+    exportMenu->addAction(Text("GeoJSON (QGIS など)...", "GeoJSON (QGIS and others)..."), this,
+                          [this] { ChooseAndExport(ExportKind::GeoJson); });
+    exportMenu->addAction(Text("KML (Google Earth)...", "KML (Google Earth)..."), this,
+                          [this] { ChooseAndExport(ExportKind::Kml); });
     QAction* print = file->addAction(Text("印刷(&P)...", "&Print..."));
     print->setShortcut(QKeySequence::Print);
     print->setEnabled(false);
@@ -164,7 +169,7 @@ bool Window::Load(const QString& path, QString& error) {
     }
     if (!document->Load(path, table.get(), error))
         return false;
-    FFetch.TablePath = tablePath;
+    FTablePath = tablePath;
     const std::size_t restored = document->LoadResults(ResultsPath(path));
     FModel->SetDocument(nullptr);
     FDocument = std::move(document);
@@ -189,6 +194,7 @@ void Window::UpdateActions() {
     const bool open = FDocument != nullptr;
     const bool running = FRun != nullptr;
     FSave->setEnabled(open);
+    FExportMenu->setEnabled(open);
     FSaveAs->setEnabled(open);
     FFetchAll->setEnabled(open && !running);
     FStop->setEnabled(running && !FRun->Stopping());
@@ -239,16 +245,19 @@ QString Window::ProposedSavePath() const {
     return list.absoluteDir().filePath(list.completeBaseName() + QStringLiteral("_結果.") + suffix);
 }
 
-bool Window::SaveTo(const QString& path, QString& error) {
+bool Window::WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
+    // Written whole beside the target, then put in its place: a failure leaves the old file.
     QSaveFile file(path);
-    const std::string text = FDocument->CsvText();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool Window::SaveTo(const QString& path, QString& error) {
+    if (!WriteFile(path, QByteArray::fromStdString(FDocument->CsvText()), error))
+        return false;
     FSavedPath = path;
     FUnsaved = false;
     // Once a saved file holds every answer, nothing is left to resume.
@@ -275,17 +284,11 @@ bool Window::Save() {
 bool Window::SaveAs() {
     if (!FDocument)
         return false;
-    QFileDialog dialog(this, Text("結果を保存", "Save the Results"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(Text("CSV (*.csv *.txt *.tsv)", "CSV (*.csv *.txt *.tsv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    const QFileInfo proposed(FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
-    dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = AskSavePath(
+        Text("結果を保存", "Save the Results"), QStringLiteral("CSV (*.csv *.txt *.tsv)"),
+        QStringLiteral("csv"), FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
+    if (path.isEmpty())
         return false;
-    const QString path = dialog.selectedFiles().constFirst();
     // The client's own file is replaced only when the user says so in as many words.
     if (QFileInfo(path).canonicalFilePath() == QFileInfo(FDocument->Path()).canonicalFilePath() &&
         QMessageBox::question(this, windowTitle(),
@@ -301,6 +304,62 @@ bool Window::SaveAs() {
     QMessageBox::warning(this, windowTitle(),
                          Text("%1 に保存できません: %2", "cannot save %1: %2").arg(path, error));
     return false;
+}
+
+QString Window::AskSavePath(const QString& title, const QString& filter, const QString& suffix,
+                            const QString& proposed) {
+    QFileDialog dialog(this, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    const QFileInfo file(proposed);
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool Window::ExportTo(const QString& path, ExportKind kind, QString& error) {
+    if (!FDocument)
+        return false;
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(FDocument->Path()).canonicalFilePath()) {
+        error = Text("開いているリストそのものです", "it is the list itself");
+        return false;
+    }
+    std::size_t skipped = 0;
+    const QByteArray bytes =
+        kind == ExportKind::GeoJson ? GeoJsonText(*FDocument) : KmlText(*FDocument, skipped);
+    if (!WriteFile(path, bytes, error))
+        return false;
+    statusBar()->showMessage(skipped > 0
+                                 ? Text("%1 に書き出しました (位置のない %2 行を除く)",
+                                        "exported to %1 (%2 rows without a position left out)")
+                                       .arg(path)
+                                       .arg(skipped)
+                                 : Text("%1 に書き出しました", "exported to %1").arg(path),
+                             10000);
+    return true;
+}
+
+void Window::ChooseAndExport(ExportKind kind) {
+    if (!FDocument)
+        return;
+    const bool geoJson = kind == ExportKind::GeoJson;
+    const QFileInfo list(FDocument->Path());
+    const QString suffix = geoJson ? QStringLiteral("geojson") : QStringLiteral("kml");
+    const QString path = AskSavePath(
+        Text("書き出し", "Export"),
+        geoJson ? QStringLiteral("GeoJSON (*.geojson *.json)") : QStringLiteral("KML (*.kml)"),
+        suffix, list.absoluteDir().filePath(list.completeBaseName() + QLatin1Char('.') + suffix));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!ExportTo(path, kind, error))
+        QMessageBox::warning(
+            this, windowTitle(),
+            Text("%1 に書き出せません: %2", "cannot export to %1: %2").arg(path, error));
 }
 
 QString Window::SelectionText() const {
@@ -341,7 +400,7 @@ void Window::CopySelection() {
 void Window::StartFetch() {
     if (!FDocument || FRun)
         return;
-    FRun = std::make_unique<FetchRun>(FDocument->Path(), FFetch);
+    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FFetch);
     FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
     FProgress->setValue(0);
     FProgressText->setText(Text("取得を始めています...", "Starting..."));

@@ -12,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -52,6 +53,10 @@ public:
 
     // Writes the list with its results; false with the reason.
     bool SaveTo(const QString& path, QString& error);
+    enum class ExportKind { GeoJson, Kml };
+    // Writes the sites with their values for another program; false with the reason.
+    bool ExportTo(const QString& path, ExportKind kind, QString& error);
+
     // The file name the first 保存 proposes: NAME_結果.EXT beside the list.
     QString ProposedSavePath() const;
     // The selected cells as tab-separated lines, as Excel pastes them.
@@ -70,6 +75,11 @@ private:
     void ChooseAndOpen();
     bool Save();
     bool SaveAs();
+    void ChooseAndExport(ExportKind kind);
+    // A save dialog for `proposed`; the path chosen, or empty.
+    QString AskSavePath(const QString& title, const QString& filter, const QString& suffix,
+                        const QString& proposed);
+    bool WriteFile(const QString& path, const QByteArray& bytes, QString& error);
     void CopySelection();
     void Poll();
     void UpdateTitle();
@@ -87,10 +97,12 @@ private:
     QAction* FOpen = nullptr;
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;
+    QMenu* FExportMenu = nullptr;
     QAction* FFetchAll = nullptr;
     QAction* FStop = nullptr;
     QAction* FResume = nullptr;
     FetchSettings FFetch;
+    QString FTablePath; // the table the list was read with; the run reads it too
     std::unique_ptr<FetchRun> FRun;
     QTimer FPoll;
     bool FUnsaved = false;

@@ -91,4 +91,9 @@ TLanguage UseMessageLanguage() {
     return language;
 }
 
+void UseToolTexts(TLanguage language) {
+    if (language == TLanguage::Japanese)
+        InstallCatalogue(QStringLiteral(":/i18n/tolvera-tools_ja.qm"));
+}
+
 } // namespace ToolCommon

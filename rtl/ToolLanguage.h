@@ -32,4 +32,9 @@ TLanguage MessageLanguage(const TEnvironment& environment);
 // Returns the language chosen.
 TLanguage UseMessageLanguage();
 
+// For a window beside the tools (the list window): the catalogue of the tools' texts, which the
+// site-list library speaks, installed when the language is Japanese; nothing else changes (the
+// C library's locale, Qt's default locale and the window's own Japanese texts stay as they are).
+void UseToolTexts(TLanguage language);
+
 } // namespace ToolCommon

@@ -6,6 +6,7 @@
 #include "listwindow/Launch.h"
 #include "listwindow/ListText.h"
 #include "mesh/SiteLookup.h"
+#include "rtl/ToolLanguage.h"
 #include "sites/TextEncoding.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
@@ -20,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -105,6 +107,20 @@ protected:
         timer->start();
     }
 
+    // Opens the list and asks the service for every row, without a pause between requests.
+    static void FetchAll(ListWindow::Window& window, const QString& path,
+                         FakeHazardService& service) {
+        QString error;
+        ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+        ListWindow::FetchSettings settings;
+        settings.BaseUrl = service.BaseUrl();
+        settings.Gap = std::chrono::milliseconds(0);
+        window.SetFetchSettings(settings);
+        window.show();
+        window.FetchAction()->trigger();
+        ASSERT_TRUE(Finished(window));
+    }
+
     QTemporaryDir FDir;
 };
 
@@ -151,9 +167,6 @@ TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
     EXPECT_EQ(Cell(window, 1, code + 1), QString());
     EXPECT_EQ(Cell(window, 2, code), QString());
     const int status = model.StatusColumn();
-    EXPECT_TRUE(Cell(window, 2, status).contains(QStringLiteral("outside Japan")) ||
-                Cell(window, 2, status).contains(QStringLiteral("日本")))
-        << Cell(window, 2, status).toStdString();
     EXPECT_TRUE(Cell(window, 3, status).contains(QStringLiteral("'abc'")))
         << Cell(window, 3, status).toStdString();
     // Rows coloured by status: the errors alike, the good row otherwise.
@@ -168,6 +181,31 @@ TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
     QDir().mkpath(shots);
     QTest::qWait(50);
     EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/list-table.png")));
+}
+
+// Run once in English and once under a Japanese locale (CMakeLists.txt): the window's own texts
+// and the site-list library's alike.
+TEST_F(ListWindowTest, SpeaksTheUsersLanguage) {
+    const bool japanese = ToolCommon::MessageLanguage([](const char* name) -> const char* {
+                              return std::getenv(name);
+                          }) == ToolCommon::TLanguage::Japanese;
+    const QString path = Write(QStringLiteral("sites.csv"), Cp932(ListText));
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    const ListWindow::ListModel& model = *window.Model();
+    const int code = model.FirstAddedColumn();
+    EXPECT_EQ(model.headerData(code, Qt::Horizontal).toString(),
+              japanese ? QStringLiteral("メッシュコード") : QStringLiteral("Mesh code"));
+    EXPECT_EQ(
+        Cell(window, 2, model.StatusColumn()).toStdString(),
+        (japanese
+             ? QStringLiteral("エラー: 緯度 -35.6895、経度 139.6917 は日本の外です (緯度 "
+                              "20 から 46、経度 122 から 154): 余分なマイナス記号がありませんか?")
+             : QStringLiteral(
+                   "error: latitude -35.6895, longitude 139.6917 is outside "
+                   "Japan (latitude 20 to 46, longitude 122 to 154): a minus sign too many?"))
+            .toStdString());
 }
 
 TEST_F(ListWindowTest, SortsFiltersAndCopiesAsTabSeparatedLines) {
@@ -318,14 +356,7 @@ TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
     const QString path = Write(QStringLiteral("sites.csv"), bytes);
     ListWindow::Window window;
     QString error;
-    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
-    ListWindow::FetchSettings settings;
-    settings.BaseUrl = service.BaseUrl();
-    settings.Gap = std::chrono::milliseconds(0);
-    window.SetFetchSettings(settings);
-    window.show();
-    window.FetchAction()->trigger();
-    ASSERT_TRUE(Finished(window));
+    ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
 
     QString proposed;
     AnswerNextDialog([&](QWidget* dialog) {
@@ -362,6 +393,59 @@ TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
     // The next 保存 writes the same file without asking.
     window.SaveAction()->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// What another program reads back: Python's own JSON and XML parsers, one line per site.
+QString ReadBack(const QString& geoJson, const QString& kml) {
+    const char* script = R"(
+import json, sys, xml.etree.ElementTree as ET
+for f in json.load(open(sys.argv[1], encoding='utf-8'))['features']:
+    p, g = f['properties'], f['geometry']
+    print('geojson', p['名前'], g['coordinates'] if g else None, p['mesh_code'], p['jshis_v1'],
+          p['jshis_v4_jname'], p['status'])
+ns = {'k': 'http://www.opengis.net/kml/2.2'}
+for m in ET.parse(sys.argv[2]).getroot().iterfind('.//k:Placemark', ns):
+    data = {d.get('name'): d.findtext('k:value', '', ns) for d in m.iterfind('.//k:Data', ns)}
+    print('kml', m.findtext('k:name', '', ns), m.findtext('.//k:coordinates', '', ns),
+          data['mesh_code'], data['factor'], data['t30_i55_ps'], data['status'])
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), geoJson, kml});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+TEST_F(ListWindowTest, ExportsEverySiteForQgisAndGoogleEarth) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    QString list = ListText;
+    list.replace(QStringLiteral("海上,"), QStringLiteral("海上\x01<&>,")); // XML must hold it
+    const QString path = Write(QStringLiteral("sites.csv"), Cp932(list));
+    ListWindow::Window window;
+    QString error;
+    ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
+    const QString geoJson = FDir.filePath(QStringLiteral("sites.geojson"));
+    const QString kml = FDir.filePath(QStringLiteral("sites.kml"));
+    using Kind = ListWindow::Window::ExportKind;
+    ASSERT_TRUE(window.ExportTo(geoJson, Kind::GeoJson, error)) << error.toStdString();
+    ASSERT_TRUE(window.ExportTo(kml, Kind::Kml, error)) << error.toStdString();
+    const QString tokyo = window.Document()->CodeText(0);
+    const QString osaka = window.Document()->CodeText(1);
+    EXPECT_EQ(ReadBack(geoJson, kml).toStdString(),
+              QStringLiteral("geojson 東京駅 [139.76712, 35.6812363] %1 1.3568 台地 ok\n"
+                             "geojson 大阪, 梅田 [135.495895, 34.7024994] %2 1.3470 台地 no_data\n"
+                             "geojson 海上\x01<&> [139.691696, -35.6894989]    error\n"
+                             "geojson 不明 None    error\n"
+                             "kml 東京駅 139.76712,35.6812363 %1 1.5432 0.33 ok\n"
+                             "kml 大阪, 梅田 135.495895,34.7024994 %2  0.33 no_data\n"
+                             "kml 海上\uFFFD<&> 139.691696,-35.6894989    error\n")
+                  .arg(tokyo, osaka)
+                  .toStdString());
+    // Never over the list itself.
+    EXPECT_FALSE(window.ExportTo(path, Kind::Kml, error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(ListArguments, NameTheListsToOpen) {
@@ -406,6 +490,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QApplication application(argc, argv);
+    ListWindow::UseLanguage();
     if (!WriteTable(dataHome))
         return 1;
     testing::InitGoogleTest(&argc, argv);
