@@ -31,7 +31,7 @@ THostPage::THostPage(TPageChannel::ExternalFactory makeExternal, TPageChannel::M
                      QWebEngineView* view)
     : QWebEnginePage(MapProfile(), view), FChannel(std::move(makeExternal), std::move(isMethod)),
       FInterceptor(new TPageRequestInterceptor(FRules, this)),
-      FGesture(new TUserGesture(view, this)) {
+      FGesture(new TUserGesture(view, this)), FSiteKey(NewPageKey()) {
     QWebEngineSettings* s = settings();
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -59,7 +59,7 @@ void THostPage::ProgramNavigates(const QUrl& url) {
         FChannel.CloseDocument();
         // The reloaded document gets the settings as they are now.
         if (!FRules.MapPage().isEmpty())
-            InstallPageSettingsScript(scripts(), FRules.MapPage());
+            InstallPageSettingsScript(scripts(), FRules.MapPage(), FSiteKey);
         return;
     }
     FRules.SetHome(url);
@@ -72,7 +72,7 @@ void THostPage::ProgramNavigates(const QUrl& url) {
     script.setRunsOnSubFrames(false);
     script.setSourceCode(ExternalObjectScript(FChannel.Token(), FRules.MapPage()));
     scripts().insert(script);
-    InstallPageSettingsScript(scripts(), FRules.MapPage());
+    InstallPageSettingsScript(scripts(), FRules.MapPage(), FSiteKey);
 }
 
 bool THostPage::IsMapPage(const QUrl& url) const {

@@ -46,9 +46,13 @@ public:
 
     TPageChannel& Channel() { return FChannel; }
 
-    // Whether a request to the program's URL scheme from a document of this origin comes from
-    // the map page (ProgramScheme.h).
-    bool AcceptsProgramRequest(const QUrl& initiator) const { return FromMapPage(initiator); }
+    // Whether a request to the program's URL scheme comes from the map page's own script
+    // (ProgramScheme.h): a document of the map page's origin, with the key that only the map page
+    // is given (TOLVERA_SETTINGS.siteKey). A tile server or an address search that redirects to
+    // the scheme knows no key.
+    bool AcceptsProgramRequest(const QUrl& initiator, const QString& key) const {
+        return FromMapPage(initiator) && key == FSiteKey;
+    }
 
 protected:
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
@@ -68,6 +72,8 @@ private:
     TMapPageRules FRules;
     TPageRequestInterceptor* FInterceptor;
     TUserGesture* FGesture;
+    // New for every page object, random, never shown to any document but the map page.
+    const QString FSiteKey;
     int FAnswering = 0;
     bool FHasDocument = false;
 };

@@ -71,13 +71,6 @@ QVariant Invoke(IDispatch& object, const QString& name, std::uint16_t flags,
     return result;
 }
 
-QString NewToken() {
-    QString token;
-    for (int i = 0; i < 4; ++i)
-        token += QString::number(QRandomGenerator::system()->generate64(), 36);
-    return token;
-}
-
 // What the page's call throws: an Error with this message, never an empty one.
 QJsonObject ErrorReply(const QString& message) {
     return QJsonObject{
@@ -91,8 +84,16 @@ QJsonObject Empty() {
 
 } // namespace
 
+QString NewPageKey() {
+    QString token;
+    for (int i = 0; i < 4; ++i)
+        token += QString::number(QRandomGenerator::system()->generate64(), 36);
+    return token;
+}
+
 TPageChannel::TPageChannel(ExternalFactory makeExternal, MethodTest isMethod)
-    : FMakeExternal(std::move(makeExternal)), FIsMethod(std::move(isMethod)), FToken(NewToken()) {}
+    : FMakeExternal(std::move(makeExternal)), FIsMethod(std::move(isMethod)), FToken(NewPageKey()) {
+}
 
 TPageChannel::~TPageChannel() {
     CloseDocument();

@@ -20,6 +20,10 @@
 
 namespace TolveraUnit {
 
+// A secret of 256 random bits from the system's source, as text: the channel's token, and the key
+// of the map page's requests to the program's scheme.
+QString NewPageKey();
+
 class TPageChannel {
 public:
     // Makes the external object of a new document.

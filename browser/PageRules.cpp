@@ -53,4 +53,8 @@ bool TMapPageRules::IsWebAddress(const QUrl& url) {
     return SchemeIn(url, {"http", "https"});
 }
 
+bool TMapPageRules::IsProgramAddress(const QUrl& url) {
+    return SchemeIn(url, {ProgramSchemeName});
+}
+
 } // namespace TolveraUnit

@@ -31,6 +31,8 @@ public:
 
     // An address the user's own browser can open (http, https).
     static bool IsWebAddress(const QUrl& url);
+    // An address of the program's own scheme (ProgramScheme.h).
+    static bool IsProgramAddress(const QUrl& url);
 
 private:
     QUrl FHome;

@@ -96,13 +96,15 @@ TPageSettings ReadPageSettings() {
                             store.value(QStringLiteral("map/addressSearchUrl")).toString());
 }
 
-QString PageSettingsScript(const TPageSettings& settings, const QUrl& pageUrl) {
+QString PageSettingsScript(const TPageSettings& settings, const QUrl& pageUrl,
+                           const QString& siteKey) {
     const QJsonObject values{{"serviceBaseUrl", settings.ServiceBaseUrl},
                              {"tileUrl", settings.TileUrl},
                              {"paleTileUrl", settings.PaleTileUrl},
                              {"photoTileUrl", settings.PhotoTileUrl},
                              {"addressSearchUrl", settings.AddressSearchUrl},
-                             {"problems", QJsonArray::fromStringList(settings.Problems)}};
+                             {"problems", QJsonArray::fromStringList(settings.Problems)},
+                             {"siteKey", siteKey}};
     // Only the top document at the map page's address gets them (the same test as the external
     // object's); frozen, and fixed on the window so that page script cannot replace them. Built
     // by joining, never by replacing markers: an address or a value may hold any text.

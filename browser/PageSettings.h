@@ -11,8 +11,9 @@
 // address (or a tile template without {z}, {x} and {y}) is the default too, and the page says
 // which setting it could not use.
 //
-// The page sees them as window.TOLVERA_SETTINGS, read-only, in the map page's top document only;
-// a page opened in a plain browser has none and uses the same defaults.
+// The page sees them as window.TOLVERA_SETTINGS, read-only, in the map page's top document only,
+// with the key of its requests to the program's scheme (siteKey); a page opened in a plain
+// browser has none and uses the same defaults.
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +42,9 @@ TPageSettings PageSettingsFrom(const QString& serviceBaseUrl, const QString& til
 // From the settings store.
 TPageSettings ReadPageSettings();
 
-// The document-creation script for the map page at `pageUrl`.
-QString PageSettingsScript(const TPageSettings& settings, const QUrl& pageUrl);
+// The document-creation script for the map page at `pageUrl`; the page also gets `siteKey`, the key
+// its own requests to the program's scheme carry (HostPage.h).
+QString PageSettingsScript(const TPageSettings& settings, const QUrl& pageUrl,
+                           const QString& siteKey = {});
 
 } // namespace TolveraUnit

@@ -21,14 +21,15 @@ void RemovePageSettingsScript(QWebEngineScriptCollection& scripts) {
         scripts.remove(old);
 }
 
-void InstallPageSettingsScript(QWebEngineScriptCollection& scripts, const QUrl& mapPage) {
+void InstallPageSettingsScript(QWebEngineScriptCollection& scripts, const QUrl& mapPage,
+                               const QString& siteKey) {
     RemovePageSettingsScript(scripts);
     QWebEngineScript script;
     script.setName(ScriptName());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(PageSettingsScript(ReadPageSettings(), mapPage));
+    script.setSourceCode(PageSettingsScript(ReadPageSettings(), mapPage, siteKey));
     scripts.insert(script);
 }
 

@@ -3,6 +3,7 @@
 #include "browser/HostPage.h"
 
 #include <QBuffer>
+#include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -52,15 +53,17 @@ void TProgramSchemeHandler::AddPage(THostPage* page) {
     FPages.append(page);
 }
 
-bool TProgramSchemeHandler::FromMapPage(const QUrl& initiator) const {
+bool TProgramSchemeHandler::FromMapPage(const QWebEngineUrlRequestJob& job) const {
+    const QString key =
+        QUrlQuery(job.requestUrl()).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
     for (const QPointer<THostPage>& page : FPages)
-        if (page && page->AcceptsProgramRequest(initiator))
+        if (page && page->AcceptsProgramRequest(job.initiator(), key))
             return true;
     return false;
 }
 
 void TProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-    if (job->requestMethod() != QByteArrayLiteral("GET") || !FromMapPage(job->initiator())) {
+    if (job->requestMethod() != QByteArrayLiteral("GET") || !FromMapPage(*job)) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }

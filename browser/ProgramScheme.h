@@ -4,9 +4,12 @@
 // them with its own client).
 //
 // The engine lets the map page read the scheme's answers with XMLHttpRequest (not fetch).
-// Requests from any document but a map page are refused here, before anything above the browser
-// sees them; what a map page's request is answered with is the answers' business
-// (ProgramSchemeAnswers.h).
+// Only the map page's own script is answered: a request must come from the map page's document
+// with the key the program gave that page (HostPage.h), and be an XMLHttpRequest
+// (PageRequestInterceptor.h); an image, a frame, or a redirect from a tile server or an address
+// search, gets nothing and never reaches the answers. Every other request is refused here, before
+// anything above the browser sees it; what a map page's request is answered with is the answers'
+// business (ProgramSchemeAnswers.h).
 
 #include "browser/ProgramSchemeAnswers.h"
 
@@ -41,7 +44,7 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-    bool FromMapPage(const QUrl& initiator) const;
+    bool FromMapPage(const QWebEngineUrlRequestJob& job) const;
 
     QList<QPointer<THostPage>> FPages;
     std::unique_ptr<TProgramSchemeAnswers> FAnswers;

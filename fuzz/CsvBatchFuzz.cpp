@@ -120,8 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(input);
     ::close(output);
 
-    FUZZ_CHECK(!outcome.ReadFailed && !outcome.WriteFailed, "%s", outcome.SystemError.c_str());
-    if (!outcome.InputError.isEmpty() || !outcome.ColumnError.isEmpty()) {
+    using Sites::BatchEnd;
+    FUZZ_CHECK(outcome.End != BatchEnd::ReadFailed && outcome.End != BatchEnd::WriteFailed &&
+                   outcome.End != BatchEnd::OutOfMemory,
+               "%s", outcome.Message.toLocal8Bit().constData());
+    if (outcome.End == BatchEnd::NotText || outcome.End == BatchEnd::ColumnsUnfit) {
         FUZZ_CHECK(text.empty(), "a refused list wrote %zu bytes", text.size());
         return 0;
     }

@@ -13,8 +13,10 @@
 
 namespace Hazard {
 
-EHttpError::EHttpError(const QString& message, long status, long long retryAfter, bool timedOut)
-    : Exception(message), FStatus(status), FRetryAfter(retryAfter), FTimedOut(timedOut) {}
+EHttpError::EHttpError(const QString& message, long status, long long retryAfter, bool timedOut,
+                       bool tooLong)
+    : Exception(message), FStatus(status), FRetryAfter(retryAfter), FTimedOut(timedOut),
+      FTooLong(tooLong) {}
 
 namespace {
 
@@ -235,7 +237,7 @@ std::string HttpClient::Get(const std::string& url) {
     if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED)
         throw EHttpError(QStringLiteral("HTTP request failed: the reply is longer than %1 bytes")
                              .arg(FSettings.maxBodyBytes),
-                         0);
+                         0, 0, false, true);
     if (code != CURLE_OK)
         throw EHttpError(CurlMessage(code, errorText), 0, 0, code == CURLE_OPERATION_TIMEDOUT);
 

@@ -29,18 +29,21 @@ namespace Hazard {
 // where a redirect pointed). TimedOut() tells a time-out from the other transport failures.
 class EHttpError : public Exception {
 public:
-    EHttpError(const QString& message, long status, long long retryAfter = 0,
-               bool timedOut = false);
+    EHttpError(const QString& message, long status, long long retryAfter = 0, bool timedOut = false,
+               bool tooLong = false);
     long Status() const { return FStatus; }
     // The wait the reply's Retry-After asked for, in seconds (an HTTP date counted from now);
     // 0 without one.
     long long RetryAfter() const { return FRetryAfter; }
     bool TimedOut() const { return FTimedOut; }
+    // The body went beyond HttpSettings::maxBodyBytes.
+    bool TooLong() const { return FTooLong; }
 
 private:
     long FStatus;
     long long FRetryAfter;
     bool FTimedOut;
+    bool FTooLong;
 };
 
 struct HttpSettings {

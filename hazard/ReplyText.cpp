@@ -101,13 +101,49 @@ QString CutArv(const QString& text) {
     if (open < 0 || close < 0)
         return {};
     const qsizetype count = close - open - OpenTag.size();
-    if (count <= 0)
+    if (count <= 0 || count > MaxArvLength)
         return {};
     return text.sliced(open + OpenTag.size(), count);
 }
 
 QString ArvFromReply(QByteArrayView body) {
-    return CutArv(JoinLines(DecodeReplyLines(body)));
+    if (body.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        body = body.sliced(3);
+    if (!IsWellFormedUtf8(body))
+        return {};
+    // In well-formed UTF-8 a 0 byte is U+0000 and nothing else, and the tags' ASCII bytes stand
+    // for the tags' characters: found in the bytes, they are where the joined text has them
+    // (joining changes only line breaks, and the tags hold none).
+    const qsizetype nul = body.indexOf('\0');
+    if (nul >= 0)
+        body.truncate(nul);
+    const qsizetype open = body.indexOf(QByteArrayView("<jshis:ARV>"));
+    const qsizetype close = body.indexOf(QByteArrayView("</jshis:ARV>"));
+    if (open < 0 || close < 0)
+        return {};
+    const qsizetype start = open + OpenTag.size();
+    if (close - start <= 0)
+        return {};
+    // No UTF-16 unit takes more than three bytes, so a longer slice is too long whatever it holds.
+    const QByteArrayView slice = body.sliced(start, close - start);
+    if (slice.size() > 3 * MaxArvLength)
+        return {};
+    // The slice's line breaks as the joined lines have them: CR LF, a lone CR or a lone LF each
+    // become CR LF (the slice neither starts nor ends inside a CR LF: tags stand on both sides).
+    const QString text = QString::fromUtf8(slice);
+    QString value;
+    value.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            value += QLatin1String("\r\n");
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            value += c;
+        }
+    }
+    return value.size() > MaxArvLength ? QString() : value;
 }
 
 } // namespace Hazard

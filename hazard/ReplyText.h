@@ -9,6 +9,10 @@
 
 namespace Hazard {
 
+// The longest factor text taken from a reply. A real one is a few characters ("1.23"); a longer
+// element is no factor, and a box given megabytes of text keeps the window busy for half a minute.
+inline constexpr qsizetype MaxArvLength = 256;
+
 // True when every byte sequence is well-formed UTF-8: no overlong forms, no surrogates, nothing
 // above U+10FFFF, no sequence cut short.
 bool IsWellFormedUtf8(QByteArrayView bytes);
@@ -23,11 +27,13 @@ QStringList DecodeReplyLines(QByteArrayView body);
 QString JoinLines(const QStringList& lines);
 
 // The text between the first "<jshis:ARV>" and the first "</jshis:ARV>", both searched from the
-// start. Empty when either tag is missing, when the closing tag comes first, and for an empty
-// element. The text is not trimmed or checked.
+// start. Empty when either tag is missing, when the closing tag comes first, for an empty
+// element, and for one longer than MaxArvLength. The text is not trimmed or checked.
 QString CutArv(const QString& text);
 
 // The three steps above: the amplification factor as the reply holds it, or the empty text.
+// The same result without making lines of the whole body: a reply of megabytes takes
+// milliseconds.
 QString ArvFromReply(QByteArrayView body);
 
 } // namespace Hazard

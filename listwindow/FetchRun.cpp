@@ -110,14 +110,16 @@ void FetchRun::Run(QString listPath, QString tablePath, FetchSettings fetch) {
     if (previous >= 0)
         ::close(previous);
     QString failure;
-    if (output >= 0 && (::fsync(output) != 0 || ::close(output) != 0)) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = std::strerror(errno);
-    }
-    if (outcome.WriteFailed || outcome.ReadFailed) {
+    if (output >= 0 && (::fsync(output) != 0 || ::close(output) != 0))
+        outcome.Fail(Sites::BatchEnd::WriteFailed, std::string(std::strerror(errno)));
+    // A cut table and a service that knew no position still give a whole result.
+    const bool whole = outcome.End == Sites::BatchEnd::Done ||
+                       outcome.End == Sites::BatchEnd::TableCut ||
+                       outcome.End == Sites::BatchEnd::NothingFound;
+    if (!whole) {
         ::unlink(QFile::encodeName(written).constData());
         failure = Text("結果を %1 に書けません: %2", "cannot write the results to %1: %2")
-                      .arg(written, QString::fromStdString(outcome.SystemError));
+                      .arg(written, outcome.Message);
     } else if (output >= 0) {
         // The new results replace the old only once whole.
         if (::rename(QFile::encodeName(written).constData(),

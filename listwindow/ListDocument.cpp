@@ -40,9 +40,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     Sites::ListStart start;
     Sites::BatchOutcome outcome;
     if (!Sites::StartList(*reader, Sites::BatchOptions{}, start, outcome)) {
-        error = !outcome.InputError.isEmpty()    ? outcome.InputError
-                : !outcome.ColumnError.isEmpty() ? outcome.ColumnError
-                                                 : QString::fromStdString(outcome.SystemError);
+        error = outcome.Message;
         return false;
     }
     std::vector<Sites::SiteRow> rows;

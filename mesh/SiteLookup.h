@@ -38,7 +38,10 @@ QString OutsideJapanMessage(float latitude, float longitude);
 enum class SiteStatus : std::uint8_t {
     Located,      // Tokyo position and code; no table was read
     Factor,       // ... and the table's record for the code (not 0)
-    NoData,       // ... and the table holds no data for it: a record of 0, or none at all
+    NoData,       // ... and the table holds no data for it: a record of 0, or a code outside
+                  // the table's range
+    TableCut,     // ... but the table ended before the code's record: it was cut (or rewritten)
+                  // after it was opened whole, and no factor can be told
     OutsideJapan, // no code: OutsideJapanMessage
     Fault, // no code: the conversion or the code faulted (SiteMessage gives the window's text)
 };
@@ -51,7 +54,7 @@ struct Site {
 };
 
 inline bool HasCode(const Site& site) {
-    return site.Status <= SiteStatus::NoData;
+    return site.Status <= SiteStatus::TableCut;
 }
 
 // The 9 digits of a code, zero-padded (no terminator).
@@ -85,9 +88,9 @@ private:
     std::size_t FFlagsSize = 0;
 };
 
-// The table's factor for every site that has a code: SiteStatus Factor or NoData. The records of
-// all the sites are read in one pass over the table in file order (the longer the batch, the
-// fewer the reads per site). Keeps its working storage from call to call.
+// The table's factor for every site that has a code: SiteStatus Factor, NoData or TableCut. The
+// records of all the sites are read in one pass over the table in file order (the longer the batch,
+// the fewer the reads per site). Keeps its working storage from call to call.
 class FactorReader {
 public:
     // False when another process held the table's lock throughout the lock wait: no site changed.
@@ -112,12 +115,14 @@ public:
         });
         if (!read)
             return false;
-        // A code outside the table's range, or a record beyond the end of a table cut while it
-        // was held: no data.
+        // A code outside the table's range: no data. A code in range whose record was not read
+        // lies beyond the end of a table cut while it was held.
         for (std::size_t i = 0; i < count; ++i) {
             Site& site = siteAt(i);
             if (site.Status == SiteStatus::Located)
-                site.Status = SiteStatus::NoData;
+                site.Status = TolveraUnit::InTableRange(static_cast<int>(site.Code))
+                                  ? SiteStatus::TableCut
+                                  : SiteStatus::NoData;
         }
         return true;
     }

@@ -3,7 +3,9 @@
 // and reports the position and the found address. Either way the site panel shows what is there
 // (tolvera-site.js). Reports go to window.external.Caption:
 //   "p:" longitude "," latitude  (decimal degrees, "." and 6 decimals)
-//   "a:" address                  (the title of the address search's first hit)
+//   "a:" address                  (the title of the address search's first hit, at most 1000
+//                                 characters, without controls of bidirectional text)
+// A hit outside Japan, or not at a position of finite numbers, is not shown: the page says why.
 // The addresses of the tiles, the address search and the hazard service come from the program's
 // settings (tolvera-settings.js).
 "use strict";
@@ -14,6 +16,15 @@ const FOUND_ZOOM = 15;
 const ADDRESS_PREFIX = "a:";
 const NOTICE_MS = 6000;
 const SEARCH_TIMEOUT_MS = 15000;
+// A hit is a position in Japan (the hazard service's area, as the program judges it); anything
+// else is some fault of the reply, and a map asked to show it may exhaust the page's memory.
+const JAPAN_BOUNDS = {south: 20, north: 46, west: 122, east: 154};
+// Far longer than any address, far shorter than what one report to the program may carry.
+const MAX_TITLE = 1000;
+// The search's reply is read only up to this size (a reply of a few hundred hits is 100 kB).
+const MAX_SEARCH_REPLY = 4 * 1024 * 1024;
+// Controls of bidirectional text: an address holding them could be made to read backwards.
+const BIDI_CONTROLS = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/g;
 
 let tolveraMap = null;
 let marker = null;
@@ -53,10 +64,15 @@ function hideNotice() {
 }
 
 // Only a program that gives the page a Caption hears from it; in a plain browser this is silent.
+// True when the program took the report (it refuses one it cannot carry).
 function report(message) {
   const external = window.external;
-  if (external && typeof external === "object" && "Caption" in external) {
+  if (!external || typeof external !== "object" || !("Caption" in external)) return false;
+  try {
     external.Caption = message;
+    return true;
+  } catch (e) {
+    return false;
   }
 }
 
@@ -76,6 +92,8 @@ function placeMarker(latlng) {
   else marker = L.marker(latlng).addTo(tolveraMap);
 }
 
+// The first hit of the search's reply: {latlng, title}, {fault} when it cannot be shown, or null
+// when there is none.
 function firstHit(features) {
   if (!Array.isArray(features) || features.length === 0) return null;
   const hit = features[0];
@@ -83,10 +101,24 @@ function firstHit(features) {
   if (!Array.isArray(coordinates) || coordinates.length < 2) return null;
   const lon = Number(coordinates[0]);
   const lat = Number(coordinates[1]);
-  if (!Number.isFinite(lon) || !Number.isFinite(lat)) return null;
+  if (!Number.isFinite(lon) || !Number.isFinite(lat)) return {fault: "位置が数値ではありません"};
+  if (lat < JAPAN_BOUNDS.south || lat > JAPAN_BOUNDS.north || lon < JAPAN_BOUNDS.west ||
+      lon > JAPAN_BOUNDS.east) {
+    return {fault: "位置が日本の範囲外です"};
+  }
   const title = hit.properties && typeof hit.properties.title === "string"
-                  ? hit.properties.title : "";
+                  ? hit.properties.title.replace(BIDI_CONTROLS, "") : "";
   return {latlng: L.latLng(lat, lon), title: title};
+}
+
+// The search's reply as JSON, or a fault: a reply too long for any real search, or no JSON.
+function searchFeatures(text) {
+  if (text.length > MAX_SEARCH_REPLY) throw new Error("住所検索サービスの応答が長すぎます");
+  try {
+    return JSON.parse(text);
+  } catch (e) {
+    throw new Error("住所検索サービスの応答を読めません");
+  }
 }
 
 // Called by the program with the address as the user typed it. The answer comes later, as
@@ -104,27 +136,44 @@ function codeAddress(address) {
     timedOut = true;
     abort.abort();
   }, searchTimeout());
+  let unreadable = null;
   return fetch(geocoderAddress() + encodeURIComponent(wellFormed(text)), {signal: abort.signal})
     .then(function (response) {
       if (!response.ok) throw new Error("HTTP " + response.status);
-      return response.json();
+      return response.text();
     })
-    .then(function (features) {
+    .then(function (reply) {
       window.clearTimeout(timer);
-      const hit = firstHit(features);
+      let hit;
+      try {
+        hit = firstHit(searchFeatures(reply));
+      } catch (e) {
+        unreadable = e.message;
+        throw e;
+      }
       if (!hit) {
         showNotice("「" + text + "」は見つかりませんでした");
+        return;
+      }
+      if (hit.fault) {
+        showNotice("「" + text + "」の検索結果は表示できません（" + hit.fault + "）");
         return;
       }
       tolveraMap.setView(hit.latlng, Math.max(tolveraMap.getZoom(), FOUND_ZOOM));
       placeMarker(hit.latlng);
       report(positionReport(hit.latlng));
-      if (hit.title) report(ADDRESS_PREFIX + hit.title);
+      // The panel follows the marker whatever becomes of the address.
       lookUpSite(positionTexts(hit.latlng));
-    }, function () {
+      if (hit.title.length > MAX_TITLE) {
+        showNotice("見つかった住所の名前が長すぎるため、住所欄には入れません");
+      } else if (hit.title && !report(ADDRESS_PREFIX + hit.title)) {
+        showNotice("見つかった住所を住所欄に入れられません");
+      }
+    }).catch(function () {
       window.clearTimeout(timer);
-      showNotice(timedOut ? "住所検索サービスが応答しません（しばらくしてからやり直してください）"
-                          : "住所検索サービスに接続できません（ネットワークを確認してください）");
+      showNotice(unreadable ? unreadable
+                 : timedOut ? "住所検索サービスが応答しません（しばらくしてからやり直してください）"
+                            : "住所検索サービスに接続できません（ネットワークを確認してください）");
     });
 }
 

@@ -4,7 +4,8 @@
 //   tolvera://map/ground      the 2020 ground model: factor, AVS30, landform, and its 250 m cell
 //   tolvera://map/hazard      the 2024 probabilities of intensity 5-, 5+, 6- and 6+ in 30 years
 //   tolvera://map/halfsquare  the 500 m half square (Tokyo Datum) whose code 取得 computes
-// Each answer is {"values": ..., "cell": ...}, {"code": ..., "corners": ...} or {"error": ...};
+// Each answer is {"values": ..., "cell": ...} (or "cellReason" in the cell's place),
+// {"code": ..., "corners": ...} or {"error": ...};
 // the program has checked every value, so the page shows what it gets, and "—" where a value
 // or the whole answer is missing. Only the latest position's answers are shown. Nothing is asked
 // while the user only moves the map.
@@ -117,6 +118,12 @@ function drawHalfSquare(answer) {
 function drawCell(answer) {
   removeLayer("cell");
   tolveraSite.cell = null;
+  // The values stand; the line over them says why their cell is not drawn.
+  if (answer && typeof answer.cellReason === "string") {
+    const reason = siteReason("ground");
+    reason.textContent = "セルは表示しません: " + answer.cellReason;
+    reason.hidden = false;
+  }
   if (!answer || !isCorners(answer.cell, 3)) return;
   tolveraSite.cell = answer.cell;
   tolveraSite.layers.cell = L.polygon(answer.cell, CELL_STYLE).addTo(siteMap);
@@ -132,8 +139,10 @@ function askProgram(what, texts, answered) {
     siteRequests[what] = null;
     answered(answer);
   };
+  // The key tells the program that the page's own script asks (a redirect to it has none).
   request.open("GET", SITE_ADDRESS + what + "?lat=" + encodeURIComponent(texts.lat) + "&lon=" +
-                      encodeURIComponent(texts.lon));
+                      encodeURIComponent(texts.lon) + "&key=" +
+                      encodeURIComponent(tolveraSettings().siteKey));
   request.timeout = SITE_TIMEOUT_MS;
   request.onload = function () {
     let answer;

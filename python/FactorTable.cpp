@@ -64,6 +64,12 @@ void FactorTable::Factors(const std::uint32_t* codes, const bool* valid, std::si
                                          "TableFile", "the file is in use by another process"));
         for (std::size_t i = 0; i < n; ++i) {
             const Mesh::Site& site = FSites[i];
+            if (site.Status == Mesh::SiteStatus::TableCut)
+                throw ETableRefused(
+                    QStringLiteral("%1: the table ends before the record of code %2: it was cut or "
+                                   "rewritten after it was opened")
+                        .arg(FPath)
+                        .arg(site.Code));
             factors[first + i] = site.Status == Mesh::SiteStatus::Factor
                                      ? site.Record / 10000.0
                                      : std::numeric_limits<double>::quiet_NaN();

@@ -140,20 +140,37 @@ py::object MeshCodes(py::handle lat, py::handle lon, bool errors) {
     return py::make_tuple(codes, Messages(positions, faults.get()));
 }
 
-// Codes as the table reads them: a code is an integer from 0 to 2^32 - 1; anything else (a
-// negative number, a fraction, NaN for a missing code in a pandas column) is no code.
+// Codes as the table reads them: a code is an integer from 0 to 2^32 - 1 (0 and numbers outside
+// the table's range hold no record); NaN, a missing code in a pandas column, is no code.
 struct Codes {
     std::vector<std::uint32_t> Values;
     std::unique_ptr<bool[]> Valid;
 };
 
-template <class T> void ReadCodes(const T* values, std::size_t count, Codes& codes) {
+// Float codes: float64 (or wider) holding whole numbers exactly. A narrower float cannot hold
+// every nine-digit code (float32 rounds 533945183 to 533945184, a neighbouring square's code),
+// and a fraction or a number out of range is no code of any square: both are refused rather than
+// looked up as some other code.
+void ReadFloatCodes(const py::array& array, std::size_t count, Codes& codes) {
+    if (array.dtype().itemsize() < 8)
+        throw py::type_error("codes of " + std::string(py::str(array.dtype())) +
+                             " cannot hold every half-mesh code exactly: give integers (uint32, "
+                             "as mesh_codes returns them) or float64");
+    const py::array_t<double, Contiguous> values(array);
+    const double* data = values.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const T value = values[i];
-        // Written so that NaN fails.
-        const bool valid = value >= T(0) && value <= T(UINT32_MAX) && value == std::trunc(value);
-        codes.Valid[i] = valid;
-        codes.Values[i] = valid ? static_cast<std::uint32_t>(value) : 0;
+        const double value = data[i];
+        if (std::isnan(value)) {
+            codes.Valid[i] = false;
+            continue;
+        }
+        if (!(value >= 0 && value <= double(UINT32_MAX) && value == std::trunc(value)))
+            throw py::value_error("codes[" + std::to_string(i) +
+                                  "] = " + std::string(py::str(py::float_(value))) +
+                                  " is no half-mesh code: a code is a whole number from 0 to "
+                                  "4294967295 (or NaN for none)");
+        codes.Valid[i] = true;
+        codes.Values[i] = static_cast<std::uint32_t>(value);
     }
 }
 
@@ -183,8 +200,7 @@ py::array_t<double> Factors(PyTolvera::FactorTable& table, py::handle value) {
     if (kind == 'i' || kind == 'u') {
         ReadIntegerCodes(array, count, codes);
     } else if (kind == 'f') {
-        const py::array_t<double, Contiguous> values(array);
-        ReadCodes(values.data(), count, codes);
+        ReadFloatCodes(array, count, codes);
     } else {
         NotNumbers("codes", array);
     }
@@ -290,10 +306,13 @@ codes: the codes as numbers, anything NumPy can view as an array of them (the ui
 
 Returns a float64 array of the codes' shape: the record / 10000, or NaN where the table holds no
 data: a record of 0, no record (a code outside 302200001 to 695400001, 0 included), or no code
-(a negative number, a fraction, NaN).
+(NaN). Float codes must be float64 holding whole numbers: a float32 array raises TypeError (it
+cannot hold every nine-digit code exactly, and would name a neighbouring square), and a negative
+number, a fraction or a number beyond 4294967295 raises ValueError.
 
 Waits up to lock_wait while a lookup of the window holds the table's lock, then raises OSError
-with the window's message for a table in use. Raises TypeError when codes are not numbers,
+with the window's message for a table in use, and OSError when the table ends before a code's
+record (it was cut after it was opened). Raises TypeError when codes are not numbers,
 ValueError when the table is closed.)";
 
 const char TablePlacesDoc[] = R"(table_places()

@@ -48,6 +48,7 @@ struct TLatestFetch::TWorker {
             outcome.Status = e.Status();
             outcome.Kind = e.Status() != 0 ? TFetchOutcome::TKind::Status
                            : e.TimedOut()  ? TFetchOutcome::TKind::TimedOut
+                           : e.TooLong()   ? TFetchOutcome::TKind::TooLong
                                            : TFetchOutcome::TKind::Failed;
         } catch (...) {
             // Out of memory, or a client that could not be made: no answer to show.
@@ -59,6 +60,7 @@ struct TLatestFetch::TWorker {
 
 TLatestFetch::TLatestFetch(QObject* parent) : QObject(parent), FWorker(new TWorker) {
     FWorker->Client.Settings().accept = "application/geo+json, application/json, */*";
+    FWorker->Client.Settings().maxBodyBytes = MaxReplyBytes;
     FWorker->Thread = std::thread([this] { FWorker->Run(this); });
 }
 

@@ -24,6 +24,7 @@ struct TFetchOutcome {
         Body,       // a 2xx reply; Body holds it
         Status,     // a reply outside 2xx (a redirect included); Status holds it
         TimedOut,   // no reply within the limits
+        TooLong,    // a body beyond MaxReplyBytes: refused before anything reads it
         Failed,     // no connection, or the connection broke
         Superseded, // a later request took its place before it was made
     };
@@ -35,6 +36,10 @@ struct TFetchOutcome {
 class TLatestFetch : public QObject {
     Q_OBJECT
 public:
+    // A site's reply is about a kilobyte; a longer one than this is no real reply, and would
+    // keep the window's thread reading it.
+    static constexpr std::size_t MaxReplyBytes = 4u * 1024u * 1024u;
+
     using TDone = std::function<void(const TFetchOutcome&)>;
 
     explicit TLatestFetch(QObject* parent = nullptr);

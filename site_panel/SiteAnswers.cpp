@@ -35,8 +35,8 @@ void TSiteAnswers::Answer(const QUrl& url, TReply reply) {
     const std::string address = Hazard::MeshInfoUrl(
         Hazard::ServiceBaseUrl(), Hazard::SiteInfoTarget(kind, query.Lat, query.Lon));
     TLatestFetch& fetch = kind == Hazard::SiteInfoKind::Ground ? FGround : FHazard;
-    fetch.Fetch(address, [reply = std::move(reply), kind](const TFetchOutcome& outcome) {
-        reply(SiteInfoReply(kind, outcome));
+    fetch.Fetch(address, [reply = std::move(reply), kind, query](const TFetchOutcome& outcome) {
+        reply(SiteInfoReply(kind, outcome, query.Lat, query.Lon));
     });
 }
 

@@ -5,6 +5,9 @@
 //   tolvera://map/hazard?lat=...&lon=...                   the 2024 probabilities at a position
 //   tolvera://map/halfsquare?lat=...&lon=...               the half square 取得 finds there
 //
+// Each also carries "&key=" and the key the program gave the map page (ProgramScheme.h); it is
+// not part of the question.
+//
 // The position texts are read exactly as 取得 reads the latitude and longitude boxes (the strict
 // number grammar with the user's decimal separator, then held as float32), so the half square is
 // the one whose code 取得 shows for the same texts, and the service is asked the same position

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <cctype>
+#include <string_view>
 
 namespace TolveraUnit {
 
@@ -29,6 +29,9 @@ QString FaultReason(const TFetchOutcome& outcome) {
         return QStringLiteral("サービスの応答が異常です（HTTP %1）").arg(outcome.Status);
     case TFetchOutcome::TKind::TimedOut:
         return QStringLiteral("サービスが時間内に応答しません");
+    case TFetchOutcome::TKind::TooLong:
+        return QStringLiteral("サービスの応答が長すぎます（%1 MiB 超）")
+            .arg(TLatestFetch::MaxReplyBytes / (1024 * 1024));
     case TFetchOutcome::TKind::Failed:
         return QStringLiteral("サービスに接続できません");
     case TFetchOutcome::TKind::Superseded:
@@ -37,14 +40,14 @@ QString FaultReason(const TFetchOutcome& outcome) {
     return {};
 }
 
-bool IsDigits(const std::string& text, std::size_t from, std::size_t to) {
+bool IsDigits(std::string_view text, std::size_t from, std::size_t to) {
     return from < to && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
                                     text.begin() + static_cast<std::ptrdiff_t>(to),
-                                    [](unsigned char c) { return std::isdigit(c) != 0; });
+                                    [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 // Digits, optionally a point and more digits: "1.23", "345". No sign, no exponent.
-bool IsPlainDecimal(const std::string& text) {
+bool IsPlainDecimal(std::string_view text) {
     const std::size_t point = text.find('.');
     if (point == std::string::npos)
         return IsDigits(text, 0, text.size());
@@ -64,22 +67,63 @@ QJsonObject ValueOf(const Hazard::TMeshInfoFeature& feature, const std::string& 
     const auto found = feature.Properties.find(name);
     if (found == feature.Properties.end())
         return NotShown(QStringLiteral("応答にありません"));
+    const bool landform = name == "JNAME";
+    const bool probability = name.rfind("T30_", 0) == 0;
+    const qsizetype longest = landform      ? MaxLandformName
+                              : probability ? MaxProbabilityText
+                                            : MaxShownNumber;
+    // Measured before anything else reads the value (blanks around it included: a reply that pads
+    // a value with megabytes is no real reply either).
     const std::string& raw = found->second;
-    const QString text = QString::fromStdString(raw).trimmed();
+    if (raw.size() > static_cast<std::size_t>(longest) * 3)
+        return NotShown(QStringLiteral("値が長すぎます"));
+    QString text = QString::fromStdString(raw).trimmed();
+    if (landform)
+        text = WithoutBidiControls(text);
+    if (text.size() > longest)
+        return NotShown(QStringLiteral("値が長すぎます"));
     if (text == QLatin1String("-") || text.isEmpty())
         return NotShown(QStringLiteral("値なし"));
-    if (name == "JNAME") {
+    if (landform) {
         for (const QChar c : text)
             if (c.category() == QChar::Other_Control)
                 return NotShown(QStringLiteral("値を読めません"));
         return Shown(text);
     }
-    if (name.rfind("T30_", 0) == 0) {
+    if (probability) {
         const std::optional<QString> percent = ProbabilityPercent(text.toStdString());
         return percent ? Shown(*percent) : NotShown(QStringLiteral("値を読めません"));
     }
     return IsPlainDecimal(text.toStdString()) ? Shown(text)
                                               : NotShown(QStringLiteral("値を読めません"));
+}
+
+// Whether the position lies inside the ring or on it: a position on a cell's edge belongs to it
+// as much as to its neighbour, and the position asked is held as float32, whose steps are up to
+// 1.5e-5 degrees at Japan's longitudes.
+bool HoldsOrTouches(const std::vector<Hazard::TGeoPoint>& ring, double lat, double lon) {
+    constexpr double touch = 1e-5; // degrees, about a metre
+    bool inside = false;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Hazard::TGeoPoint& a = ring[i];
+        const Hazard::TGeoPoint& b = ring[j];
+        // On the side from a to b?
+        const double dLat = b.Lat - a.Lat, dLon = b.Lon - a.Lon;
+        const double length2 = dLat * dLat + dLon * dLon;
+        const double t =
+            length2 > 0
+                ? std::clamp(((lat - a.Lat) * dLat + (lon - a.Lon) * dLon) / length2, 0.0, 1.0)
+                : 0.0;
+        const double offLat = lat - (a.Lat + t * dLat), offLon = lon - (a.Lon + t * dLon);
+        if (offLat * offLat + offLon * offLon <= touch * touch)
+            return true;
+        // Crossings of a ray towards the east.
+        if ((a.Lat > lat) != (b.Lat > lat) &&
+            lon < a.Lon + (lat - a.Lat) * (b.Lon - a.Lon) / (b.Lat - a.Lat))
+            inside = !inside;
+    }
+    return inside;
 }
 
 QJsonArray LatLon(long double lat, long double lon) {
@@ -92,7 +136,21 @@ QByteArray ErrorReply(const QString& reason) {
     return Json(QJsonObject{{"error", reason}});
 }
 
-QByteArray SiteInfoReply(SiteInfoKind kind, const TFetchOutcome& outcome) {
+QString WithoutBidiControls(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F ||
+                          (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (!bidi)
+            kept += c;
+    }
+    return kept;
+}
+
+QByteArray SiteInfoReply(SiteInfoKind kind, const TFetchOutcome& outcome, float latitude,
+                         float longitude) {
     if (outcome.Kind != TFetchOutcome::TKind::Body)
         return ErrorReply(FaultReason(outcome));
     Hazard::TMeshInfoFeature feature;
@@ -115,10 +173,21 @@ QByteArray SiteInfoReply(SiteInfoKind kind, const TFetchOutcome& outcome) {
     else
         for (const char* name : hazard)
             values.insert(QLatin1String(name), ValueOf(feature, name));
-    QJsonArray cell;
-    for (const Hazard::TGeoPoint& point : feature.Outline)
-        cell.append(LatLon(point.Lat, point.Lon));
-    return Json(QJsonObject{{"values", values}, {"cell", cell}});
+    QJsonObject reply{{"values", values}};
+    // The outline is empty when the reply had none, or none of finite degrees with at most a
+    // thousand points.
+    if (feature.Outline.empty()) {
+        reply.insert(QStringLiteral("cellReason"), QStringLiteral("応答のセルを読めません"));
+    } else if (!HoldsOrTouches(feature.Outline, latitude, longitude)) {
+        reply.insert(QStringLiteral("cellReason"),
+                     QStringLiteral("応答のセルがこの地点を含みません"));
+    } else {
+        QJsonArray cell;
+        for (const Hazard::TGeoPoint& point : feature.Outline)
+            cell.append(LatLon(point.Lat, point.Lon));
+        reply.insert(QStringLiteral("cell"), cell);
+    }
+    return Json(reply);
 }
 
 QByteArray HalfSquareReply(float latitude, float longitude) {
@@ -152,6 +221,9 @@ std::optional<QString> ProbabilityPercent(const std::string& text) {
     if (!IsPlainDecimal(mantissa))
         return std::nullopt;
     long long exponent = 0;
+    // An exponent of more than 15 digits (leading zeros aside) is larger than the number of
+    // digits any text can have, so it alone decides: the value is 0.1 % and less, or far above 1.
+    int beyondDigits = 0;
     if (e != std::string::npos) {
         std::size_t at = e + 1;
         const bool negative = at < text.size() && text[at] == '-';
@@ -159,9 +231,13 @@ std::optional<QString> ProbabilityPercent(const std::string& text) {
             ++at;
         if (!IsDigits(text, at, text.size()))
             return std::nullopt;
-        // Beyond this the value is 0 or far above 1 anyway.
-        for (; at < text.size() && exponent < 100000; ++at)
-            exponent = exponent * 10 + (text[at] - '0');
+        while (at + 1 < text.size() && text[at] == '0')
+            ++at;
+        if (text.size() - at > 15)
+            beyondDigits = negative ? -1 : 1;
+        else
+            for (; at < text.size(); ++at)
+                exponent = exponent * 10 + (text[at] - '0');
         if (negative)
             exponent = -exponent;
     }
@@ -175,6 +251,10 @@ std::optional<QString> ProbabilityPercent(const std::string& text) {
     const std::size_t firstNonZero = digits.find_first_not_of('0');
     if (firstNonZero == std::string::npos)
         return QStringLiteral("0.0%");
+    if (beyondDigits > 0)
+        return std::nullopt;
+    if (beyondDigits < 0)
+        return QStringLiteral("0.1%未満");
     scale -= static_cast<long long>(firstNonZero);
     digits.erase(0, firstNonZero);
     digits.erase(digits.find_last_not_of('0') + 1);

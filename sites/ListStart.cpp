@@ -20,15 +20,18 @@ bool NextRow(RowReader& reader, RowSpan& span) {
 bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
                BatchOutcome& outcome) {
     const auto readFailed = [&] {
-        outcome.ReadFailed = true;
-        outcome.SystemError = reader.SystemError();
+        outcome.Fail(reader.TooLong() ? BatchEnd::RowTooLong : BatchEnd::ReadFailed,
+                     reader.Failure());
         return false;
     };
     reader.Read();
-    if (!reader.SystemError().empty())
+    if (!reader.Failure().isEmpty())
         return readFailed();
-    if (!reader.FindFormat(options.Format, outcome.InputError))
+    QString notText;
+    if (!reader.FindFormat(options.Format, notText)) {
+        outcome.Fail(BatchEnd::NotText, notText);
         return false;
+    }
     outcome.Format = reader.Format();
     TextCodec codec(reader.Format().TextEncoding);
     LayoutFinder finder(options.Columns, codec);
@@ -47,10 +50,10 @@ bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
         SplitFields(reader.Text(span), delimiter, fields);
         state = finder.Offer(fields);
     }
-    if (!reader.SystemError().empty())
+    if (!reader.Failure().isEmpty())
         return readFailed();
     if (state == LayoutFinder::State::Refused) {
-        outcome.ColumnError = finder.Error();
+        outcome.Fail(BatchEnd::ColumnsUnfit, finder.Error());
         return false;
     }
     start.ListLayout = finder.Result();

@@ -56,6 +56,7 @@ public:
             FOutcome.Rows += part->Counts.Rows;
             FOutcome.LookedUp += part->Counts.LookedUp;
             FOutcome.Failed += part->Counts.Failed;
+            FCut += part->Counts.Cut;
             FOutcome.Unwritable += part->Writer.Codec().Unwritable();
             written = written && FSink.Write(part->Text);
         }
@@ -63,12 +64,15 @@ public:
     }
 
     RowWriter& Writer() { return FParts[0]->Writer; }
+    // Rows that got no factor because the table ended before their records.
+    std::size_t Cut() const { return FCut; }
 
 private:
     struct RowCounts {
         std::size_t Rows = 0;
         std::size_t LookedUp = 0;
         std::size_t Failed = 0;
+        std::size_t Cut = 0;
     };
 
     // What each part works on, on cache lines of its own: the threads write their text and
@@ -84,14 +88,16 @@ private:
 
     void Write(Part& part, const SiteRow& row) {
         const RowStatus status = LocalStatus(row);
-        const QString error = row.LookedUp() ? QString()
-                                             : RowMessage(row, FLayout, part.Writer.Delimiter(),
-                                                          part.Writer.InputCodec());
+        const QString error =
+            status == RowStatus::Error
+                ? RowMessage(row, FLayout, part.Writer.Delimiter(), part.Writer.InputCodec())
+                : QString();
         part.Writer.Row(part.Text, row, FNoValues, status, error);
         if (row.Fault == RowFault::Blank)
             return;
         ++part.Counts.Rows;
         ++(status == RowStatus::Error ? part.Counts.Failed : part.Counts.LookedUp);
+        part.Counts.Cut += row.Site.Status == Mesh::SiteStatus::TableCut;
     }
 
     RowReader& FReader;
@@ -104,6 +110,7 @@ private:
     Mesh::FactorReader FFactors;
     std::vector<std::unique_ptr<Part>> FParts;
     const std::vector<std::string> FNoValues;
+    std::size_t FCut = 0;
 };
 
 void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
@@ -112,9 +119,10 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     ListStart start;
     if (!StartList(reader, options, start, outcome))
         return;
-    const int output = openOutput(outcome.SystemError);
+    std::string openError;
+    const int output = openOutput(openError);
     if (output < 0) {
-        outcome.WriteFailed = true;
+        outcome.Fail(BatchEnd::WriteFailed, openError);
         return;
     }
     OutputSink sink(output);
@@ -141,15 +149,16 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
             break;
         reader.Read();
         if (!reader.SystemError().empty()) {
-            outcome.ReadFailed = true;
-            outcome.SystemError = reader.SystemError();
+            outcome.Fail(BatchEnd::ReadFailed, reader.SystemError());
             return;
         }
     }
-    if (sink.Failed()) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = sink.SystemError();
-    }
+    if (sink.Failed())
+        outcome.Fail(BatchEnd::WriteFailed, sink.SystemError());
+    else if (reader.TooLong())
+        outcome.Fail(BatchEnd::RowTooLong, reader.Failure());
+    if (batch.Cut() > 0)
+        outcome.Fail(BatchEnd::TableCut, TableCutRunMessage(batch.Cut()));
 }
 
 } // namespace

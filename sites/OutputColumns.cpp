@@ -72,7 +72,7 @@ std::string_view StatusText(RowStatus status) {
 }
 
 RowStatus LocalStatus(const SiteRow& row) {
-    if (!row.LookedUp())
+    if (!row.LookedUp() || row.Site.Status == Mesh::SiteStatus::TableCut)
         return RowStatus::Error;
     return row.Site.Status == Mesh::SiteStatus::NoData ? RowStatus::NoData : RowStatus::Ok;
 }

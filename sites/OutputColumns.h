@@ -28,7 +28,7 @@ namespace Sites {
 enum class RowStatus {
     Ok,         // a code, and the factor when a table is read
     NoData,     // a code, but the table holds no data for it: the factor is empty
-    Error,      // no code: the error column says why
+    Error,      // no code, or no factor from a table cut during the run: the error column says why
     Unanswered, // the service did not give every value: a later --resume asks again
 };
 

@@ -8,6 +8,7 @@
 #include "sites/RemoteQuery.h"
 #include "sites/RowReader.h"
 #include "sites/RowWriter.h"
+#include "sites/ServiceValues.h"
 #include "sites/SiteRows.h"
 
 #include <QCoreApplication>
@@ -25,18 +26,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A reply is at most this long: the service's mesh information is a few kilobytes, and a longer
+// reply ends the transfer as a failure of that request rather than filling memory.
+constexpr std::size_t MaxReplyBytes = std::size_t(1) << 20;
+
 // The answer to one request of a row.
 struct ServiceValue {
     std::vector<std::string> Texts; // one per column of the request; none when not given
     QString Error;                  // set when the service did not give the values: "jshis_v2: ..."
+    bool NotFound = false;          // 404: the service holds no data at the position
 };
 
-// The rows of an earlier output that can stand for the input row at the same place: the same
-// header, the same input fields, a line end, and a status other than "unanswered".
-std::vector<std::optional<std::string_view>>
-Reusable(RowReader& previous, const CsvFormat& format, std::size_t lead, std::string_view header,
-         const std::vector<SiteRow>& rows, RowWriter& writer, std::size_t columns, bool& ignored) {
-    std::vector<std::optional<std::string_view>> reuse(rows.size());
+// What an earlier run's row gives a resumed one: the service's values and what the earlier run
+// said of them. The local columns are computed afresh (the table may have changed).
+struct EarlierAnswer {
+    std::vector<std::string> Texts; // the service's columns, unquoted
+    QString Note;                   // the earlier error column: the service's "no data" notes
+};
+
+// The rows of an earlier output whose service values can stand for the input row at the same
+// place: the same header, the same input fields, a line end, and a status of ok or no_data (the
+// service answered every request).
+std::vector<std::optional<EarlierAnswer>> Reusable(RowReader& previous, const CsvFormat& format,
+                                                   std::size_t lead, std::string_view header,
+                                                   const std::vector<SiteRow>& rows,
+                                                   RowWriter& writer, std::size_t columns,
+                                                   std::size_t serviceColumns, bool& ignored) {
+    std::vector<std::optional<EarlierAnswer>> reuse(rows.size());
     QString error;
     if (!previous.ReadAll() || !previous.FindFormat({format.TextEncoding, format.Delimiter}, error))
         return reuse;
@@ -58,8 +74,16 @@ Reusable(RowReader& previous, const CsvFormat& format, std::size_t lead, std::st
         writer.Echo(echo, rows[k].Text);
         echo += format.Delimiter;
         const bool same = span.LineEnd && fields.size() == columns && record.starts_with(echo);
-        if (same && Unquoted(fields[columns - 2]) != StatusText(RowStatus::Unanswered))
-            reuse[k] = record;
+        if (!same || !rows[k].LookedUp())
+            continue;
+        const std::string status = Unquoted(fields[columns - 2]);
+        if (status != StatusText(RowStatus::Ok) && status != StatusText(RowStatus::NoData))
+            continue;
+        EarlierAnswer& answer = reuse[k].emplace();
+        const std::size_t first = columns - 2 - serviceColumns;
+        for (std::size_t c = first; c < columns - 2; ++c)
+            answer.Texts.push_back(writer.Codec().Decode(Unquoted(fields[c])).toStdString());
+        answer.Note = writer.Codec().Decode(Unquoted(fields[columns - 1]));
     }
     return reuse;
 }
@@ -102,6 +126,12 @@ public:
     const ServiceValue& Value(std::size_t k, std::size_t r) const {
         return FValues[k * FRequests.size() + r];
     }
+    // Forgets row k's values once it is written: the run's memory stays flat in its rows.
+    void Release(std::size_t k) {
+        std::lock_guard lock(FMutex);
+        for (std::size_t r = 0; r < FRequests.size(); ++r)
+            FValues[k * FRequests.size() + r] = ServiceValue{};
+    }
     std::size_t RowsAnswered() const {
         std::lock_guard lock(FMutex);
         return FRowsAnswered;
@@ -114,6 +144,7 @@ private:
         std::unique_ptr<Hazard::HttpClient> client;
         try {
             client = std::make_unique<Hazard::HttpClient>();
+            client->Settings().maxBodyBytes = MaxReplyBytes;
         } catch (...) {
             // Without a client every value this worker takes is a failure.
         }
@@ -147,6 +178,8 @@ private:
                 },
                 answer, error))
             return {{}, column + error};
+        if (answer.Result == ServiceAnswer::Kind::NotFound)
+            return {{}, {}, true};
         return {std::move(answer.Texts), {}};
     }
 
@@ -176,12 +209,57 @@ private:
     std::vector<std::thread> FWorkers;
 };
 
+// One row's service values as they are written: each checked for what its column holds
+// (ServiceValues.h), with what the service said or failed to say. Unanswered when a value was
+// not given; no data when the service holds none for the position.
+struct RowValues {
+    std::vector<std::string> Texts;
+    QString Message;
+    bool Unanswered = false;
+    bool NotFound = false;
+
+    void Note(const QString& text) {
+        Message += (Message.isEmpty() ? QString() : QStringLiteral("; ")) + text;
+    }
+};
+
+QString Columns(const ServiceRequest& request) {
+    QString names;
+    for (const std::string& name : request.Columns)
+        names +=
+            (names.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(name);
+    return names;
+}
+
+// Checks the texts of one request's columns (`count` of them at `texts`) into values.Texts from
+// `first` on.
+void TakeTexts(const ServiceRequest& request, const std::string* texts, std::size_t count,
+               std::size_t first, RowValues& values) {
+    for (std::size_t c = 0; c < request.Columns.size() && c < count; ++c) {
+        QString fault;
+        const std::string& column = request.Columns[c];
+        if (std::optional<std::string> value =
+                CheckServiceValue(KindOfColumn(column), texts[c], fault)) {
+            values.Texts[first + c] = std::move(*value);
+            continue;
+        }
+        values.Unanswered = true;
+        values.Note(QStringLiteral("%1: %2").arg(QString::fromStdString(column), fault));
+    }
+}
+
+QString NotFoundNote(const ServiceRequest& request) {
+    return QCoreApplication::translate("tolvera-lookup",
+                                       "%1: the service has no data at this position (404)")
+        .arg(Columns(request));
+}
+
 void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
          const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
     RowReader reader(input);
     if (!reader.ReadAll()) {
-        outcome.ReadFailed = true;
-        outcome.SystemError = reader.SystemError();
+        outcome.Fail(reader.TooLong() ? BatchEnd::RowTooLong : BatchEnd::ReadFailed,
+                     reader.Failure());
         return;
     }
     ListStart start;
@@ -194,9 +272,14 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         rows.emplace_back().Text = reader.Text(span);
     for (RowSpan span; reader.Next(span);)
         rows.emplace_back().Text = reader.Text(span);
-    const int output = openOutput(outcome.SystemError);
+    if (reader.TooLong()) {
+        outcome.Fail(BatchEnd::RowTooLong, reader.Failure());
+        return;
+    }
+    std::string openError;
+    const int output = openOutput(openError);
     if (output < 0) {
-        outcome.WriteFailed = true;
+        outcome.Fail(BatchEnd::WriteFailed, openError);
         return;
     }
     RowLocator(layout, format).Locate(rows.data(), rows.size());
@@ -215,12 +298,14 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                   settings.Asked);
     const std::string& header = writer.HeaderLine();
     const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
+    const std::size_t serviceColumns =
+        AppendedColumns(settings.Asked).size() - LocalColumnCount - 2;
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
     RowReader earlier(previous);
-    std::vector<std::optional<std::string_view>> reuse(rows.size());
+    std::vector<std::optional<EarlierAnswer>> reuse(rows.size());
     if (previous >= 0)
         reuse = Reusable(earlier, outcome.Written, lead.size(), header, rows, writer, columns,
-                         outcome.PreviousIgnored);
+                         serviceColumns, outcome.PreviousIgnored);
 
     std::vector<bool> ask(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
@@ -239,8 +324,10 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                            std::chrono::duration<double>(Clock::now() - began).count(), last});
         shown = Clock::now();
     };
-    std::vector<std::string> texts;
-    std::vector<Field> fields;
+    std::size_t found = 0;    // requests that gave values
+    std::size_t notFound = 0; // requests answered 404
+    std::size_t cut = 0;      // rows beyond the end of a table cut during the run
+    RowValues values;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (ask[k] && !run.WaitFor(k, std::chrono::milliseconds(0))) {
             // What is finished is on disk before waiting: an interruption keeps it.
@@ -248,53 +335,58 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             while (!run.WaitFor(k, std::chrono::milliseconds(200)))
                 progress(false);
         }
+        values = RowValues{};
+        values.Texts.resize(serviceColumns);
         if (rows[k].Fault == RowFault::Blank) {
-            texts.assign(AppendedColumns(settings.Asked).size() - LocalColumnCount - 2,
-                         std::string());
-            writer.Row(out, rows[k], texts, RowStatus::Ok, QString());
+            writer.Row(out, rows[k], values.Texts, RowStatus::Ok, QString());
             continue;
         }
         ++outcome.Rows;
         RowStatus status = LocalStatus(rows[k]);
+        if (status == RowStatus::Error)
+            values.Message = RowMessage(rows[k], layout, format.Delimiter, writer.InputCodec());
         if (reuse[k]) {
+            // The earlier run's answers, checked again as if they had just come.
             ++outcome.Reused;
-            out += *reuse[k];
-            writer.EndLine(out);
-            SplitFields(*reuse[k], format.Delimiter, fields);
-            const std::string text = Unquoted(fields[columns - 2]);
-            status = text == StatusText(RowStatus::Error)    ? RowStatus::Error
-                     : text == StatusText(RowStatus::NoData) ? RowStatus::NoData
-                                                             : RowStatus::Ok;
-            if (settings.Row) {
-                // The earlier run's values, between the local columns and status and error.
-                texts.clear();
-                for (std::size_t c = layout.Columns + LocalColumnCount; c + 2 < columns; ++c)
-                    texts.push_back(writer.Codec().Decode(Unquoted(fields[c])).toStdString());
-                settings.Row(k, status, texts,
-                             writer.Codec().Decode(Unquoted(fields[columns - 1])));
+            std::size_t first = 0;
+            for (const ServiceRequest& request : requests) {
+                TakeTexts(request, reuse[k]->Texts.data() + first, request.Columns.size(), first,
+                          values);
+                first += request.Columns.size();
             }
-        } else {
-            QString message = rows[k].LookedUp() ? QString()
-                                                 : RowMessage(rows[k], layout, format.Delimiter,
-                                                              writer.InputCodec());
-            texts.clear();
+            if (!reuse[k]->Note.isEmpty()) {
+                values.NotFound = true;
+                values.Note(reuse[k]->Note);
+            }
+        } else if (ask[k]) {
+            std::size_t first = 0;
             for (std::size_t r = 0; r < requests.size(); ++r) {
-                const std::size_t first = texts.size();
-                texts.resize(first + requests[r].Columns.size());
-                if (!ask[k])
-                    continue;
                 const ServiceValue& value = run.Value(k, r);
-                std::copy_n(value.Texts.begin(), std::min(value.Texts.size(), texts.size() - first),
-                            texts.begin() + static_cast<std::ptrdiff_t>(first));
-                if (value.Error.isEmpty())
-                    continue;
-                status = RowStatus::Unanswered;
-                message += (message.isEmpty() ? QString() : QStringLiteral("; ")) + value.Error;
+                if (value.NotFound) {
+                    ++notFound;
+                    values.NotFound = true;
+                    values.Note(NotFoundNote(requests[r]));
+                } else if (!value.Error.isEmpty()) {
+                    values.Unanswered = true;
+                    values.Note(value.Error);
+                } else {
+                    ++found;
+                    TakeTexts(requests[r], value.Texts.data(), value.Texts.size(), first, values);
+                }
+                first += requests[r].Columns.size();
             }
-            writer.Row(out, rows[k], texts, status, message);
-            if (settings.Row)
-                settings.Row(k, status, texts, message);
+            run.Release(k);
         }
+        if (status != RowStatus::Error) {
+            if (values.Unanswered)
+                status = RowStatus::Unanswered;
+            else if (values.NotFound)
+                status = RowStatus::NoData;
+        }
+        cut += rows[k].Site.Status == Mesh::SiteStatus::TableCut;
+        writer.Row(out, rows[k], values.Texts, status, values.Message);
+        if (settings.Row)
+            settings.Row(k, status, values.Texts, values.Message);
         outcome.Unanswered += status == RowStatus::Unanswered;
         outcome.Failed += status == RowStatus::Error;
         outcome.LookedUp += status != RowStatus::Error;
@@ -308,10 +400,19 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     outcome.Requests = run.RequestsStarted();
     outcome.StopReason = run.StopReason();
     outcome.Unwritable = writer.Codec().Unwritable();
-    if (sink.Failed()) {
-        outcome.WriteFailed = true;
-        outcome.SystemError = sink.SystemError();
-    }
+    if (sink.Failed())
+        outcome.Fail(BatchEnd::WriteFailed, sink.SystemError());
+    if (cut > 0)
+        outcome.Fail(BatchEnd::TableCut, TableCutRunMessage(cut));
+    if (notFound > 0 && found == 0)
+        outcome.Fail(BatchEnd::NothingFound,
+                     QCoreApplication::translate(
+                         "tolvera-lookup",
+                         "the service answered \"not found\" (404) to every one of the %1 "
+                         "requests: is the service's address right (%2)? No position of the list "
+                         "got a value.")
+                         .arg(notFound)
+                         .arg(QString::fromStdString(settings.BaseUrl)));
 }
 
 } // namespace

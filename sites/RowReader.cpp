@@ -2,6 +2,7 @@
 
 #include "sites/CsvFields.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -38,8 +39,16 @@ bool RowReader::ReadOnce() {
             FEnded = true;
             return false;
         }
+        const char* start = FData.get() + FSize;
         FSize += static_cast<std::size_t>(n);
         FEnded = n == 0;
+        if (const void* lineFeed = ::memrchr(start, '\n', static_cast<std::size_t>(n)))
+            FLineStart =
+                static_cast<std::size_t>(static_cast<const char*>(lineFeed) + 1 - FData.get());
+        if (FSize - FLineStart > MaxRowBytes) {
+            FTooLong = true;
+            FEnded = true;
+        }
         return !FEnded;
     }
 }
@@ -56,7 +65,7 @@ bool RowReader::Read() {
 bool RowReader::ReadAll() {
     while (ReadOnce()) {
     }
-    return FSystemError.empty();
+    return FSystemError.empty() && !FTooLong;
 }
 
 bool RowReader::FindFormat(const FormatChoice& choice, QString& error) {
@@ -73,9 +82,16 @@ bool RowReader::Next(RowSpan& span) {
     const std::string_view text(FData.get(), FSize);
     if (FNext < FSize) {
         bool needMore = false;
-        const std::size_t end = RowEnd(text, FNext, FFormat.Delimiter, FEnded, needMore);
-        if (needMore)
+        // Past a line too long, the input did not end: what is left is no whole row.
+        const std::size_t end =
+            RowEnd(text, FNext, FFormat.Delimiter, FEnded && !FTooLong, needMore);
+        if (needMore) {
+            if (FSize - FNext > MaxRowBytes) {
+                FTooLong = true;
+                FEnded = true;
+            }
             return false;
+        }
         std::size_t length = end - FNext;
         if (length > 0 && text[end - 1] == '\r')
             --length;
@@ -91,7 +107,20 @@ void RowReader::Release() {
     if (kept > 0)
         std::memmove(FData.get(), FData.get() + FNext, kept);
     FSize = kept;
+    FLineStart -= std::min(FNext, FLineStart);
     FNext = 0;
+}
+
+QString RowReader::Failure() const {
+    if (!FSystemError.empty())
+        return QString::fromLocal8Bit(FSystemError.c_str());
+    if (FTooLong)
+        return QCoreApplication::translate(
+                   "tolvera-lookup",
+                   "a line or row longer than %1 bytes, which no site list has: nothing from "
+                   "there on was read")
+            .arg(MaxRowBytes);
+    return QString();
 }
 
 } // namespace Sites

@@ -1,6 +1,7 @@
 #include "sites/RowWriter.h"
 
 #include "mesh/MeshTable.h"
+#include "sites/ServiceValues.h"
 
 #include <cstring>
 
@@ -97,6 +98,8 @@ void RowWriter::TextField(std::string& out, const QString& text) {
     if (text.isEmpty())
         return;
     FEncoded.clear();
+    if (NeedsGuard(text.front()))
+        FEncoded += '\'';
     FCodec.Encode(text, FEncoded);
     AppendField(out, FEncoded, FFormat.Delimiter);
 }

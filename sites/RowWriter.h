@@ -41,7 +41,8 @@ public:
     void Row(std::string& out, const SiteRow& row, const std::vector<std::string>& serviceValues,
              RowStatus status, const QString& error);
 
-    // A text in the output's encoding, as a field.
+    // A text in the output's encoding, as a field; one that a spreadsheet would take for a
+    // formula gets a leading apostrophe (ServiceValues.h).
     void TextField(std::string& out, const QString& text);
 
     // The line end.

@@ -124,6 +124,20 @@ bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t coun
     return false;
 }
 
+QString TableCutMessage() {
+    return QCoreApplication::translate("tolvera-lookup",
+                                       "the table ended before this code's record: it was cut or "
+                                       "rewritten during the run, and no factor was read");
+}
+
+QString TableCutRunMessage(std::size_t rows) {
+    return QCoreApplication::translate(
+               "tolvera-lookup",
+               "the table ended before the records of %1 rows: it was cut or rewritten during the "
+               "run; those rows have the status error and no factor")
+        .arg(rows);
+}
+
 QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude) {
     if (fault == RowFault::Overflow)
         return EOverflow().Message();
@@ -142,6 +156,8 @@ QString PositionMessage(RowFault fault, const QString& latitude, const QString& 
 QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, TextCodec& codec) {
     switch (row.Fault) {
     case RowFault::None:
+        if (row.Site.Status == Mesh::SiteStatus::TableCut)
+            return TableCutMessage();
         return Mesh::SiteMessage(row.Position, row.Site);
     case RowFault::FieldCount:
         return QCoreApplication::translate("tolvera-lookup", "expected %1 fields, found %2")

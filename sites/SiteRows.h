@@ -85,7 +85,12 @@ bool ReadFactors(TolveraUnit::TMeshTable& table, SiteRow* rows, std::size_t coun
 // Overflow or a hemisphere outside Japan): the window's message where the window has one.
 QString PositionMessage(RowFault fault, const QString& latitude, const QString& longitude);
 
-// Why the row could not be looked up (empty when it could).
+// Why a row with a code has no factor when the table ended before its record.
+QString TableCutMessage();
+// What a run says when `rows` rows got no factor so.
+QString TableCutRunMessage(std::size_t rows);
+
+// Why the row could not be looked up, or got no factor from a cut table (empty otherwise).
 QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, TextCodec& codec);
 
 } // namespace Sites

@@ -48,6 +48,9 @@ int SplitFields(std::string_view line, std::string_view* fields, int limit) {
 
 constexpr int MaxColumns = 64;
 
+// The longest line read; the buffer (4 MiB) always holds one whole.
+constexpr std::size_t MaxLineBytes = std::size_t(1) << 20;
+
 // A field as it stands, quoted for a message: at most 40 characters, control characters shown
 // as U+FFFD so that a stray byte cannot move the terminal's cursor.
 QString Quoted(std::string_view field) {
@@ -250,8 +253,18 @@ bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& tot
     long long total = 0;
     bool ok = true;
     for (;;) {
-        if (kept == buffer.size())
-            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        if (kept > MaxLineBytes) {
+            // No open-data line comes near it; a file without line feeds (a disk image,
+            // /dev/zero) would otherwise be held whole.
+            error = QCoreApplication::translate(
+                        "tolvera-mktable",
+                        "%1: a line longer than %2 bytes, which no open-data file has: is it an "
+                        "open-data CSV file?")
+                        .arg(ToolCommon::PathText(path))
+                        .arg(MaxLineBytes);
+            ok = false;
+            break;
+        }
         const ssize_t got = ::read(file, buffer.data() + kept, buffer.size() - kept);
         if (got < 0 && errno == EINTR)
             continue;

@@ -180,6 +180,16 @@ bool WriteTable(const std::string& path, const TCellValues& values, TRule rule,
                 onProgress(done);
         }
     }
+    if (totals.Set == 0) {
+        // A table without a record is no table to look anything up in: the one in place stays.
+        error = Text(QT_TRANSLATE_NOOP("tolvera-mktable",
+                                       "no half square got a factor: no table written, %1 is as "
+                                       "it was"),
+                     path);
+        ::close(file);
+        ::unlink(temporary.c_str());
+        return false;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(file, 0666 & ~mask) != 0)

@@ -186,10 +186,6 @@
         <translation>%1 は列が違うため、すべての行を問い合わせ直しました</translation>
     </message>
     <message>
-        <source>cannot read the input: %1</source>
-        <translation>入力を読めません: %1</translation>
-    </message>
-    <message>
         <source>%1 is unchanged</source>
         <translation>%1 は変更していません</translation>
     </message>
@@ -286,6 +282,66 @@
         <translation>項目は %1 個のはずですが、%2 個あります</translation>
     </message>
     <message>
+        <source>--encoding-out takes utf-8 or cp932</source>
+        <translation>--encoding-out には utf-8 か cp932 を指定してください</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel and --encoding-out are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out は --csv と一緒に使います</translation>
+    </message>
+    <message>
+        <source>%1; written as %2</source>
+        <translation>%1; 書き出し: %2</translation>
+    </message>
+    <message>
+        <source>no row of the list names the columns given to --lat and --lon; the columns found: %1</source>
+        <translation>--lat と --lon に指定した列を名付けている行がリストにありません。見つかった列: %1</translation>
+    </message>
+    <message>
+        <source>no header names the position&apos;s columns (緯度 and 経度, 北緯 and 東経, lat and lon, or one column such as 緯度経度); the columns found: %1. Name them with --lat and --lon, or the header&apos;s row with --header-row</source>
+        <translation>位置の列 (緯度と経度、北緯と東経、lat と lon、または 緯度経度 のような一つの列) を名付けたヘッダーがありません。見つかった列: %1。--lat と --lon で列を、または --header-row でヘッダーの行を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 %2: the header has no column of that name; it has: %3</source>
+        <translation>%1 %2: ヘッダーにその名前の列がありません。ヘッダーの列: %3</translation>
+    </message>
+    <message>
+        <source>--header-row %1: that row is blank</source>
+        <translation>--header-row %1: その行は空です</translation>
+    </message>
+    <message>
+        <source>two position columns in the header, %1 and %2; name one with --lat and --lon</source>
+        <translation>ヘッダーに位置の列が二つあります (%1 と %2)。--lat と --lon で一つを指定してください</translation>
+    </message>
+    <message>
+        <source>the header names an address column (%1) but no position columns; the columns found: %2</source>
+        <translation>ヘッダーに住所の列 (%1) はありますが、位置の列がありません。見つかった列: %2</translation>
+    </message>
+    <message>
+        <source>no latitude column (緯度, 北緯, lat or latitude) in the header; it has: %1; name it with --lat</source>
+        <translation>ヘッダーに緯度の列 (緯度、北緯、lat、latitude) がありません。ヘッダーの列: %1。--lat で指定してください</translation>
+    </message>
+    <message>
+        <source>no longitude column (経度, 東経, lon, lng, long or longitude) in the header; it has: %1; name it with --lon</source>
+        <translation>ヘッダーに経度の列 (経度、東経、lon、lng、long、longitude) がありません。ヘッダーの列: %1。--lon で指定してください</translation>
+    </message>
+    <message>
+        <source>--header-row %1: the list has %2 rows</source>
+        <translation>--header-row %1: リストは %2 行しかありません</translation>
+    </message>
+    <message>
+        <source> with a byte-order mark</source>
+        <translation> (バイトオーダーマーク付き)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a southern latitude: outside Japan</source>
+        <translation>&apos;%1&apos; は南緯です: 日本の外です</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a western longitude: outside Japan</source>
+        <translation>&apos;%1&apos; は西経です: 日本の外です</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
@@ -325,7 +381,8 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
   A blank row stays blank, with no status.
   status is one of (never translated, for scripts):
     ok          looked up; factor filled when a table is used
-    no_data     looked up, but the table holds no data for the code: the factor is empty
+    no_data     looked up, but the table (or, with --remote, the service) holds no data for
+                the position: the value is empty
     error       not looked up: the error column says why
     unanswered  (--remote) the service did not give every value: --resume asks again
   A row that cannot be looked up keeps its place, and the run goes on.
@@ -364,7 +421,7 @@ Values from the hazard service (--remote, with --csv):
   factor the service gives for the position (WGS 84, as read), asked and read exactly as the
   window&apos;s 取得 button does. Versions 1 and 2 are the window&apos;s; the service also answers 3 and 4
   (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
-  not know (over the sea: 404) gets an empty value.
+  not know (over the sea: 404) gets an empty value and the status no_data.
   --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
   --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
                    jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
@@ -429,6 +486,7 @@ Exit status:
   3  the table cannot be opened or is no whole table
   4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
   5  done, but the service did not give some values (run again with --resume)
+  6  the service answered &quot;not found&quot; (404) to every request: is --service right?
 </source>
         <translation>使い方:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
@@ -469,7 +527,8 @@ Exit status:
   空行は空のまま残し、status も付けません。
   status は次のいずれかです (スクリプトのため、翻訳しません):
     ok          検索済み。テーブルを使うときは factor に値あり
-    no_data     検索済みだが、テーブルにそのコードのデータがない: factor は空
+    no_data     検索済みだが、テーブル (--remote ではサービスも) にその位置のデータが
+                ない: 値は空
     error       検索できなかった: 理由は error 列
     unanswered  (--remote) サービスが値をすべては返さなかった: --resume で問い合わせ直す
   検索できない行も元の位置に残り、処理は続きます。
@@ -508,7 +567,7 @@ Exit status:
   その位置 (読んだままの世界測地系) についてサービスが返す増幅率を入れます。
   問い合わせと読み取りはウィンドウの 取得 ボタンとまったく同じです。バージョン 1 と 2
   はウィンドウのもので、サービスは 3 と 4 (2014 年と 2020 年のモデル) にも答えます。
-  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空です。
+  コードのない行は問い合わせません。サービスが知らない位置 (海上: 404) の値は空で、ステータスは no_data です。
   --versions LIST  問い合わせるバージョン (1 から 4) をカンマ区切りで (既定 1,2)。
   --fields LIST    バージョンごとに出す値を arv、avs、jcode、jname からカンマ区切りで
                    (既定 arv): 増幅率 (バージョン 4 なら列 jshis_v4)、AVS30 (m/s、
@@ -578,67 +637,60 @@ Exit status:
   3  テーブルを開けないか、完全なテーブルでない
   4  入力を読めない (または UTF-8 でも CP932 でもない)、あるいは出力を書けない
   5  完了したが、サービスが返さなかった値がある (--resume で実行し直してください)
+  6  サービスがすべての問い合わせに「見つからない」(404) と答えた: --service は正しいですか?
 </translation>
     </message>
     <message>
-        <source>--encoding-out takes utf-8 or cp932</source>
-        <translation>--encoding-out には utf-8 か cp932 を指定してください</translation>
+        <source>out of memory: %1</source>
+        <translation>メモリが足りません: %1</translation>
     </message>
     <message>
-        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel and --encoding-out are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out は --csv と一緒に使います</translation>
+        <source>the output %1 would overwrite the table %2</source>
+        <translation>出力 %1 はテーブル %2 を上書きしてしまいます</translation>
     </message>
     <message>
-        <source>%1; written as %2</source>
-        <translation>%1; 書き出し: %2</translation>
+        <source>%1 is no zone of the plane coordinates (1 to 19)</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no row of the list names the columns given to --lat and --lon; the columns found: %1</source>
-        <translation>--lat と --lon に指定した列を名付けている行がリストにありません。見つかった列: %1</translation>
+        <source>PROJ could not start</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no header names the position&apos;s columns (緯度 and 経度, 北緯 and 東経, lat and lon, or one column such as 緯度経度); the columns found: %1. Name them with --lat and --lon, or the header&apos;s row with --header-row</source>
-        <translation>位置の列 (緯度と経度、北緯と東経、lat と lon、または 緯度経度 のような一つの列) を名付けたヘッダーがありません。見つかった列: %1。--lat と --lon で列を、または --header-row でヘッダーの行を指定してください</translation>
+        <source>PROJ has no conversion from %1 (zone %2): %3</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 %2: the header has no column of that name; it has: %3</source>
-        <translation>%1 %2: ヘッダーにその名前の列がありません。ヘッダーの列: %3</translation>
+        <source>X %1 m, Y %2 m lies outside the area of zone %3 (latitude %4 to %5, longitude %6 to %7): another zone, or X and Y swapped?</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--header-row %1: that row is blank</source>
-        <translation>--header-row %1: その行は空です</translation>
+        <source>%1: the service has no data at this position (404)</source>
+        <translation>%1: サービスにはこの位置のデータがありません (404)</translation>
     </message>
     <message>
-        <source>two position columns in the header, %1 and %2; name one with --lat and --lon</source>
-        <translation>ヘッダーに位置の列が二つあります (%1 と %2)。--lat と --lon で一つを指定してください</translation>
+        <source>the service answered &quot;not found&quot; (404) to every one of the %1 requests: is the service&apos;s address right (%2)? No position of the list got a value.</source>
+        <translation>サービスは %1 件の問い合わせすべてに「見つからない」(404) と答えました: サービスのアドレス (%2) は正しいですか? リストのどの位置にも値はありません。</translation>
     </message>
     <message>
-        <source>the header names an address column (%1) but no position columns; the columns found: %2</source>
-        <translation>ヘッダーに住所の列 (%1) はありますが、位置の列がありません。見つかった列: %2</translation>
+        <source>a line or row longer than %1 bytes, which no site list has: nothing from there on was read</source>
+        <translation>%1 バイトを超える行があります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
     </message>
     <message>
-        <source>no latitude column (緯度, 北緯, lat or latitude) in the header; it has: %1; name it with --lat</source>
-        <translation>ヘッダーに緯度の列 (緯度、北緯、lat、latitude) がありません。ヘッダーの列: %1。--lat で指定してください</translation>
+        <source>the reply&apos;s text is %1 bytes long, more than the %2 that any value of the service takes</source>
+        <translation>応答のテキストが %1 バイトあり、サービスの値としてありうる %2 バイトを超えています</translation>
     </message>
     <message>
-        <source>no longitude column (経度, 東経, lon, lng, long or longitude) in the header; it has: %1; name it with --lon</source>
-        <translation>ヘッダーに経度の列 (経度、東経、lon、lng、long、longitude) がありません。ヘッダーの列: %1。--lon で指定してください</translation>
+        <source>the reply&apos;s value is no number from %1 to %2</source>
+        <translation>応答の値が %1 から %2 までの数ではありません</translation>
     </message>
     <message>
-        <source>--header-row %1: the list has %2 rows</source>
-        <translation>--header-row %1: リストは %2 行しかありません</translation>
+        <source>the table ended before this code&apos;s record: it was cut or rewritten during the run, and no factor was read</source>
+        <translation>このコードのレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられたため、係数は読めませんでした</translation>
     </message>
     <message>
-        <source> with a byte-order mark</source>
-        <translation> (バイトオーダーマーク付き)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is a southern latitude: outside Japan</source>
-        <translation>&apos;%1&apos; は南緯です: 日本の外です</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is a western longitude: outside Japan</source>
-        <translation>&apos;%1&apos; は西経です: 日本の外です</translation>
+        <source>the table ended before the records of %1 rows: it was cut or rewritten during the run; those rows have the status error and no factor</source>
+        <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
     </message>
 </context>
 <context>
@@ -776,28 +828,6 @@ in Japanese under a Japanese locale (LANG=ja_JP.UTF-8), in English otherwise.
 
 標準エラーが端末のときは進み具合を一行で表示します。メッセージは日本語の
 ロケール (LANG=ja_JP.UTF-8) では日本語、それ以外では英語です。
-</translation>
-    </message>
-    <message>
-        <source>
-Exit status:
-  0  done (the table was written; or --check read a table)
-  1  the table was written, but some rows were bad and skipped
-  2  usage error (unknown option, missing or extra argument)
-  3  the table cannot be written (or, with --check, opened or read, or the file
-     is not a table); nothing was replaced
-  4  an input file cannot be read or names no CODE and ARV columns; nothing was
-     written
-</source>
-        <translation>
-終了ステータス:
-  0  完了 (テーブルを書いた。または --check がテーブルを読んだ)
-  1  テーブルを書いたが、不正な行があり読み飛ばした
-  2  使い方の誤り (不明なオプション、引数の不足または余分)
-  3  テーブルを書けない (--check では、開けない、読めない、またはテーブルで
-     ない)。何も置き換えていない
-  4  入力ファイルを読めないか、CODE と ARV の列を名付けていない。何も書いて
-     いない
 </translation>
     </message>
     <message>
@@ -959,6 +989,44 @@ Exit status:
     <message>
         <source>%1: %2 (a table is built from the open-data files with: tolvera-mktable -o TABLE FILE...)</source>
         <translation>%1: %2 (テーブルはオープンデータのファイルから tolvera-mktable -o TABLE FILE... で作れます)</translation>
+    </message>
+    <message>
+        <source>
+Exit status:
+  0  done (the table was written; or --check read a table)
+  1  the table was written, but some rows were bad and skipped
+  2  usage error (unknown option, missing or extra argument)
+  3  the table cannot be written (or, with --check, opened or read, or the file
+     is not a table); nothing was replaced
+  4  an input file cannot be read, names no CODE and ARV columns, has a line
+     longer than 1 MiB or gives no factor at all; nothing was written
+</source>
+        <translation>
+終了ステータス:
+  0  完了 (テーブルを書いた。または --check がテーブルを読んだ)
+  1  テーブルを書いたが、不正な行があり読み飛ばした
+  2  使い方の誤り (不明なオプション、引数の不足または余分)
+  3  テーブルを書けない (--check では、開けない、読めない、またはテーブルで
+     ない)。何も置き換えていない
+  4  入力ファイルを読めない、CODE と ARV の列を名付けていない、1 MiB を超える
+     行がある、または係数を一つも与えない。何も書いていない
+</translation>
+    </message>
+    <message>
+        <source>the table %1 would overwrite the input %2</source>
+        <translation>テーブル %1 は入力 %2 を上書きしてしまいます</translation>
+    </message>
+    <message>
+        <source>no row gave a factor (%1 rows read, %2 bad, %3 without a value, %4 outside the table&apos;s area): no table written, %5 is as it was</source>
+        <translation>係数を与える行がありません (読んだ行 %1、不正 %2、値なし %3、テーブルの範囲外 %4): テーブルは書いていません。%5 は元のままです</translation>
+    </message>
+    <message>
+        <source>%1: a line longer than %2 bytes, which no open-data file has: is it an open-data CSV file?</source>
+        <translation>%1: %2 バイトを超える行があります (オープンデータのファイルにはありえない長さです): オープンデータの CSV ファイルですか?</translation>
+    </message>
+    <message>
+        <source>no half square got a factor: no table written, %1 is as it was</source>
+        <translation>係数の入った半メッシュがありません: テーブルは書いていません。%1 は元のままです</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,13 @@ QByteArray Bytes(const char* s, qsizetype n) {
     return QByteArray(s, n);
 }
 
+QByteArray Element(const QByteArray& value) {
+    return "<jshis:ARV>" + value + "</jshis:ARV>";
+}
+
+constexpr qsizetype Longest = Hazard::MaxArvLength;
+const QString Kanji = QString::fromUtf8("\xE5\x80\xA4");
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, ArvFromReplyTest,
     ::testing::Values(
@@ -62,7 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"truncated_at_end", "<jshis:ARV>1.21</jshis:ARV>\xE5\x80", ""},
         ReplyCase{"truncated_before_ascii", "<jshis:ARV>1.21</jshis:ARV>\xE5\x80x", ""},
         ReplyCase{"byte_ff", "<jshis:ARV>1.21</jshis:ARV>\xFF", ""},
-        ReplyCase{"empty_body", "", ""}),
+        ReplyCase{"empty_body", "", ""},
+        // A factor is a few characters: the longest taken, counted in the joined text's
+        // characters, and one more.
+        ReplyCase{"longest_value", Element(QByteArray(Longest, '7')), QString(Longest, '7')},
+        ReplyCase{"one_character_too_long", Element(QByteArray(Longest + 1, '7')), ""},
+        ReplyCase{"longest_in_three_byte_characters",
+                  Element(QByteArray("\xE5\x80\xA4").repeated(Longest)), Kanji.repeated(Longest)},
+        ReplyCase{"a_break_makes_it_too_long", Element(QByteArray(Longest - 1, '7') + "\n"), ""},
+        ReplyCase{"fifteen_megabytes", Element(QByteArray(15 << 20, '7')), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeReplyLinesTest, SplitsAtEveryKindOfBreak) {

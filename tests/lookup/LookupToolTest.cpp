@@ -23,6 +23,7 @@
 #include <iconv.h>
 #include <random>
 #include <string_view>
+#include <unistd.h>
 
 using namespace TolveraUnit;
 using TestTables::WriteTable;
@@ -64,7 +65,19 @@ protected:
     // folder in the test's folder (no table there unless a test puts one).
     ToolRun Lookup(const char* lang, const QStringList& arguments, const QByteArray& input = {},
                    const QString& program = QStringLiteral(TOLVERA_LOOKUP_PATH)) const {
+        return Run(lang, arguments, input, program, QString());
+    }
+    // The same with standard input read from a file.
+    ToolRun LookupReading(const QString& inputFile, const QStringList& arguments) const {
+        return Run(English, arguments, {}, QStringLiteral(TOLVERA_LOOKUP_PATH), inputFile);
+    }
+
+private:
+    ToolRun Run(const char* lang, const QStringList& arguments, const QByteArray& input,
+                const QString& program, const QString& inputFile) const {
         QProcess process;
+        if (!inputFile.isEmpty())
+            process.setStandardInputFile(inputFile);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), File("data"));
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
@@ -74,8 +87,10 @@ protected:
         process.start(program, arguments);
         if (!process.waitForStarted())
             return {};
-        process.write(input);
-        process.closeWriteChannel();
+        if (inputFile.isEmpty()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
         process.waitForFinished(60000);
         ToolRun run;
         run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -84,6 +99,7 @@ protected:
         return run;
     }
 
+protected:
     QTemporaryDir dir;
 };
 
@@ -661,6 +677,121 @@ TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {
     }
     EXPECT_EQ(mismatches, 0u);
     EXPECT_GT(withFactor, 10000u);
+}
+
+// The table and the list are never an output, whatever name leads to them: refused before
+// anything is opened for writing (exit status 2, as for any command line that cannot be run),
+// and both files keep every byte.
+TEST_F(LookupTool, TheTableAndTheListAreNeverTheOutput) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
+    const QString in = Write("in.csv", "lat,lon\n35.6895,139.6917\n");
+    ASSERT_TRUE(QFile::link(Table(), File("table-link")));
+    ASSERT_TRUE(QFile::link(in, File("in-link")));
+    ASSERT_EQ(
+        ::link(Table().toLocal8Bit().constData(), File("table-hard").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::link(in.toLocal8Bit().constData(), File("in-hard").toLocal8Bit().constData()), 0);
+    const QByteArray table = TestTables::FileDigest(Table());
+    const QByteArray list = Read("in.csv");
+    const QString unused = QStringLiteral("http://127.0.0.1:9"); // never asked
+    struct Case {
+        const char* Name;
+        QStringList Arguments;
+        bool FromStandardInput; // the list comes on standard input, from in.csv
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"the table itself", {"--csv", in, "-o", Table()}, false, "overwrite the table"},
+        {"a symbolic link to the table",
+         {"--csv", in, "-o", File("table-link")},
+         false,
+         "overwrite the table"},
+        {"a hard link to the table",
+         {"--csv", in, "-o", File("table-hard")},
+         false,
+         "overwrite the table"},
+        {"the table by another path",
+         {"--csv", in, "-o", File("data/../500Mesh.dat")},
+         false,
+         "overwrite the table"},
+        {"the input by name", {"--csv", in, "-o", in}, false, "overwrite the input"},
+        {"a symbolic link to the input",
+         {"--csv", in, "-o", File("in-link")},
+         false,
+         "overwrite the input"},
+        {"a hard link to the input",
+         {"--csv", in, "-o", File("in-hard")},
+         false,
+         "overwrite the input"},
+        {"the input through standard input", {"--csv", "-", "-o", in}, true, "overwrite the input"},
+        {"/proc/self/fd/0", {"--csv", "-", "-o", "/proc/self/fd/0"}, true, "overwrite the input"},
+        {"--remote -o naming the table",
+         {"--csv", in, "--remote", "--service", unused, "-o", File("table-link")},
+         false,
+         "overwrite the table"},
+        {"--resume naming the table",
+         {"--csv", in, "--remote", "--service", unused, "--resume", Table()},
+         false,
+         "overwrite the table"},
+        {"--resume naming the input on standard input",
+         {"--csv", "-", "--remote", "--service", unused, "--resume", File("in-hard")},
+         true,
+         "overwrite the input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList arguments = c.Arguments + QStringList{"--table", Table()};
+        const ToolRun run =
+            c.FromStandardInput ? LookupReading(in, arguments) : Lookup(English, arguments);
+        EXPECT_EQ(run.Exit, 2) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromLatin1(c.Says))) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_EQ(TestTables::FileDigest(Table()), table);
+        EXPECT_EQ(Read("in.csv"), list);
+    }
+    // What is left is an ordinary output: written, and the table's factor in it.
+    const ToolRun good =
+        LookupReading(in, {"--csv", "-", "-o", File("out.csv"), "--table", Table()});
+    EXPECT_EQ(good.Exit, 0) << good.Err.toStdString();
+    EXPECT_TRUE(Read("out.csv").contains(",533945252,1.2345,ok,")) << Read("out.csv").constData();
+}
+
+// A table cut while a run reads it (another program rewrote it, say) leaves the rows whose
+// records lie beyond the cut without a factor: an error of those rows and of the run, never the
+// no_data of a square at sea.
+TEST_F(LookupTool, ATableCutDuringARunIsAnErrorOfTheRun) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}, {302200002, 1}}));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVERA_LOOKUP_PATH), {"--csv", "-", "--table", Table()});
+    ASSERT_TRUE(process.waitForStarted());
+    // From a pipe, the rows of each read go out before the next: the first is written whole.
+    process.write("lat,lon\n35.6895,139.6917\n");
+    QByteArray out;
+    while (!out.contains("ok,\n") && process.waitForReadyRead(10000))
+        out += process.readAllStandardOutput();
+    ASSERT_TRUE(out.contains(",533945252,1.2345,ok,\n")) << out.constData();
+    ASSERT_EQ(::truncate(Table().toLocal8Bit().constData(), FullTableSize / 2), 0);
+    process.write("35.6895,139.6917\n20.4253,136.0835\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    out += process.readAllStandardOutput();
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 3) << err.toStdString();
+    const QList<QByteArray> lines = out.split('\n');
+    ASSERT_GE(lines.size(), 4) << out.constData();
+    // Beyond the cut: the code, no factor, the status error and why.
+    EXPECT_TRUE(lines[2].contains(",533945252,,error,\"the table ended before this code's record"))
+        << lines[2].constData();
+    EXPECT_FALSE(lines[2].contains(",no_data,"));
+    // Before it (a code near the table's start), the record is read as before.
+    EXPECT_TRUE(lines[3].endsWith(",ok,") || lines[3].contains(",no_data,"))
+        << lines[3].constData();
+    EXPECT_TRUE(err.contains(Table() + QStringLiteral(": the table ended before the records of 1 "
+                                                      "rows")))
+        << err.toStdString();
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "tests/mesh/TestTables.h"
 
+#include <QCryptographicHash>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TestTables {
 
@@ -21,6 +24,35 @@ bool WriteTable(const QString& path, std::int64_t size,
         ok = ok && ::pwrite(fd, bytes, 2, 2 * (std::int64_t(code) - 302200001)) == 2;
     }
     return ::close(fd) == 0 && ok;
+}
+
+QByteArray FileDigest(const QString& path) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    hash.addData(QByteArray::number(static_cast<qint64>(size)));
+    std::vector<char> buffer(1 << 20);
+    for (off_t data = ::lseek(fd, 0, SEEK_DATA); data >= 0 && data < size;) {
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        hash.addData(QByteArray::number(static_cast<qint64>(data)));
+        for (off_t at = data; at < hole;) {
+            const ssize_t got = ::pread(fd, buffer.data(),
+                                        static_cast<std::size_t>(std::min<off_t>(
+                                            hole - at, static_cast<off_t>(buffer.size()))),
+                                        at);
+            if (got <= 0) {
+                ::close(fd);
+                return {};
+            }
+            hash.addData(QByteArrayView(buffer.data(), got));
+            at += got;
+        }
+        data = ::lseek(fd, hole, SEEK_DATA);
+    }
+    ::close(fd);
+    return hash.result();
 }
 
 int OpenDescriptorCount() {

@@ -2,6 +2,7 @@
 // Tables made by the tests: sparse files (a full-size table costs no disk until a record is
 // written), a few records set, and a child process that holds a table locked.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <sys/types.h>
@@ -14,6 +15,11 @@ namespace TestTables {
 // 2 x (code - 302200001). Returns false when the file cannot be made.
 bool WriteTable(const QString& path, std::int64_t size,
                 const std::vector<std::pair<int, std::uint16_t>>& records);
+
+// What a file holds, as a digest to compare before and after: its size and the bytes of every
+// region that holds data (holes read as zero and take no time, so a full-size sparse table is
+// digested in milliseconds). Empty when the file cannot be read.
+QByteArray FileDigest(const QString& path);
 
 // The number of open file descriptors of this process.
 int OpenDescriptorCount();

@@ -5,10 +5,12 @@
 #include "mesh/MeshCode.h"
 #include "mesh/MeshTable.h"
 #include "tests/mesh/TestTables.h"
+#include "tests/support/MeasuredRun.h"
 #include "tests/tablebuild/SampledOverlap.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +20,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TolveraUnit;
 
@@ -157,7 +160,9 @@ TEST_F(MkTableTool, TheWindowReadsTheFactorOfTheCellHoldingTheHalfSquaresCentre)
 
 TEST_F(MkTableTool, AnExistingTableIsReplacedWholeOnlyByASuccessfulBuild) {
     ASSERT_TRUE(TestTables::WriteTable(Table(), FullTableSize, {{533945252, 777}, {644142001, 5}}));
-    Write("empty.csv", QStringLiteral("# CODE, JCODE, AVS, ARV\n"));
+    const TSite tokyo = SiteOf(35.6895f, 139.6917f);
+    Write("good.csv",
+          QStringLiteral("# CODE, JCODE, AVS, ARV\n%1,13101,300,1.5\n").arg(tokyo.Cell));
     Write("headless.csv", QStringLiteral("5339452511,1,2,3\n"));
     const auto untouched = [&] {
         TMeshTable table(Table());
@@ -166,33 +171,69 @@ TEST_F(MkTableTool, AnExistingTableIsReplacedWholeOnlyByASuccessfulBuild) {
     };
     const auto onlyTheTable = [&] {
         return Folder().entryList(QDir::Files | QDir::Hidden) ==
-               QStringList({"500Mesh.dat", "empty.csv", "headless.csv"});
+               QStringList({"500Mesh.dat", "good.csv", "headless.csv"});
     };
 
     // A file without a column line, a missing file, a folder that cannot take a new file.
-    EXPECT_EQ(MkTable({"-o", Table(), File("empty.csv"), File("headless.csv")}).Exit, 4);
-    EXPECT_EQ(MkTable({"-o", Table(), File("empty.csv"), File("missing.csv")}).Exit, 4);
+    EXPECT_EQ(MkTable({"-o", Table(), File("good.csv"), File("headless.csv")}).Exit, 4);
+    EXPECT_EQ(MkTable({"-o", Table(), File("good.csv"), File("missing.csv")}).Exit, 4);
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
     const bool root = ::geteuid() == 0; // root writes into a read-only folder all the same
     if (!root) {
-        const ToolRun denied = MkTable({"-o", Table(), File("empty.csv")});
+        const ToolRun denied = MkTable({"-o", Table(), File("good.csv")});
         EXPECT_EQ(denied.Exit, 3);
     }
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
-    EXPECT_EQ(MkTable({"-o", File("no-such-dir/500Mesh.dat"), File("empty.csv")}).Exit, 3);
-    EXPECT_EQ(MkTable({"-o", dir.path(), File("empty.csv")}).Exit, 3); // a folder
+    EXPECT_EQ(MkTable({"-o", File("no-such-dir/500Mesh.dat"), File("good.csv")}).Exit, 3);
+    EXPECT_EQ(MkTable({"-o", dir.path(), File("good.csv")}).Exit, 3); // a folder
     EXPECT_TRUE(untouched());
     EXPECT_TRUE(onlyTheTable()); // no temporary file left behind
 
-    const ToolRun built = MkTable({"-o", Table(), File("empty.csv")});
+    const ToolRun built = MkTable({"-o", Table(), File("good.csv")});
     EXPECT_EQ(built.Exit, 0) << built.Err.toStdString();
     EXPECT_TRUE(onlyTheTable());
     TMeshTable table(Table());
     std::uint16_t record = 1;
     ASSERT_TRUE(table.Record(533945252, record));
-    EXPECT_EQ(record, 0);
+    EXPECT_EQ(record, 15000);
     ASSERT_TRUE(table.Record(644142001, record));
     EXPECT_EQ(record, 0);
+}
+
+// Files that give no factor at all would build a table without a record: the table in place is
+// kept byte for byte, and the run fails.
+TEST_F(MkTableTool, ABuildThatWouldSetNoRecordLeavesTheTableAsItWas) {
+    ASSERT_TRUE(TestTables::WriteTable(Table(), FullTableSize, {{533945252, 777}, {644142001, 5}}));
+    const QByteArray before = TestTables::FileDigest(Table());
+    const TSite tokyo = SiteOf(35.6895f, 139.6917f);
+    const TSite sapporo = SiteOf(43.0621f, 141.3544f);
+    struct Case {
+        const char* Name;
+        QString Text;
+    };
+    const Case cases[] = {
+        {"only the column line", QStringLiteral("# CODE, JCODE, AVS, ARV\n")},
+        {"every row with a decimal comma",
+         QStringLiteral("# CODE, JCODE, AVS, ARV\n%1,13101,300,1,5\n%2,01101,250,0,98\n")
+             .arg(tokyo.Cell, sapporo.Cell)},
+        {"every value \"-\"",
+         QStringLiteral("# CODE, JCODE, AVS, ARV\n%1,13101,300,-\n").arg(tokyo.Cell)},
+        {"every row out of the table's area",
+         QStringLiteral("# CODE, JCODE, AVS, ARV\n2020000011,1,300,1.5\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write("input.csv", c.Text);
+        const ToolRun run = MkTable({"-o", Table(), File("input.csv")});
+        EXPECT_EQ(run.Exit, 4) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("no row gave a factor")))
+            << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(Table() + QStringLiteral(" is as it was")))
+            << run.Err.toStdString();
+        EXPECT_EQ(TestTables::FileDigest(Table()), before);
+        EXPECT_EQ(Folder().entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"500Mesh.dat", "input.csv"}));
+    }
 }
 
 TEST_F(MkTableTool, CheckCountsTheRecordsSetPerPrimarySquare) {
@@ -255,25 +296,26 @@ TEST_F(MkTableTool, ValuesTheTableCannotHoldAreReportedNotClamped) {
     const TSite osaka = SiteOf(34.6937f, 135.5023f);
     const TSite sendai = SiteOf(38.2682f, 140.8694f);
     const TSite fukuoka = SiteOf(33.5902f, 130.4017f);
-    Write("a.csv",
-          QStringLiteral("# CODE, JCODE, AVS, ARV\n"
-                         "%1, 13101, 310.20, 99999\n"
-                         "%2, 01101, 250.00, -1.5\n"
-                         "%3, 47201, 1, 56, 300\n" // a decimal comma
-                         "%4, 27127, 200.00, 6.5536\n"
-                         "%5, 04101, 220.00, 6.55355\n"
-                         "%6, 40131, 230.00, 6.55349\n")
-              .arg(tokyo.Cell, sapporo.Cell, naha.Cell, osaka.Cell, sendai.Cell, fukuoka.Cell));
+    Write("a.csv", QStringLiteral("# CODE, JCODE, AVS, ARV\n"
+                                  "%1, 13101, 310.20, 99999\n"
+                                  "%2, 01101, 250.00, -1.5\n"
+                                  "%3, 47201, 1, 56, 300\n"  // a decimal comma
+                                  "%4, 13101, 310.20, 2.0\n" // a good row: a table is built
+                                  "%5, 27127, 200.00, 6.5536\n"
+                                  "%6, 04101, 220.00, 6.55355\n"
+                                  "%7, 40131, 230.00, 6.55349\n")
+                       .arg(tokyo.Cell, sapporo.Cell, naha.Cell, SiteOf(35.0f, 135.0f).Cell,
+                            osaka.Cell, sendai.Cell, fukuoka.Cell));
     const ToolRun run = MkTable({"-o", Table(), File("a.csv")});
     EXPECT_EQ(run.Exit, 1);
     for (const QString& says :
          {QStringLiteral(":2: ARV '99999' is outside the table's range 0 to 6.5535"),
           QStringLiteral(":3: ARV '-1.5' is outside the table's range 0 to 6.5535"),
           QStringLiteral(":4: 5 fields where the column line names 4"),
-          QStringLiteral(":5: ARV '6.5536' is outside the table's range 0 to 6.5535"),
-          QStringLiteral(":6: ARV '6.55355' is outside the table's range 0 to 6.5535")})
+          QStringLiteral(":6: ARV '6.5536' is outside the table's range 0 to 6.5535"),
+          QStringLiteral(":7: ARV '6.55355' is outside the table's range 0 to 6.5535")})
         EXPECT_TRUE(run.Err.contains(File("a.csv") + says)) << run.Err.toStdString();
-    EXPECT_FALSE(run.Err.contains(File("a.csv") + ":7:")) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains(File("a.csv") + ":8:")) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("(5 bad,"))) << run.Err.toStdString();
     // No data, rather than 6.5535, 0 or 1 guessed from the bad rows (nor the low 16 bits of
     // 65536).
@@ -379,6 +421,72 @@ TEST_F(MkTableTool, ExitCodesScriptsCanTrust) {
     const ToolRun version = MkTable({"--version"});
     EXPECT_EQ(version.Exit, 0);
     EXPECT_EQ(version.Out, QStringLiteral("tolvera-mktable " TOLVERA_VERSION "\n"));
+}
+
+// The table is never written over one of the files it is built from, whatever name leads there:
+// refused before anything is read or written, every input byte kept.
+TEST_F(MkTableTool, TheTableIsNeverOneOfItsInputs) {
+    const TSite tokyo = SiteOf(35.6895f, 139.6917f);
+    Write("good.csv",
+          QStringLiteral("# CODE, JCODE, AVS, ARV\n%1,13101,300,1.5\n").arg(tokyo.Cell));
+    ASSERT_TRUE(QFile::link(File("good.csv"), File("link.csv")));
+    ASSERT_EQ(::link(File("good.csv").toLocal8Bit().constData(),
+                     File("hard.csv").toLocal8Bit().constData()),
+              0);
+    const QByteArray before = TestTables::FileDigest(File("good.csv"));
+    struct Case {
+        const char* Name;
+        QStringList Arguments;
+    };
+    const Case cases[] = {
+        {"the input by name", {"-o", File("good.csv"), File("good.csv")}},
+        {"a symbolic link to it", {"-o", File("link.csv"), File("good.csv")}},
+        {"a hard link to it", {"-o", File("hard.csv"), File("good.csv")}},
+        {"the input read through a link", {"-o", File("good.csv"), File("link.csv")}},
+        {"one of several", {"-o", File("hard.csv"), File("link.csv"), File("good.csv")}},
+        {"the default place, given as the input",
+         {QStringLiteral("%1/Tolvera/500Mesh.dat").arg(File("data"))}},
+    };
+    ASSERT_TRUE(QDir().mkpath(File("data/Tolvera")));
+    ASSERT_TRUE(QFile::link(File("good.csv"), File("data/Tolvera/500Mesh.dat")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = MkTable(c.Arguments, {QStringLiteral("XDG_DATA_HOME=") + File("data")});
+        EXPECT_EQ(run.Exit, 2) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("would overwrite the input")))
+            << run.Err.toStdString();
+        EXPECT_EQ(TestTables::FileDigest(File("good.csv")), before);
+        EXPECT_TRUE(QFileInfo(File("link.csv")).isSymLink());
+    }
+}
+
+// Files without line feeds (a device, a disk image) are refused after a few megabytes, with flat
+// memory; before, /dev/zero grew the tool's memory without end.
+TEST_F(MkTableTool, AnInputWithoutLineFeedsIsRefusedAtOnce) {
+    ASSERT_TRUE(TestTables::WriteTable(Table(), FullTableSize, {{533945252, 777}}));
+    const QByteArray before = TestTables::FileDigest(Table());
+    struct Case {
+        const char* Name;
+        std::string Input;
+        std::size_t Fed;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero", 0},
+        {"512 MiB of one line on standard input", "/dev/stdin", std::size_t(512) << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TestSupport::MeasuredRun run =
+            TestSupport::RunMeasured(TOLVERA_MKTABLE_PATH, {"-o", Table().toStdString(), c.Input},
+                                     "# CODE, JCODE, AVS, ARV\n", c.Fed, '1');
+        EXPECT_EQ(run.Exit, 4) << run.Err;
+        EXPECT_NE(run.Err.find("a line longer than 1048576 bytes"), std::string::npos) << run.Err;
+        // Behaviour bounds, not speed figures: a refusal after 4 MiB read, with the tool's own
+        // buffer (about 30 MB in all).
+        EXPECT_LT(run.Seconds, 2.0);
+        EXPECT_LT(run.PeakKilobytes, 120 * 1024);
+        EXPECT_EQ(TestTables::FileDigest(Table()), before);
+    }
 }
 
 } // namespace

@@ -4,33 +4,23 @@
 // credits, and what the page may ask the program.
 
 #include "app/TolveraUnit.h"
-#include "browser/MapProfile.h"
-#include "browser/ProgramScheme.h"
 #include "hazard/WireNumber.h"
 #include "mesh/HalfSquareGrid.h"
 #include "mesh/MeshCode.h"
-#include "mesh/MeshTable.h"
 #include "mesh/TokyoToWgs.h"
 #include "rtl/Dialogs.h"
 #include "rtl/SysUtils.h"
-#include "script_bridge/Automation.h"
-#include "site_panel/SiteAnswers.h"
 #include "tests/browser/BrowserHarness.h"
-#include "tests/mesh/TestTables.h"
+#include "tests/page/MapWindow.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
-#include "tests/support/TempSettings.h"
 #include "toolkit/StdCtrls.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebEngineView>
 #include <algorithm>
@@ -39,17 +29,13 @@
 #include <set>
 
 using namespace BrowserHarness;
+using namespace MapWindow;
 using TestSupport::FakeReply;
 using TestSupport::RecordedRequest;
 using TolveraUnit::Form1;
 using namespace std::chrono_literals;
 
-// The site panel's answers of the map pages' profile, once it is made.
-TolveraUnit::TSiteAnswers* SiteAnswers = nullptr;
-
 namespace {
-
-TestSupport::FakeHazardService* gService = nullptr;
 
 // What the fake answers, changed by the tests while the service's threads read it.
 struct TScript {
@@ -59,35 +45,10 @@ struct TScript {
     double HitLat = 35.6895, HitLon = 139.6917;
 } gScript;
 
-std::string gTilePng;
-
-FakeReply Png() {
-    FakeReply reply;
-    reply.body = gTilePng;
-    reply.headers = {{"Content-Type", "image/png"}};
-    return reply;
-}
-
-FakeReply Json(std::string body) {
-    FakeReply reply;
-    reply.body = std::move(body);
-    reply.headers = {{"Content-Type", "application/json; charset=utf-8"},
-                     {"Access-Control-Allow-Origin", "*"}};
-    return reply;
-}
-
 FakeReply GoodGround(double lat, double lon) {
     return Json(TestSupport::MeshInfoGeoJson(
         {{"ARV", "1.23"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},
         TestSupport::QuarterCellAt(lat, lon)));
-}
-
-FakeReply GoodHazard(double lat, double lon) {
-    return Json(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.9876"},
-                                              {"T30_I50_PS", "0.7012"},
-                                              {"T30_I55_PS", "0.2634"},
-                                              {"T30_I60_PS", "0.0449"}},
-                                             TestSupport::QuarterCellAt(lat, lon)));
 }
 
 void ResetScript() {
@@ -166,70 +127,6 @@ x.send();
     return make ? make(lat, lon) : FakeReply::Status(404, "Not Found");
 }
 
-std::vector<std::string> TargetsStartingWith(const std::string& prefix) {
-    std::vector<std::string> targets;
-    for (const RecordedRequest& r : gService->Requests())
-        if (r.target.rfind(prefix, 0) == 0)
-            targets.push_back(r.target);
-    return targets;
-}
-
-TolveraUnit::TWebBrowser& Browser() {
-    return *Form1->WebBrowser1;
-}
-
-bool PanelSettled();
-
-QWidget* Surface() {
-    return Browser().View()->focusProxy();
-}
-
-void ClickMap(QPoint at) {
-    QTest::mouseMove(Surface(), at);
-    QTest::mouseClick(Surface(), Qt::LeftButton, {}, at);
-}
-
-// A click that starts a lookup, and its answers shown.
-bool ClickMapAndWait(QPoint at) {
-    Eval(Browser(), "tolveraSite.position = null; true");
-    ClickMap(at);
-    return WaitUntil(
-        [] { return Eval(Browser(), "tolveraSite.position !== null").toBool() && PanelSettled(); });
-}
-
-void SetView(double lat, double lon, int zoom) {
-    Eval(Browser(), QStringLiteral("tolveraMap.setView([%1, %2], %3, {animate: false}); true")
-                        .arg(lat, 0, 'f', 6)
-                        .arg(lon, 0, 'f', 6)
-                        .arg(zoom));
-}
-
-// Every value cell of the panel: its text, and after " | " its reason when it shows "—".
-QJsonObject Panel() {
-    const QString json = Eval(Browser(), R"((() => {
-        const out = {};
-        document.querySelectorAll(".tolvera-site td[data-key]").forEach(td => {
-            out[td.dataset.key] = td.textContent + (td.title ? " | " + td.title : "");
-        });
-        document.querySelectorAll(".tolvera-site-reason").forEach(td => {
-            out["reason:" + td.dataset.group] = td.hidden ? "" : td.textContent;
-        });
-        return JSON.stringify(out);
-    })())")
-                             .toString();
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
-bool PanelSettled() {
-    const QJsonObject panel = Panel();
-    if (panel.isEmpty())
-        return false;
-    for (const QJsonValue& v : panel)
-        if (v.toString().startsWith(QStringLiteral("…")))
-            return false;
-    return true;
-}
-
 // The position as 取得 reads the boxes the page filled.
 TolveraUnit::TLatLon TypedPosition() {
     return {SysUtils::StoreFloat32(SysUtils::StrToFloat(Form1->LabeledEdit1->Text())),
@@ -250,7 +147,7 @@ protected:
         Form1->LabeledEdit2->SetText(QString());
         SetView(35.6895, 139.6917, 16);
         QTest::qWait(200);
-        gService->ClearRequests();
+        Service().ClearRequests();
     }
 };
 
@@ -346,7 +243,7 @@ TEST_F(SitePanel, TheHalfSquaresCornersAreTheProgramsConversionOfItsGridLines) {
 }
 
 TEST_F(SitePanel, AnythingButAGoodReplyIsADashWithItsReason) {
-    SiteAnswers->SetServiceLimits(1000ms, 1500ms);
+    SiteAnswers().SetServiceLimits(1000ms, 1500ms);
     struct Case {
         const char* name;
         std::function<FakeReply(double, double)> ground;
@@ -385,7 +282,7 @@ TEST_F(SitePanel, AnythingButAGoodReplyIsADashWithItsReason) {
         EXPECT_TRUE(Eval(Browser(), "tolveraSite.cell === null").toBool());
         EXPECT_EQ(panel["code"].toString(), CodeOfTypedPosition());
     }
-    SiteAnswers->SetServiceLimits(5000ms, 10000ms);
+    SiteAnswers().SetServiceLimits(5000ms, 10000ms);
 }
 
 TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
@@ -459,16 +356,6 @@ TEST_F(SitePanel, MovingTheMapAsksNothing) {
     EXPECT_EQ(Form1->LabeledEdit1->Text(), before);
 }
 
-// Clicks the layer control's entry with this label.
-void ToggleLayer(const QString& label) {
-    Eval(Browser(), QStringLiteral(R"((() => {
-        for (const l of document.querySelectorAll(".leaflet-control-layers label"))
-            if (l.textContent.trim() === "%1") { l.querySelector("input").click(); return true; }
-        return false;
-    })())")
-                        .arg(label));
-}
-
 QString Attribution() {
     return Eval(Browser(), "document.querySelector('.leaflet-control-attribution').textContent")
         .toString();
@@ -487,7 +374,7 @@ TEST_F(SitePanel, OverlaysAskTheServicesMapsByLayerAndAreCreditedWhileOn) {
     EXPECT_FALSE(Attribution().contains(QStringLiteral("J-SHIS")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
-        gService->ClearRequests();
+        Service().ClearRequests();
         ToggleLayer(QString::fromUtf16(c.label));
         ASSERT_TRUE(WaitUntil([&] {
             int maps = 0, legends = 0;
@@ -524,7 +411,7 @@ TEST_F(SitePanel, OverlaysAskTheServicesMapsByLayerAndAreCreditedWhileOn) {
     }
 
     // The pale map comes from the standard map's host, and is credited the same.
-    gService->ClearRequests();
+    Service().ClearRequests();
     ToggleLayer(QStringLiteral("淡色地図"));
     ASSERT_TRUE(WaitUntil([] { return !TargetsStartingWith("/xyz/pale/").empty(); }));
     EXPECT_TRUE(Attribution().contains(QStringLiteral("地理院タイル")));
@@ -535,18 +422,18 @@ TEST_F(SitePanel, OnlyTheMapPageMayAskTheProgramAndSeeItsSettings) {
     // The settings stand as the program handed them.
     EXPECT_EQ(
         Eval(Browser(), "window.TOLVERA_SETTINGS = {}; TOLVERA_SETTINGS.serviceBaseUrl").toString(),
-        QString::fromStdString(gService->BaseUrl()));
+        QString::fromStdString(Service().BaseUrl()));
     EXPECT_EQ(Eval(Browser(), "TOLVERA_SETTINGS.addressSearchUrl = 'x'; "
                               "TOLVERA_SETTINGS.addressSearchUrl")
                   .toString(),
-              QString::fromStdString(gService->BaseUrl()) + "/search?q=");
+              QString::fromStdString(Service().BaseUrl()) + "/search?q=");
 
     // A document of another origin inside the page is refused, and gets no settings.
     Eval(Browser(), QStringLiteral(R"(window.frameSaid = "";
         window.addEventListener("message", e => { window.frameSaid = String(e.data); });
         const f = document.createElement("iframe");
         f.src = "%1/frame.html"; document.body.appendChild(f); true)")
-                        .arg(QString::fromStdString(gService->BaseUrl())));
+                        .arg(QString::fromStdString(Service().BaseUrl())));
     ASSERT_TRUE(
         WaitUntil([] { return !Eval(Browser(), "window.frameSaid").toString().isEmpty(); }));
     EXPECT_EQ(Eval(Browser(), "window.frameSaid").toString(), "refused undefined");
@@ -593,56 +480,6 @@ TEST_F(SitePanel, ScreenshotsWithThePanelOpenAndFolded) {
 } // namespace
 
 int main(int argc, char** argv) {
-    TolveraUnit::RegisterProgramScheme([] {
-        auto answers = std::make_unique<TolveraUnit::TSiteAnswers>();
-        SiteAnswers = answers.get();
-        return answers;
-    });
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication qtApplication(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(QColor(0xe8, 0xe4, 0xd8));
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    tile.save(&png, "PNG");
-    gTilePng = png.data().toStdString();
-
-    TestSupport::FakeHazardService service;
-    gService = &service;
     ResetScript();
-    service.SetHandler(Answer);
-    TestSupport::TempSettings settings(service.BaseUrl());
-    settings.SetValue(QStringLiteral("map/tileUrl"),
-                      QString::fromStdString(service.BaseUrl()) + "/xyz/std/{z}/{x}/{y}.png");
-    settings.SetValue(QStringLiteral("map/addressSearchUrl"),
-                      QString::fromStdString(service.BaseUrl()) + "/search?q=");
-
-    // The page as the build ships it, and a table, beside a program path of the test's own.
-    QTemporaryDir folder;
-    const QDir built(QStringLiteral(TOLVERA_PAGE_DIR));
-    QDir(folder.path()).mkpath(QStringLiteral("images"));
-    for (const QString& name : built.entryList({"*.html", "*.js", "*.css"}, QDir::Files))
-        QFile::copy(built.filePath(name), folder.filePath(name));
-    for (const QString& name : QDir(built.filePath("images")).entryList(QDir::Files))
-        QFile::copy(built.filePath("images/" + name), folder.filePath("images/" + name));
-    if (!TestTables::WriteTable(folder.filePath("500Mesh.dat"), TolveraUnit::FullTableSize, {})) {
-        fprintf(stderr, "cannot make the table\n");
-        return 1;
-    }
-
-    TApplication application;
-    Dialogs::SetMessagePresenter([](const TMessageRequest&) {});
-    Automation::InitializeUnit();
-    Application->SetTitle(QStringLiteral("地盤増幅率の検索"));
-    Application->SetExeNameForTesting(folder.filePath(QStringLiteral("Tolvera")));
-    Application->CreateForm(Form1);
-    Form1->Show();
-    if (!WaitUntil([] { return Form1->WebBrowser1->EngineStarted(); }) ||
-        !WaitUntil([] { return Eval(Browser(), "!!window.tolveraMap").toBool(); }, 30000)) {
-        fprintf(stderr, "the map page did not load\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return MapWindow::RunTests(argc, argv, Answer);
 }

@@ -54,12 +54,44 @@ def test_factors_and_no_data(table_path):
         np.testing.assert_array_equal(table.factors(np.uint32(codes[:3])), expected[:3])
         np.testing.assert_array_equal(table.factors(pd.Series(codes[:3])), expected[:3])
         np.testing.assert_array_equal(
-            table.factors([float(TOKYO_STATION), np.nan, TOKYO_STATION + 0.5]),
-            [1.2345, np.nan, np.nan],
+            table.factors([float(TOKYO_STATION), np.nan, float(TOKYO_STATION + 2)]),
+            [1.2345, np.nan, 1.0],
         )
         assert table.factors(np.array([[TOKYO_STATION]])).shape == (1, 1)
         with pytest.raises(TypeError):
             table.factors([str(TOKYO_STATION)])
+
+
+@pytest.mark.parametrize(
+    "codes, error",
+    [
+        # float32 rounds 533945183 to 533945184, the code of the square beside it.
+        (np.array([533945183], dtype=np.float32), TypeError),
+        (np.array([TOKYO_STATION], dtype=np.float16), TypeError),
+        ([TOKYO_STATION + 0.5], ValueError),
+        ([float(TOKYO_STATION), -1.0], ValueError),
+        ([np.inf], ValueError),
+        ([-np.inf], ValueError),
+        ([2.0**32], ValueError),
+        ([1e300], ValueError),
+    ],
+    ids=["float32", "float16", "fraction", "negative", "inf", "-inf", "2**32", "1e300"],
+)
+def test_float_codes_that_are_no_code_are_refused(table_path, codes, error):
+    with tolvera.Table(table_path) as table:
+        with pytest.raises(error):
+            table.factors(codes)
+        # The table is still good for the next call.
+        np.testing.assert_array_equal(table.factors([TOKYO_STATION]), [1.2345])
+
+
+def test_a_table_cut_while_open_is_an_error_not_no_data(table_path):
+    with tolvera.Table(table_path) as table:
+        os.truncate(table_path, FULL_TABLE_SIZE // 2)
+        # Before the cut, as before; beyond it, no factor can be told: an error, not sea.
+        np.testing.assert_array_equal(table.factors([FIRST_CODE]), [0.0001])
+        with pytest.raises(OSError, match="cut"):
+            table.factors([TOKYO_STATION, LAST_CODE])
 
 
 def test_factors_agree_with_lookup(lookup, tmp_path):

@@ -3,6 +3,7 @@
 // message, within the time the time-outs promise; and the next 取得 against a healthy service
 // shows both values again. The time each 取得 took is printed for the README.
 
+#include "hazard/ReplyText.h"
 #include "hazard/TIdHTTP.h"
 #include "mesh/MeshTable.h"
 #include "tests/app/FormFixture.h"
@@ -23,7 +24,6 @@ using TestSupport::FakeReply;
 using TolveraUnit::TForm1;
 
 namespace {
-
 
 // The longest 取得 may keep the window under a service fault: two requests of at most 10 s each
 // (the window's own limit), and a margin for the table step and a loaded machine, but not for a
@@ -89,6 +89,38 @@ TEST(WindowLimits, FiveSecondsToConnectAndTenPerRequest) {
     TForm1& form = TestForm::Start();
     EXPECT_EQ(form.IdHTTP1->ConnectTimeout(), 5000);
     EXPECT_EQ(form.IdHTTP1->ReadTimeout(), 10000);
+}
+
+// A reply the service could never mean: a factor of megabytes. 取得 treats it as any reply
+// without a factor, and is over within a second, a bound far above the milliseconds it takes and
+// far below the half minute that showing such a text in a box once took.
+TEST_F(WindowFaults, AFactorOfMegabytesIsAnEmptyBoxAndTakesNoTime) {
+    struct Case {
+        const char* name;
+        std::string arv;
+        const char* shown;
+    } cases[] = {
+        {"15 MiB of digits", "1." + std::string(15 * 1024 * 1024, '2'), ""},
+        {"15 MiB of lines", std::string(15 * 1024 * 1024, '\n'), ""},
+        {"as long as a factor may be", "1." + std::string(Hazard::MaxArvLength - 2, '5'), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.SetDefaultReply(FakeReply::Ok(TestSupport::MeshInfoBody(c.arv)));
+        const auto took = Click();
+        std::printf("[ figures  ] %s: 取得 took %.2f s\n", c.name, took.count());
+        // Compared whole, printed short.
+        const QString shown =
+            c.shown ? QString::fromLatin1(c.shown) : QString::fromStdString(c.arv);
+        EXPECT_TRUE(form->LabeledEdit4->Text() == shown)
+            << "j-SHIS V1: " << form->LabeledEdit4->Text().left(20).toStdString();
+        EXPECT_TRUE(form->LabeledEdit3->Text() == shown)
+            << "j-SHIS V2: " << form->LabeledEdit3->Text().left(20).toStdString();
+        EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
+        EXPECT_EQ(form->LabeledEdit6->Text(), QStringLiteral("1.2345"));
+        EXPECT_TRUE(TestForm::Boxes().isEmpty());
+        EXPECT_LT(took.count(), 1.0);
+    }
 }
 
 // Past the window's 10 s per request.

@@ -44,7 +44,8 @@ TEST(SiteReply, AGoodGroundReplyGivesItsValuesAndTheServicesCell) {
     const QJsonObject reply = Parse(SiteInfoReply(
         SiteInfoKind::Ground,
         Body(TestSupport::MeshInfoGeoJson(
-            {{"ARV", "1.23"}, {"AVS", "345.6"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}}, cell))));
+            {{"ARV", "1.23"}, {"AVS", "345.6"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}}, cell)),
+        35.6895f, 139.6917f));
     const QJsonObject values = reply.value(QLatin1String("values")).toObject();
     EXPECT_EQ(Cell(values, "ARV"), "1.23");
     EXPECT_EQ(Cell(values, "AVS"), "345.6");
@@ -56,10 +57,12 @@ TEST(SiteReply, AGoodGroundReplyGivesItsValuesAndTheServicesCell) {
 }
 
 TEST(SiteReply, EachValueIsShownOnlyWhenItIsWhatItClaims) {
+    const std::string longName(MaxLandformName, 'x');
+    const std::string longNumber = "1." + std::string(MaxShownNumber - 2, '0');
     struct Case {
         const char* name;
-        const char* raw;
-        const char16_t* shown;
+        std::string raw;
+        std::u16string shown;
     } cases[] = {
         {"ARV", "1.23", u"1.23"},
         {"ARV", " 2.5 ", u"2.5"},
@@ -75,29 +78,45 @@ TEST(SiteReply, EachValueIsShownOnlyWhenItIsWhatItClaims) {
         {"JNAME", "砂州・砂礫州", u"砂州・砂礫州"},
         {"JNAME", "-", u"— 値なし"},
         {"JNAME", "台\u0007地", u"— 値を読めません"},
+        // Controls that turn text around are taken out; nothing else of the name changes.
+        {"JNAME", "\u202e地台\u202c", u"地台"},
+        {"JNAME", "砂\u2066州\u2069\u200f\u061c", u"砂州"},
+        {"JNAME", "\u202e\u202d", u"— 値なし"},
+        // As long as a value may be, and one character more.
+        {"JNAME", longName, std::u16string(longName.begin(), longName.end())},
+        {"JNAME", longName + "x", u"— 値が長すぎます"},
+        {"JNAME", std::string(15 * 1024 * 1024, 'x'), u"— 値が長すぎます"},
+        {"ARV", longNumber, std::u16string(longNumber.begin(), longNumber.end())},
+        {"ARV", longNumber + "1", u"— 値が長すぎます"},
+        {"AVS", "3" + std::string(1024 * 1024, '0'), u"— 値が長すぎます"},
     };
     for (const Case& c : cases) {
         const QJsonObject reply = Parse(SiteInfoReply(
             SiteInfoKind::Ground,
-            Body(TestSupport::MeshInfoGeoJson({{c.name, c.raw}}, {35, 139, 35.01, 139.01}))));
+            Body(TestSupport::MeshInfoGeoJson({{c.name, c.raw}}, {35, 139, 35.01, 139.01})),
+            35.005f, 139.005f));
         const QJsonObject values = reply.value(QLatin1String("values")).toObject();
-        EXPECT_EQ(Cell(values, c.name), QString::fromUtf16(c.shown)) << c.name << " " << c.raw;
+        EXPECT_EQ(Cell(values, c.name), QString::fromStdU16String(c.shown))
+            << c.name << " " << c.raw.substr(0, 40);
     }
     // A value the reply does not hold at all.
     const QJsonObject reply = Parse(SiteInfoReply(
         SiteInfoKind::Ground,
-        Body(TestSupport::MeshInfoGeoJson({{"ARV", "1.1"}}, {35, 139, 35.01, 139.01}))));
+        Body(TestSupport::MeshInfoGeoJson({{"ARV", "1.1"}}, {35, 139, 35.01, 139.01})), 35.005f,
+        139.005f));
     EXPECT_EQ(Cell(reply.value(QLatin1String("values")).toObject(), "AVS"),
               QStringLiteral("— 応答にありません"));
 }
 
 TEST(SiteReply, TheFourProbabilitiesAsPercentages) {
-    const QJsonObject reply = Parse(SiteInfoReply(
-        SiteInfoKind::Hazard, Body(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.99999"},
-                                                                 {"T30_I50_PS", "0.8234"},
-                                                                 {"T30_I55_PS", "0.0515"},
-                                                                 {"T30_I60_PS", "-"}},
-                                                                {35, 139, 35.01, 139.01}))));
+    const QJsonObject reply =
+        Parse(SiteInfoReply(SiteInfoKind::Hazard,
+                            Body(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.99999"},
+                                                               {"T30_I50_PS", "0.8234"},
+                                                               {"T30_I55_PS", "0.0515"},
+                                                               {"T30_I60_PS", "-"}},
+                                                              {35, 139, 35.01, 139.01})),
+                            35.005f, 139.005f));
     const QJsonObject values = reply.value(QLatin1String("values")).toObject();
     EXPECT_EQ(values.size(), 4);
     EXPECT_EQ(Cell(values, "T30_I45_PS"), QStringLiteral("99.9%超"));
@@ -141,7 +160,31 @@ TEST(SiteReply, PercentagesAreRoundedOnTheDecimalDigits) {
         {"", nullptr},
         {"inf", nullptr},
         {"0x0.1", nullptr},
+        // Exponents of any length, read exactly: never capped.
+        {"1e-000000000000000000000000001", u"10.0%"},
+        {"0.5e+0000000000000000000000000", u"50.0%"},
+        {"0.0e99999999999999999999", u"0.0%"},
+        {"1e1000000000000000000", nullptr},
+        {"1e-1000000000000000000", u"0.1%未満"},
+        {"0.000001e99999999999999999999", nullptr},
     };
+    // Long notations of one tenth and of one: the digits are as many as the exponent says.
+    const std::string tenth = "0." + std::string(1000000, '0') + "1e1000000";
+    const std::string one = "1" + std::string(1000000, '0') + "e-1000000";
+    const std::string justAboveOne = "1." + std::string(1000000, '0') + "1";
+    const std::string justBelowTenth = "0.0" + std::string(1000000, '9');
+    const Case longCases[] = {{tenth.c_str(), u"10.0%"},
+                              {one.c_str(), u"100.0%"},
+                              {justAboveOne.c_str(), nullptr},
+                              {justBelowTenth.c_str(), u"10.0%"}};
+    for (const Case& c : longCases) {
+        const std::optional<QString> percent = ProbabilityPercent(c.text);
+        if (c.percent)
+            EXPECT_EQ(percent.value_or(QStringLiteral("(none)")), QString::fromUtf16(c.percent))
+                << std::string(c.text).substr(0, 20);
+        else
+            EXPECT_FALSE(percent.has_value()) << std::string(c.text).substr(0, 20);
+    }
     for (const Case& c : cases) {
         const std::optional<QString> percent = ProbabilityPercent(c.text);
         if (c.percent)
@@ -172,6 +215,8 @@ TEST(SiteReply, EveryFailureIsADashWithItsReason) {
          u"サービスの応答が異常です（HTTP 302）"},
         {"time-out", outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
         {"refused", outcome(TFetchOutcome::TKind::Failed), u"サービスに接続できません"},
+        {"too long", outcome(TFetchOutcome::TKind::TooLong),
+         u"サービスの応答が長すぎます（4 MiB 超）"},
         {"superseded", outcome(TFetchOutcome::TKind::Superseded),
          u"新しい地点の問い合わせに替わりました"},
         {"broken JSON", Body(R"({"type":"FeatureCollection","status":"Succ)"),
@@ -183,11 +228,59 @@ TEST(SiteReply, EveryFailureIsADashWithItsReason) {
     };
     for (const Case& c : cases)
         for (SiteInfoKind kind : {SiteInfoKind::Ground, SiteInfoKind::Hazard}) {
-            const QJsonObject reply = Parse(SiteInfoReply(kind, c.outcome));
+            const QJsonObject reply = Parse(SiteInfoReply(kind, c.outcome, 35.6895f, 139.6917f));
             EXPECT_EQ(reply.keys(), QStringList{"error"}) << c.name;
             EXPECT_EQ(reply.value(QLatin1String("error")).toString(), QString::fromUtf16(c.reason))
                 << c.name;
         }
+}
+
+TEST(SiteReply, TheServicesCellIsGivenOnlyWhenItHoldsOrTouchesThePositionAsked) {
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(35.6895, 139.6917);
+    const std::string reply = TestSupport::MeshInfoGeoJson({{"ARV", "1.23"}}, cell);
+    // A ring of 1,001 points (a circle round the position).
+    std::string manyPoints = R"({"type":"FeatureCollection","status":"Success","features":[)"
+                             R"({"type":"Feature","properties":{"ARV":"1.23"},"geometry":)"
+                             R"({"type":"Polygon","coordinates":[[)";
+    for (int i = 0; i <= 1000; ++i)
+        manyPoints += (i ? "," : "") + QStringLiteral("[%1,%2]")
+                                           .arg(139.6917 + 0.001 * std::cos(i * 0.00628), 0, 'f', 9)
+                                           .arg(35.6895 + 0.001 * std::sin(i * 0.00628), 0, 'f', 9)
+                                           .toStdString();
+    manyPoints += "]]}}]}";
+    struct Case {
+        const char* name;
+        std::string body;
+        float lat, lon;
+        const char16_t* cellReason; // nullptr: the cell is given
+    } cases[] = {
+        {"inside", reply, 35.6895f, 139.6917f, nullptr},
+        {"on its west side", reply, 35.6895f, float(cell.West), nullptr},
+        {"at its north-east corner", reply, float(cell.North), float(cell.East), nullptr},
+        {"the next cell east", reply, 35.6895f, float(cell.East + 0.001),
+         u"応答のセルがこの地点を含みません"},
+        {"the other side of the world",
+         TestSupport::MeshInfoGeoJson({{"ARV", "1.23"}}, {-35, -60, -34.99, -59.99}), 35.6895f,
+         139.6917f, u"応答のセルがこの地点を含みません"},
+        {"a ring of 1,001 points", manyPoints, 35.6895f, 139.6917f, u"応答のセルを読めません"},
+        {"no geometry",
+         R"({"type":"FeatureCollection","status":"Success","features":[{"type":"Feature","properties":{"ARV":"1.23"}}]})",
+         35.6895f, 139.6917f, u"応答のセルを読めません"},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject answer =
+            Parse(SiteInfoReply(SiteInfoKind::Ground, Body(c.body), c.lat, c.lon));
+        EXPECT_EQ(Cell(answer.value(QLatin1String("values")).toObject(), "ARV"), "1.23") << c.name;
+        if (c.cellReason) {
+            EXPECT_FALSE(answer.contains(QLatin1String("cell"))) << c.name;
+            EXPECT_EQ(answer.value(QLatin1String("cellReason")).toString(),
+                      QString::fromUtf16(c.cellReason))
+                << c.name;
+        } else {
+            EXPECT_GE(answer.value(QLatin1String("cell")).toArray().size(), 4) << c.name;
+            EXPECT_FALSE(answer.contains(QLatin1String("cellReason"))) << c.name;
+        }
+    }
 }
 
 TEST(SiteReply, TheHalfSquareIsTheOneWhoseCodeTheLookupShows) {

@@ -17,6 +17,7 @@
 #include "sites/RemoteQuery.h"
 #include "sites/SiteRows.h"
 #include "tools/common/ExitStatus.h"
+#include "tools/common/FileIdentity.h"
 #include "tools/common/HelpOrVersion.h"
 
 #include <QCoreApplication>
@@ -42,8 +43,10 @@ using namespace ToolCommon; // texts out, exit statuses
 
 namespace {
 
-// Beyond the statuses the tools share: the service did not give some values.
+// Beyond the statuses the tools share: the service did not give some values; the service knew
+// none of the positions (every request got 404: a wrong --service address, mostly).
 constexpr int ExitUnanswered = 5;
+constexpr int ExitNothingFound = 6;
 
 const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
@@ -84,7 +87,8 @@ A site list (--csv FILE or --list FILE, "-" for standard input):
   A blank row stays blank, with no status.
   status is one of (never translated, for scripts):
     ok          looked up; factor filled when a table is used
-    no_data     looked up, but the table holds no data for the code: the factor is empty
+    no_data     looked up, but the table (or, with --remote, the service) holds no data for
+                the position: the value is empty
     error       not looked up: the error column says why
     unanswered  (--remote) the service did not give every value: --resume asks again
   A row that cannot be looked up keeps its place, and the run goes on.
@@ -123,7 +127,7 @@ Values from the hazard service (--remote, with --csv):
   factor the service gives for the position (WGS 84, as read), asked and read exactly as the
   window's 取得 button does. Versions 1 and 2 are the window's; the service also answers 3 and 4
   (its 2014 and 2020 models). A row that has no code is not asked; a position the service does
-  not know (over the sea: 404) gets an empty value.
+  not know (over the sea: 404) gets an empty value and the status no_data.
   --versions LIST  comma-separated versions to ask, from 1 to 4 (default 1,2).
   --fields LIST    what to give for each version, comma-separated, from arv, avs, jcode and
                    jname (default arv): the factor (column jshis_v4 for version 4), AVS30 in
@@ -188,23 +192,29 @@ Exit status:
   3  the table cannot be opened or is no whole table
   4  the input cannot be read (or is no UTF-8 or CP932 text), or the output cannot be written
   5  done, but the service did not give some values (run again with --resume)
+  6  the service answered "not found" (404) to every request: is --service right?
 )");
 
 void Say(const QString& message) {
     Print(stderr, QStringLiteral("tolvera-lookup: %1\n").arg(message));
 }
 
-[[noreturn]] void UsageError(const QString& message) {
+// Says what is wrong with the command line; the exit status for it.
+int Usage(const QString& message) {
     Print(stderr,
           QStringLiteral("tolvera-lookup: %1\n").arg(message) +
               QCoreApplication::translate("tolvera-lookup", "Try 'tolvera-lookup --help'.") +
               QLatin1Char('\n'));
-    std::exit(ExitUsage);
+    return ExitUsage;
 }
 
-// A system error text that the libraries took (std::strerror, in the language of messages).
-QString Described(const std::string& systemError) {
-    return QString::fromLocal8Bit(systemError.c_str());
+// A command line that cannot be run, found while reading it: main says so and ends.
+struct UsageRefusal {
+    QString Message;
+};
+
+[[noreturn]] void UsageError(const QString& message) {
+    throw UsageRefusal{message};
 }
 
 struct Options : THelpOrVersion {
@@ -525,14 +535,40 @@ int LookUpOne(const Options& options, TolveraUnit::TMeshTable* table) {
     return std::fflush(stdout) == 0 ? ExitOk : ExitIo;
 }
 
-// What every batch says at its end, and the exit status its outcome gives.
-int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QString& source) {
-    if (!outcome.InputError.isEmpty()) {
-        Say(QStringLiteral("%1: %2").arg(source, outcome.InputError));
+// The exit status of a batch that ended before its end, after saying why; nothing for one that
+// ran to its end. `input` and `output` name the list and the output in messages.
+std::optional<int> Failure(const Sites::BatchOutcome& outcome, const QString& input,
+                           const QString& output) {
+    using Sites::BatchEnd;
+    const QString& message = outcome.Message;
+    switch (outcome.End) {
+    case BatchEnd::Done:
+    case BatchEnd::TableCut:     // reported after the summary: the whole list was written
+    case BatchEnd::NothingFound: // the same
+        return std::nullopt;
+    case BatchEnd::ColumnsUnfit:
+        return Usage(message);
+    case BatchEnd::NotText:
+    case BatchEnd::RowTooLong:
+        Say(QStringLiteral("%1: %2").arg(input, message));
+        return ExitIo;
+    case BatchEnd::ReadFailed:
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
+                .arg(input, message));
+        return ExitIo;
+    case BatchEnd::WriteFailed:
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                .arg(output, message));
+        return ExitIo;
+    case BatchEnd::OutOfMemory:
+        Say(QCoreApplication::translate("tolvera-lookup", "out of memory: %1").arg(message));
         return ExitIo;
     }
-    if (!outcome.ColumnError.isEmpty())
-        UsageError(outcome.ColumnError);
+    return ExitIo;
+}
+
+// What every batch that ran to its end says, and the exit status its outcome gives.
+int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QString& tablePath) {
     const QString counts =
         unanswered == 0
             ? QCoreApplication::translate("tolvera-lookup",
@@ -560,6 +596,14 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
             "tolvera-lookup",
             "another process held the table too long; some rows got no factor (status "
             "error)"));
+    if (outcome.End == Sites::BatchEnd::TableCut) {
+        Say(QStringLiteral("%1: %2").arg(tablePath, outcome.Message));
+        return ExitTable;
+    }
+    if (outcome.End == Sites::BatchEnd::NothingFound) {
+        Say(outcome.Message);
+        return ExitNothingFound;
+    }
     if (unanswered > 0)
         return ExitUnanswered;
     return outcome.Failed > 0 ? ExitBadRows : ExitOk;
@@ -579,10 +623,33 @@ int OpenInput(const std::string& path) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino && S_ISREG(first.st_mode);
+    return IdentityOf(a) == IdentityOf(b);
+}
+
+// The files that the run writes (the output, the earlier output that --resume replaces) are
+// never the files it reads: the list (standard input too) and the table. Checked before
+// anything is opened for writing; the exit status when one is.
+std::optional<int> RefuseOverwrites(const Options& options, const TolveraUnit::TMeshTable* table) {
+    std::vector<std::string> written;
+    if (options.Output)
+        written.push_back(*options.Output);
+    if (options.Resume)
+        written.push_back(*options.Resume);
+    const FileIdentity input =
+        *options.Csv == "-" ? IdentityOf(STDIN_FILENO) : IdentityOf(*options.Csv);
+    const FileIdentity tableFile =
+        table ? IdentityOf(table->FullPath().toStdString()) : FileIdentity{};
+    for (const std::string& path : written) {
+        const FileIdentity target = IdentityOf(path);
+        if (target == input)
+            return Usage(QCoreApplication::translate("tolvera-lookup",
+                                                     "the output would overwrite the input"));
+        if (target == tableFile)
+            return Usage(QCoreApplication::translate("tolvera-lookup",
+                                                     "the output %1 would overwrite the table %2")
+                             .arg(PathText(path), table->FullPath()));
+    }
+    return std::nullopt;
 }
 
 // Opens the output file once the batch asks for it (standard output without one).
@@ -610,36 +677,28 @@ bool CloseOutput(int output, bool sync, std::string& error) {
     return ok;
 }
 
-// The site list, opened once it is sure that the file to be written (the output, or the one
-// resumed) is not the list itself; -1 when it cannot be opened (said on standard error).
-int OpenList(const Options& options, const std::optional<std::string>& written) {
-    if (written && *options.Csv != "-" && SameFile(*written, *options.Csv))
-        UsageError(
-            QCoreApplication::translate("tolvera-lookup", "the output would overwrite the input"));
-    return OpenInput(*options.Csv);
+QString TablePath(const TolveraUnit::TMeshTable* table) {
+    return table ? table->FullPath() : QString();
+}
+
+QString OutputName(const std::optional<std::string>& path) {
+    return path ? PathText(*path) : QCoreApplication::translate("tolvera-lookup", "the output");
 }
 
 int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
-    const int input = OpenList(options, options.Output);
+    const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
     int output = -1;
     Sites::BatchOutcome outcome =
         Sites::RunLocalBatch(input, Opener(options.Output, output), table, options.Batch);
-    if (!CloseOutput(output, false, outcome.SystemError))
-        outcome.WriteFailed = true;
-    if (outcome.ReadFailed || outcome.WriteFailed) {
-        const QString what = options.Output
-                                 ? PathText(*options.Output)
-                                 : QCoreApplication::translate("tolvera-lookup", "the output");
-        Say(outcome.ReadFailed
-                ? QCoreApplication::translate("tolvera-lookup", "cannot read %1: %2")
-                      .arg(PathText(*options.Csv), Described(outcome.SystemError))
-                : QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
-                      .arg(what, Described(outcome.SystemError)));
-        return ExitIo;
-    }
-    return Finish(outcome, 0, PathText(*options.Csv));
+    std::string closeError;
+    if (!CloseOutput(output, false, closeError))
+        outcome.Fail(Sites::BatchEnd::WriteFailed, closeError);
+    if (const std::optional<int> status =
+            Failure(outcome, PathText(*options.Csv), OutputName(options.Output)))
+        return *status;
+    return Finish(outcome, 0, TablePath(table));
 }
 
 std::atomic<bool> StopRequested{false};
@@ -648,9 +707,25 @@ extern "C" void OnStopSignal(int) {
     StopRequested.store(true);
 }
 
+// A fresh file beside `target` for the result that is to replace it: made anew under a name of
+// its own (never a file or link that is already there), with the permissions a new file gets.
+// The descriptor, or -1 with the system's description in `error`.
+int CreateBeside(const std::string& target, std::string& name, std::string& error) {
+    name = target + "-XXXXXX.part";
+    const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    return fd;
+}
+
 int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const std::optional<std::string> target = options.Output ? options.Output : options.Resume;
-    const int input = OpenList(options, target);
+    const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
     int previous = -1;
@@ -668,9 +743,13 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const bool replace = target && options.Resume &&
                          (!options.Output || *options.Output == *options.Resume ||
                           SameFile(*options.Output, *options.Resume));
-    const std::optional<std::string> written =
-        target ? std::optional(replace ? *target + ".part" : *target) : std::nullopt;
+    std::string partName;
     int output = -1;
+    Sites::OutputOpener opener = replace ? Sites::OutputOpener([&](std::string& error) {
+        output = CreateBeside(*target, partName, error);
+        return output;
+    })
+                                         : Opener(target, output);
 
     Sites::RemoteSettings settings;
     settings.Asked = {options.Versions, options.Fields, options.Hazard};
@@ -694,40 +773,36 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
 
-    Sites::RemoteOutcome outcome = Sites::RunRemoteBatch(input, previous, Opener(written, output),
-                                                         table, options.Batch, settings);
+    Sites::RemoteOutcome outcome =
+        Sites::RunRemoteBatch(input, previous, opener, table, options.Batch, settings);
     if (previous >= 0)
         ::close(previous);
-    if (!CloseOutput(output, true, outcome.SystemError))
-        outcome.WriteFailed = true;
+    std::string closeError;
+    if (!CloseOutput(output, true, closeError))
+        outcome.Fail(Sites::BatchEnd::WriteFailed, closeError);
+    const bool whole = outcome.End == Sites::BatchEnd::Done ||
+                       outcome.End == Sites::BatchEnd::TableCut ||
+                       outcome.End == Sites::BatchEnd::NothingFound;
     if (replace && output >= 0) {
-        if (!outcome.WriteFailed && ::rename(written->c_str(), target->c_str()) != 0) {
-            outcome.WriteFailed = true;
-            outcome.SystemError = std::strerror(errno);
-        }
-        if (outcome.WriteFailed)
-            ::unlink(written->c_str());
+        // rename puts the new file in the place of the name OUT, a link included: OUT never
+        // becomes a link, and no file a link points to is written.
+        if (whole && ::rename(partName.c_str(), target->c_str()) != 0)
+            outcome.Fail(Sites::BatchEnd::WriteFailed, std::string(std::strerror(errno)));
+        if (outcome.End == Sites::BatchEnd::WriteFailed || !whole)
+            ::unlink(partName.c_str());
     }
     if (outcome.PreviousIgnored)
         Say(QCoreApplication::translate("tolvera-lookup",
                                         "%1 has other columns; every row was asked again")
                 .arg(PathText(*options.Resume)));
-    if (outcome.ReadFailed) {
-        Say(QCoreApplication::translate("tolvera-lookup", "cannot read the input: %1")
-                .arg(Described(outcome.SystemError)));
-        return ExitIo;
-    }
-    if (outcome.WriteFailed) {
-        Say(QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
-                .arg(written ? PathText(*written)
-                             : QCoreApplication::translate("tolvera-lookup", "the output"),
-                     Described(outcome.SystemError)));
-        if (replace)
+    const QString written = replace && !partName.empty() ? PathText(partName) : OutputName(target);
+    if (const std::optional<int> status = Failure(outcome, PathText(*options.Csv), written)) {
+        if (replace && outcome.End == Sites::BatchEnd::WriteFailed)
             Say(QCoreApplication::translate("tolvera-lookup", "%1 is unchanged")
                     .arg(PathText(*target)));
-        return ExitIo;
+        return *status;
     }
-    return Finish(outcome, outcome.Unanswered, PathText(*options.Csv));
+    return Finish(outcome, outcome.Unanswered, TablePath(table));
 }
 
 } // namespace
@@ -737,13 +812,22 @@ int main(int argc, char** argv) {
     // language is chosen before the arguments are read, so that usage errors speak it too.
     QCoreApplication application(argc, argv);
     ToolCommon::UseMessageLanguage();
-    const Options options = ParseArguments(argc, argv);
+    Options options;
+    try {
+        options = ParseArguments(argc, argv);
+    } catch (const UsageRefusal& refusal) {
+        return Usage(refusal.Message);
+    }
     if (ToolCommon::AnswerHelpOrVersion(options, "tolvera-lookup",
                                         QCoreApplication::translate("tolvera-lookup", HelpText)))
         return ExitOk;
     std::unique_ptr<TolveraUnit::TMeshTable> table;
     if (!OpenTable(options, table))
         return ExitTable;
+    if (options.Csv) {
+        if (const std::optional<int> refused = RefuseOverwrites(options, table.get()))
+            return *refused;
+    }
     if (options.Remote)
         return LookUpRemote(options, table.get());
     return options.Csv ? LookUpList(options, table.get()) : LookUpOne(options, table.get());

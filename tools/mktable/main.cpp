@@ -14,6 +14,7 @@
 #include "tablebuild/TableStamp.h"
 #include "tablebuild/TableWriter.h"
 #include "tools/common/ExitStatus.h"
+#include "tools/common/FileIdentity.h"
 #include "tools/common/HelpOrVersion.h"
 
 #include <QCoreApplication>
@@ -110,8 +111,8 @@ QString HelpText() {
                "  2  usage error (unknown option, missing or extra argument)\n"
                "  3  the table cannot be written (or, with --check, opened or read, or the file\n"
                "     is not a table); nothing was replaced\n"
-               "  4  an input file cannot be read or names no CODE and ARV columns; nothing was\n"
-               "     written\n");
+               "  4  an input file cannot be read, names no CODE and ARV columns, has a line\n"
+               "     longer than 1 MiB or gives no factor at all; nothing was written\n");
 }
 
 constexpr int ShownBadRowsPerFile = 20;
@@ -128,11 +129,21 @@ void Report(const QString& message) {
     Print(stderr, QStringLiteral("tolvera-mktable: %1\n").arg(message));
 }
 
-[[noreturn]] void UsageError(const QString& message) {
+// Says what is wrong with the command line; the exit status for it.
+int Usage(const QString& message) {
     Report(message);
     Print(stderr,
           QCoreApplication::translate("tolvera-mktable", "Try 'tolvera-mktable --help'.\n"));
-    std::exit(ExitUsage);
+    return ExitUsage;
+}
+
+// A command line that cannot be run, found while reading it: main says so and ends.
+struct TUsageRefusal {
+    QString Message;
+};
+
+[[noreturn]] void UsageError(const QString& message) {
+    throw TUsageRefusal{message};
 }
 
 TOptions ParseArguments(int argc, char** argv) {
@@ -250,6 +261,18 @@ std::string DefaultOutput() {
 
 int Build(const TOptions& options) {
     const TableBuild::TRule rule = options.Rule.value_or(TableBuild::TRule::Centre);
+    // Where the table goes, decided first: it must be none of the files the build reads, which is
+    // checked before anything is read or written.
+    const std::string output = options.Output ? *options.Output : DefaultOutput();
+    if (output.empty())
+        return ExitTable;
+    const ToolCommon::FileIdentity target = ToolCommon::IdentityOf(output);
+    for (const std::string& input : options.Inputs) {
+        if (ToolCommon::IdentityOf(input) == target)
+            return Usage(QCoreApplication::translate("tolvera-mktable",
+                                                     "the table %1 would overwrite the input %2")
+                             .arg(PathText(output), PathText(input)));
+    }
     TProgress progress;
     TableBuild::TCellValues values;
     TableBuild::TReadTotals totals;
@@ -285,9 +308,19 @@ int Build(const TOptions& options) {
         }
     }
 
-    const std::string output = options.Output ? *options.Output : DefaultOutput();
-    if (output.empty())
-        return ExitTable;
+    if (totals.Stored == 0) {
+        // A build would set no record: the table in place, if any, stays as it is.
+        Report(QCoreApplication::translate(
+                   "tolvera-mktable",
+                   "no row gave a factor (%1 rows read, %2 bad, %3 without a value, %4 outside the "
+                   "table's area): no table written, %5 is as it was")
+                   .arg(totals.Rows)
+                   .arg(totals.Bad)
+                   .arg(totals.NoValue)
+                   .arg(totals.Outside)
+                   .arg(PathText(output)));
+        return ExitIo;
+    }
     TableBuild::TBuildTotals built;
     QString error;
     auto onProgress = [&](int done) {
@@ -374,7 +407,12 @@ int main(int argc, char** argv) {
     // For the translators and the C library's messages; no event loop.
     QCoreApplication application(argc, argv);
     ToolCommon::UseMessageLanguage();
-    const TOptions options = ParseArguments(argc, argv);
+    TOptions options;
+    try {
+        options = ParseArguments(argc, argv);
+    } catch (const TUsageRefusal& refusal) {
+        return Usage(refusal.Message);
+    }
     if (ToolCommon::AnswerHelpOrVersion(options, "tolvera-mktable", HelpText()))
         return ExitOk;
     return options.Check ? Check(*options.Check) : Build(options);
