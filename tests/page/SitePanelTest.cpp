@@ -445,7 +445,7 @@ TEST_F(SitePanel, OnlyTheMapPageMayAskTheProgramAndSeeItsSettings) {
     Eval(Browser(), QStringLiteral(R"(window.frameSaid = "";
         const g = document.createElement("iframe");
         g.src = "%1/frame-asks-all.html"; document.body.appendChild(g); true)")
-                        .arg(QString::fromStdString(gService->BaseUrl())));
+                        .arg(QString::fromStdString(Service().BaseUrl())));
     ASSERT_TRUE(
         WaitUntil([] { return !Eval(Browser(), "window.frameSaid").toString().isEmpty(); }));
     EXPECT_EQ(Eval(Browser(), "window.frameSaid").toString(),
