@@ -85,13 +85,16 @@ FakeReply Answer(const RecordedRequest& request) {
     if (starts("/frame-asks-all.html")) {
         FakeReply reply;
         reply.headers = {{"Content-Type", "text/html"}};
-        // Another origin's document asks each of the program's questions in turn.
+        // Another origin's document asks each of the program's questions in turn, with the key
+        // that the map page was given (handed on in its address).
         reply.body = R"(<script>
+const key = new URLSearchParams(location.search).get("key");
 const said = [];
 function ask(kinds) {
   if (!kinds.length) { parent.postMessage(said.join(" "), "*"); return; }
   const x = new XMLHttpRequest();
-  x.open("GET", "tolvera://map/" + kinds[0] + "?lat=35.6895&lon=139.6917");
+  x.open("GET", "tolvera://map/" + kinds[0] + "?lat=35.6895&lon=139.6917&key=" +
+                encodeURIComponent(key));
   x.onload = function () { said.push(kinds[0] + ":answered"); ask(kinds.slice(1)); };
   x.onerror = function () { said.push(kinds[0] + ":refused"); ask(kinds.slice(1)); };
   x.send();
@@ -440,11 +443,12 @@ TEST_F(SitePanel, OnlyTheMapPageMayAskTheProgramAndSeeItsSettings) {
     EXPECT_TRUE(TargetsStartingWith("/map/api/").empty());
     Eval(Browser(), "document.querySelector('iframe').remove(); true");
 
-    // Not one of its questions, not even the half square that the program answers itself; the
-    // map page, asking the same, gets the answers.
+    // Not one of its questions, not even the half square that the program answers itself, even
+    // with the map page's key; the map page, asking the same, gets the answers.
     Eval(Browser(), QStringLiteral(R"(window.frameSaid = "";
         const g = document.createElement("iframe");
-        g.src = "%1/frame-asks-all.html"; document.body.appendChild(g); true)")
+        g.src = "%1/frame-asks-all.html?key=" + encodeURIComponent(TOLVERA_SETTINGS.siteKey);
+        document.body.appendChild(g); true)")
                         .arg(QString::fromStdString(Service().BaseUrl())));
     ASSERT_TRUE(
         WaitUntil([] { return !Eval(Browser(), "window.frameSaid").toString().isEmpty(); }));
@@ -454,7 +458,8 @@ TEST_F(SitePanel, OnlyTheMapPageMayAskTheProgramAndSeeItsSettings) {
     Eval(Browser(), "document.querySelector('iframe').remove(); true");
     Eval(Browser(), R"(window.pageSaid = "";
         const x = new XMLHttpRequest();
-        x.open("GET", "tolvera://map/halfsquare?lat=35.6895&lon=139.6917");
+        x.open("GET", "tolvera://map/halfsquare?lat=35.6895&lon=139.6917&key=" +
+                      encodeURIComponent(TOLVERA_SETTINGS.siteKey));
         x.onload = () => { window.pageSaid = "answered " + JSON.parse(x.responseText).code; };
         x.onerror = () => { window.pageSaid = "refused"; };
         x.send(); true)");
