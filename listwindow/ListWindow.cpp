@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <algorithm>
@@ -58,7 +59,7 @@ QString TablePath() {
 
 } // namespace
 
-Window::Window(QWidget* parent)
+Window::Window(QWidget* parent, bool withMap)
     : QMainWindow(parent), FModel(new ListModel(this)), FFilter(new ListFilter(this)),
       FTable(new QTableView(this)), FProgress(new QProgressBar(this)),
       FProgressText(new QLabel(this)), FCounts(new QLabel(this)),
@@ -76,7 +77,21 @@ Window::Window(QWidget* parent)
     FTable->setWordWrap(false);
     FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 6);
     FTable->horizontalHeader()->setSectionsMovable(false);
-    setCentralWidget(FTable);
+    if (withMap) {
+        auto* splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->addWidget(FTable);
+        FMap = new MapView(splitter);
+        splitter->addWidget(FMap);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        setCentralWidget(splitter);
+        connect(FMap, &MapView::SitePicked, this,
+                [this](std::size_t row) { SelectPickedRow(row); });
+        connect(FTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { ShowSelectedOnMap(); });
+    } else {
+        setCentralWidget(FTable);
+    }
 
     statusBar()->addWidget(FCounts, 1);
     statusBar()->addPermanentWidget(FProgressText);
@@ -118,6 +133,9 @@ void Window::BuildMenus() {
                           [this] { ChooseAndExport(ExportKind::GeoJson); });
     exportMenu->addAction(Text("KML (Google Earth)...", "KML (Google Earth)..."), this,
                           [this] { ChooseAndExport(ExportKind::Kml); });
+    if (FMap)
+        exportMenu->addAction(Text("地図の画像 (PNG)...", "Map Picture (PNG)..."), this,
+                              [this] { ChooseAndExport(ExportKind::Png); });
     QAction* print = file->addAction(Text("印刷(&P)...", "&Print..."));
     print->setShortcut(QKeySequence::Print);
     print->setEnabled(false);
@@ -175,12 +193,34 @@ bool Window::Load(const QString& path, QString& error) {
     FDocument = std::move(document);
     FModel->SetDocument(FDocument.get());
     FTable->resizeColumnsToContents();
+    if (FMap)
+        FMap->ShowSites(*FDocument);
     FUnsaved = restored > 0;
     FSavedPath.clear();
     UpdateTitle();
     UpdateActions();
     ShowCounts();
     return true;
+}
+
+void Window::ShowSelectedOnMap() {
+    const QModelIndex current = FTable->selectionModel()->currentIndex();
+    if (FMap && current.isValid())
+        FMap->SelectSite(static_cast<std::size_t>(FFilter->mapToSource(current).row()));
+}
+
+void Window::SelectPickedRow(std::size_t row) {
+    if (!FDocument || row >= FDocument->RowCount())
+        return;
+    QModelIndex index = FFilter->mapFromSource(FModel->index(static_cast<int>(row), 0));
+    if (!index.isValid()) {
+        // Hidden by the filter: the whole list shows again so that the row can be selected.
+        FFilter->SetShow(ListFilter::Show::All);
+        index = FFilter->mapFromSource(FModel->index(static_cast<int>(row), 0));
+    }
+    FTable->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    FTable->scrollTo(index);
 }
 
 void Window::UpdateTitle() {
@@ -328,6 +368,13 @@ bool Window::ExportTo(const QString& path, ExportKind kind, QString& error) {
         error = Text("開いているリストそのものです", "it is the list itself");
         return false;
     }
+    if (kind == ExportKind::Png) {
+        if (!FMap || !FMap->grab().save(path, "PNG")) {
+            error = Text("地図の画像を書けません", "cannot write the map's picture");
+            return false;
+        }
+        return true;
+    }
     std::size_t skipped = 0;
     const QByteArray bytes =
         kind == ExportKind::GeoJson ? GeoJsonText(*FDocument) : KmlText(*FDocument, skipped);
@@ -346,13 +393,17 @@ bool Window::ExportTo(const QString& path, ExportKind kind, QString& error) {
 void Window::ChooseAndExport(ExportKind kind) {
     if (!FDocument)
         return;
-    const bool geoJson = kind == ExportKind::GeoJson;
     const QFileInfo list(FDocument->Path());
-    const QString suffix = geoJson ? QStringLiteral("geojson") : QStringLiteral("kml");
+    const QString suffix = kind == ExportKind::GeoJson ? QStringLiteral("geojson")
+                           : kind == ExportKind::Kml   ? QStringLiteral("kml")
+                                                       : QStringLiteral("png");
+    const QString filter = kind == ExportKind::GeoJson
+                               ? QStringLiteral("GeoJSON (*.geojson *.json)")
+                           : kind == ExportKind::Kml ? QStringLiteral("KML (*.kml)")
+                                                     : QStringLiteral("PNG (*.png)");
     const QString path = AskSavePath(
-        Text("書き出し", "Export"),
-        geoJson ? QStringLiteral("GeoJSON (*.geojson *.json)") : QStringLiteral("KML (*.kml)"),
-        suffix, list.absoluteDir().filePath(list.completeBaseName() + QLatin1Char('.') + suffix));
+        Text("書き出し", "Export"), filter, suffix,
+        list.absoluteDir().filePath(list.completeBaseName() + QLatin1Char('.') + suffix));
     if (path.isEmpty())
         return;
     QString error;
@@ -451,6 +502,9 @@ void Window::Poll() {
         return;
     FPoll.stop();
     FRun.reset();
+    if (FMap)
+        FMap->ShowSites(*FDocument); // coloured by the answers now
+
     FStopButton->hide();
     FProgress->hide();
     const std::size_t unanswered = FDocument->Askable() - FDocument->Answered();
@@ -509,7 +563,7 @@ void Window::dropEvent(QDropEvent* event) {
 }
 
 Window* OpenListWindow(const QString& path, QWidget* parent) {
-    auto* window = new Window();
+    auto* window = new Window(nullptr, true);
     QString error;
     if (!window->Load(path, error)) {
         delete window;

@@ -5,6 +5,7 @@
 #include "listwindow/FetchRun.h"
 #include "listwindow/ListDocument.h"
 #include "listwindow/ListModel.h"
+#include "listwindow/MapView.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -22,7 +23,8 @@ namespace ListWindow {
 class Window : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Window(QWidget* parent = nullptr);
+    // With a map (an embedded browser beside the table) or the table alone.
+    explicit Window(QWidget* parent = nullptr, bool withMap = false);
     ~Window() override;
 
     // Opens the list in this window. False with the reason in `error`; the window then shows what
@@ -37,6 +39,7 @@ public:
     ListFilter* Filter() const { return FFilter; }
     QTableView* Table() const { return FTable; }
     QProgressBar* Progress() const { return FProgress; }
+    MapView* Map() const { return FMap; }
     QLabel* ProgressText() const { return FProgressText; }
     bool Fetching() const { return FRun != nullptr; }
     // Results that no file holds yet but the results file beside the list.
@@ -53,7 +56,7 @@ public:
 
     // Writes the list with its results; false with the reason.
     bool SaveTo(const QString& path, QString& error);
-    enum class ExportKind { GeoJson, Kml };
+    enum class ExportKind { GeoJson, Kml, Png };
     // Writes the sites with their values for another program; false with the reason.
     bool ExportTo(const QString& path, ExportKind kind, QString& error);
 
@@ -85,11 +88,14 @@ private:
     void UpdateTitle();
     void UpdateActions();
     void ShowCounts();
+    void ShowSelectedOnMap();
+    void SelectPickedRow(std::size_t row);
 
     std::unique_ptr<ListDocument> FDocument;
     ListModel* FModel;
     ListFilter* FFilter;
     QTableView* FTable;
+    MapView* FMap = nullptr;
     QProgressBar* FProgress;
     QLabel* FProgressText;
     QLabel* FCounts;
@@ -109,7 +115,8 @@ private:
     QString FSavedPath;
 };
 
-// Opens a list in a window of its own (shown), or says why not in a message box over `parent`.
+// Opens a list in a window of its own with its map (shown), or says why not in a message box over
+// `parent`.
 Window* OpenListWindow(const QString& path, QWidget* parent = nullptr);
 
 } // namespace ListWindow

@@ -3,8 +3,12 @@
 
 Every quoted include names its folder ("mesh/MeshCode.h"). A folder may include its own files and
 those of the folders below it in LAYERS, never one above it; no two files include each other,
-directly or round a longer loop; and every folder that holds sources is one the README's layout
-table names. Prints each fault and exits 1 when there is one.
+directly or round a longer loop; every folder that holds sources is one the README's layout
+table names; and the folders that the README says know nothing of widgets include Qt Core's
+headers only (checked when the folder of Qt Core's headers is given). Prints each fault and exits 1
+when there is one.
+
+    check-include-graph.py SOURCE-TREE [QT-CORE-HEADER-FOLDER]
 """
 import os
 import re
@@ -28,6 +32,9 @@ RANK = {folder: rank for rank, layer in enumerate(LAYERS) for folder in layer}
 ABOVE = ("tests", "bench", "fuzz", "packaging")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+QT_INCLUDE = re.compile(r"^\s*#\s*include\s+<(Q[A-Za-z0-9]+)>")
+# Qt Core and nothing above it: no widgets, no engine, not even Qt Gui.
+CORE_ONLY = ("rtl", "hazard", "mesh", "tablebuild", "sites", "site_panel")
 
 
 def sources(root):
@@ -51,7 +58,8 @@ def layout_folders(root):
     return {m.group(1) for m in re.finditer(r"^([a-z_]+)/", block, re.M)}
 
 
-def main(root):
+def main(root, qt_core=None):
+    core_headers = set(os.listdir(qt_core)) if qt_core else None
     faults = []
     graph = {}
     folders = set()
@@ -60,6 +68,10 @@ def main(root):
         graph.setdefault(path, [])
         with open(os.path.join(root, path), encoding="utf-8") as f:
             for line in f:
+                qt = QT_INCLUDE.match(line)
+                if qt and core_headers is not None and folder in CORE_ONLY:
+                    if qt.group(1) not in core_headers:
+                        faults.append(f"{path}: includes <{qt.group(1)}>, which is not Qt Core's")
                 m = INCLUDE.match(line)
                 if not m or "/" not in m.group(1):
                     continue
@@ -112,4 +124,4 @@ def main(root):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "."))
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else ".", sys.argv[2] if len(sys.argv) > 2 else None))

@@ -8,6 +8,7 @@
 #include "mesh/SiteLookup.h"
 #include "rtl/ToolLanguage.h"
 #include "sites/TextEncoding.h"
+#include "tests/listwindow/ListFiles.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
@@ -33,16 +34,11 @@
 
 namespace {
 
+using ListFiles::Cp932;
+using ListFiles::ListText;
 using TestSupport::FakeHazardService;
 using TestSupport::FakeReply;
 using TestSupport::RecordedRequest;
-
-QByteArray Cp932(const QString& text) {
-    Sites::TextCodec codec(Sites::Encoding::Cp932);
-    std::string out;
-    codec.Encode(text, out);
-    return QByteArray::fromStdString(out);
-}
 
 // The latitude of a request, to the hundredth of a degree, from "...position=<lon>,<lat>&...".
 int Hundredths(const std::string& target) {
@@ -123,24 +119,6 @@ protected:
 
     QTemporaryDir FDir;
 };
-
-// The client's list: CP932 with CR LF, a quoted field holding the delimiter, a site outside
-// Japan and a latitude that is no number.
-const QString ListText = QStringLiteral("名前,緯度,経度\r\n"
-                                        "東京駅,35.681236,139.767125\r\n"
-                                        "\"大阪, 梅田\",34.7025,135.4959\r\n"
-                                        "海上,-35.6895,139.6917\r\n"
-                                        "不明,abc,139.7\r\n");
-
-// The table the window reads: a factor for Tokyo station's code; every other record 0 (no data).
-bool WriteTable(QTemporaryDir& dataHome) {
-    Mesh::TLatLon position{35.681236f, 139.767125f};
-    Mesh::Site site;
-    const QString folder = dataHome.filePath(QStringLiteral("Tolvera"));
-    return Mesh::LookUpSites(&position, 1, nullptr, &site) && QDir().mkpath(folder) &&
-           TestTables::WriteTable(folder + QStringLiteral("/500Mesh.dat"), 786400002,
-                                  {{static_cast<int>(site.Code), 15432}});
-}
 
 TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
     const QString path = Write(QStringLiteral("sites.csv"), Cp932(ListText));
@@ -486,13 +464,5 @@ TEST(ListArguments, NameTheListsToOpen) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The user's data folder, where the window finds its table.
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    ListWindow::UseLanguage();
-    if (!WriteTable(dataHome))
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ListFiles::RunTests(argc, argv);
 }

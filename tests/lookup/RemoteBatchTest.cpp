@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
@@ -1127,6 +1128,66 @@ TEST_F(RemoteBatch, NoValueFromTheServiceBecomesAFormula) {
             }
         }
     }
+}
+
+// --resume writes the new result into a file of its own beside OUT, made fresh: a link planted at
+// OUT.part, or OUT itself a link, never makes it write elsewhere, and OUT ends as a file.
+TEST_F(RemoteBatch, ResumeNeverWritesThroughALink) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", Sites({30, 31}));
+    const QByteArray victim = "not a result: must stay as it is\n";
+    struct Case {
+        const char* Name;
+        const char* Link; // where the link is planted
+    };
+    for (const Case& c :
+         {Case{"a link at OUT.part", "out.csv.part"}, Case{"OUT a link", "out.csv"}}) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(File("out.csv"));
+        QFile::remove(File("out.csv.part"));
+        Write("victim.txt", victim);
+        ASSERT_TRUE(QFile::link(File("victim.txt"), File(c.Link)));
+        const ToolRun run = RunTool(Remote(input, {"--gap", "0", "--resume", File("out.csv")}));
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(Read("victim.txt"), victim.toStdString());
+        EXPECT_FALSE(QFileInfo(File("out.csv")).isSymLink());
+        EXPECT_NE(Read("out.csv").find(",1.31,2.31,ok,"), std::string::npos) << Read("out.csv");
+    }
+}
+
+// --resume takes over only the service's answers: the local columns come from the table of the
+// resumed run, so that one file never mixes two tables' factors; the service is not asked again.
+TEST_F(RemoteBatch, ResumeRecomputesTheLocalColumns) {
+    service.SetHandler(Answering());
+    const QString first = File("first.dat"), second = File("second.dat");
+    ASSERT_TRUE(TestTables::WriteTable(first, TolveraUnit::FullTableSize, {{443974903, 11111}}));
+    ASSERT_TRUE(TestTables::WriteTable(second, TolveraUnit::FullTableSize, {{443974903, 22222}}));
+    const QString input = Write("sites.csv", Sites({30}));
+    const ToolRun earlier =
+        RunTool(Remote(input, {"--gap", "0", "--table", first, "--resume", File("out.csv")}));
+    ASSERT_EQ(earlier.Exit, 0) << earlier.Err;
+    ASSERT_NE(Read("out.csv").find(",443974903,1.1111,1.30,2.30,ok,"), std::string::npos)
+        << Read("out.csv");
+
+    service.ClearRequests();
+    const ToolRun resumed =
+        RunTool(Remote(input, {"--gap", "0", "--table", second, "--resume", File("out.csv")}));
+    ASSERT_EQ(resumed.Exit, 0) << resumed.Err;
+    EXPECT_EQ(service.RequestCount(), 0u);
+    EXPECT_NE(Read("out.csv").find(",443974903,2.2222,1.30,2.30,ok,"), std::string::npos)
+        << Read("out.csv");
+
+    // A doctored earlier output: its local columns are not taken, and what it claims the service
+    // said is checked again as if it had just come.
+    std::string doctored = Read("out.csv");
+    doctored.replace(doctored.find(",443974903,2.2222,1.30,"), 23, ",999999999,6.5535,=1+1,");
+    Write("out.csv", QByteArray::fromStdString(doctored));
+    const ToolRun checked =
+        RunTool(Remote(input, {"--gap", "0", "--table", second, "--resume", File("out.csv")}));
+    EXPECT_EQ(checked.Exit, 5) << checked.Err;
+    const std::string out = Read("out.csv");
+    EXPECT_NE(out.find(",443974903,2.2222,,2.30,unanswered,"), std::string::npos) << out;
+    EXPECT_EQ(out.find("=1+1"), std::string::npos) << out;
 }
 
 } // namespace

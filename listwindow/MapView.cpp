@@ -1,0 +1,133 @@
+#include "listwindow/MapView.h"
+
+#include "browser/PageSettings.h"
+#include "listwindow/ListText.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <cmath>
+
+namespace ListWindow {
+
+namespace {
+
+// Takes the clicks the list page reports; refuses every navigation but the page's own loading.
+class ListPage : public QWebEnginePage {
+public:
+    ListPage(const QUrl& pageUrl, MapView* view)
+        : QWebEnginePage(view), FPageUrl(pageUrl), FView(view) {}
+
+    std::size_t Rows = 0;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString& source) override {
+        static const QString pick = QStringLiteral("tolvera-list:pick ");
+        if (url() != FPageUrl || !source.startsWith(QStringLiteral("file:")) ||
+            !message.startsWith(pick))
+            return;
+        bool number = false;
+        const qulonglong row = message.mid(pick.size()).toULongLong(&number);
+        if (number && row < Rows)
+            emit FView->SitePicked(static_cast<std::size_t>(row));
+    }
+
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        return !isMainFrame || url == FPageUrl;
+    }
+
+private:
+    QUrl FPageUrl;
+    MapView* FView;
+};
+
+ListPage* PageOf(MapView* view) {
+    return static_cast<ListPage*>(view->page());
+}
+
+// The factor a site is coloured by: the service's 2020 model once answered, else the table's.
+QJsonValue Factor(const ListDocument& document, std::size_t k) {
+    const RowResult& result = document.Result(k);
+    const std::optional<std::size_t> arv = document.ServiceColumn("jshis_v4");
+    bool number = false;
+    double value = 0;
+    if (result.Asked && arv && *arv < result.Values.size())
+        value = QString::fromStdString(result.Values[*arv]).toDouble(&number);
+    if (!number)
+        value = document.FactorText(k).toDouble(&number);
+    return number ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+QString ListPagePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/TolveraList.html");
+}
+
+MapView::MapView(QWidget* parent) : QWebEngineView(parent) {
+    const QUrl pageUrl = QUrl::fromLocalFile(ListPagePath());
+    auto* page = new ListPage(pageUrl, this);
+    setPage(page);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            return;
+        const TolveraUnit::TPageSettings settings = TolveraUnit::ReadPageSettings();
+        const QJsonObject options{
+            {QStringLiteral("tileUrl"), settings.TileUrl},
+            {QStringLiteral("attribution"), QStringLiteral("地理院タイル")},
+            {QStringLiteral("legendTitle"), Text("地盤増幅率", "Amplification factor")},
+            {QStringLiteral("noValue"), Text("値なし", "no value")}};
+        Run(QStringLiteral("TolveraList.start(%1);")
+                .arg(QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
+        FReady = true;
+        if (!FPending.isEmpty())
+            Run(FPending);
+        FPending.clear();
+        emit Loaded();
+    });
+    load(pageUrl);
+}
+
+void MapView::Run(const QString& script) {
+    page()->runJavaScript(script);
+}
+
+void MapView::ShowSites(const ListDocument& document) {
+    QJsonArray sites;
+    for (std::size_t k = 0; k < document.RowCount(); ++k) {
+        const Sites::SiteRow& row = document.Row(k);
+        if (row.Fault != Sites::RowFault::None || !std::isfinite(row.Position.Lat) ||
+            !std::isfinite(row.Position.Lon))
+            sites.push_back(QJsonValue::Null);
+        else
+            sites.push_back(QJsonArray{static_cast<double>(row.Position.Lat),
+                                       static_cast<double>(row.Position.Lon), Factor(document, k)});
+    }
+    FRows = document.RowCount();
+    PageOf(this)->Rows = FRows;
+    const QString script =
+        QStringLiteral("TolveraList.setSites(%1);")
+            .arg(QString::fromUtf8(QJsonDocument(sites).toJson(QJsonDocument::Compact)));
+    if (FReady)
+        Run(script);
+    else
+        FPending = script;
+}
+
+void MapView::SelectSite(std::size_t row) {
+    if (row >= FRows)
+        return;
+    const QString script = QStringLiteral("TolveraList.select(%1);").arg(row);
+    if (FReady)
+        Run(script);
+    else
+        FPending += script;
+}
+
+} // namespace ListWindow

@@ -1,0 +1,49 @@
+#include "tests/listwindow/ListFiles.h"
+
+#include "listwindow/ListText.h"
+#include "mesh/SiteLookup.h"
+#include "sites/TextEncoding.h"
+#include "tests/mesh/TestTables.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace ListFiles {
+
+const QString ListText = QStringLiteral("名前,緯度,経度\r\n"
+                                        "東京駅,35.681236,139.767125\r\n"
+                                        "\"大阪, 梅田\",34.7025,135.4959\r\n"
+                                        "海上,-35.6895,139.6917\r\n"
+                                        "不明,abc,139.7\r\n");
+
+QByteArray Cp932(const QString& text) {
+    Sites::TextCodec codec(Sites::Encoding::Cp932);
+    std::string out;
+    codec.Encode(text, out);
+    return QByteArray::fromStdString(out);
+}
+
+bool WriteTable(QTemporaryDir& dataHome) {
+    Mesh::TLatLon position{35.681236f, 139.767125f};
+    Mesh::Site site;
+    const QString folder = dataHome.filePath(QStringLiteral("Tolvera"));
+    return Mesh::LookUpSites(&position, 1, nullptr, &site) && QDir().mkpath(folder) &&
+           TestTables::WriteTable(folder + QStringLiteral("/500Mesh.dat"), 786400002,
+                                  {{static_cast<int>(site.Code), 15432}});
+}
+
+int RunTests(int argc, char** argv) {
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    ListWindow::UseLanguage();
+    if (!WriteTable(dataHome))
+        return 1;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+} // namespace ListFiles

@@ -1,0 +1,24 @@
+#pragma once
+// What the list window's tests open: the client's list and the table the window finds.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace ListFiles {
+
+// The client's list: CP932 with CR LF, a quoted field holding the delimiter, a site outside
+// Japan and a latitude that is no number.
+extern const QString ListText;
+
+QByteArray Cp932(const QString& text);
+
+// The table the window reads, in the user's data folder `dataHome` (XDG_DATA_HOME): a factor of
+// 1.5432 for Tokyo station's code, every other record 0 (no data).
+bool WriteTable(QTemporaryDir& dataHome);
+
+// A test program's main: a user's data folder of its own holding that table, the application
+// (ready for a browser engine), the user's language, then every test.
+int RunTests(int argc, char** argv);
+
+} // namespace ListFiles
