@@ -15,6 +15,8 @@
 // with the key of its requests to the program's scheme (siteKey); a page opened in a plain
 // browser has none and uses the same defaults.
 
+#include "hazard/ServiceSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -22,8 +24,8 @@
 namespace TolveraUnit {
 
 inline constexpr char DefaultTileUrl[] = "https://cyberjapandata.gsi.go.jp/xyz/std/{z}/{x}/{y}.png";
-inline constexpr char DefaultAddressSearchUrl[] =
-    "https://msearch.gsi.go.jp/address-search/AddressSearch?q=";
+// The address search's default is the batches' too (hazard/ServiceSettings.h).
+using Hazard::DefaultAddressSearchUrl;
 
 struct TPageSettings {
     QString ServiceBaseUrl;

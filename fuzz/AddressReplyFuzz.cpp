@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.Query == parts.Query && again.Numbers == parts.Numbers &&
                    again.Prefecture == parts.Prefecture,
                "the query reads otherwise than the address: %s (%zu numbers) / %s (%zu)",
-               parts.Query.toUtf8().toHex().constData(), parts.Numbers.size(),
-               again.Query.toUtf8().toHex().constData(), again.Numbers.size());
+               parts.Query.left(80).toUtf8().toHex().constData(), parts.Numbers.size(),
+               again.Query.left(80).toUtf8().toHex().constData(), again.Numbers.size());
     if (!parts.Prefecture.isEmpty() && !parts.Municipality.isEmpty() && !parts.Town.isEmpty())
         FUZZ_CHECK(Sites::MatchLevel(parts, parts) >= Sites::GeocodeLevel::Town,
                    "an address does not cover itself");

@@ -14,4 +14,13 @@ inline constexpr char DefaultServiceBaseUrl[] = "https://www.j-shis.bosai.go.jp"
 // is missing or blank. Nothing else overrides it.
 QString ServiceBaseUrl();
 
+// The address search (GSI's by default; the window's map page and the site-list batches alike):
+// the address is appended, percent-encoded.
+inline constexpr char DefaultAddressSearchUrl[] =
+    "https://msearch.gsi.go.jp/address-search/AddressSearch?q=";
+
+// Key "map/addressSearchUrl" of the same store; the default when missing, blank, or no http or
+// https address.
+QString AddressSearchUrl();
+
 } // namespace Hazard

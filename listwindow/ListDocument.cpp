@@ -20,7 +20,8 @@ Sites::ServiceChoice WindowServiceChoice() {
     using Sites::ModelField;
     return {{1, 2, 4},
             {ModelField::Arv, ModelField::Avs, ModelField::Jcode, ModelField::Jname},
-            Sites::HazardModel::Y2024};
+            Sites::HazardModel::Y2024,
+            {}};
 }
 
 bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error) {

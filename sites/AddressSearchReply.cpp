@@ -14,10 +14,6 @@ namespace {
 // More hits than this is no answer about one address.
 constexpr qsizetype MaxHits = 1000;
 
-QString Text(const char* source) {
-    return QCoreApplication::translate("tolvera-lookup", source);
-}
-
 bool ReadHit(const QJsonValue& value, AddressHit& hit) {
     const QJsonObject feature = value.toObject();
     const QJsonObject geometry = feature.value(QLatin1String("geometry")).toObject();
@@ -46,19 +42,23 @@ bool ReadAddressReply(std::string_view body, std::vector<AddressHit>& hits, QStr
     const QJsonDocument document = QJsonDocument::fromJson(
         QByteArray(body.data(), static_cast<qsizetype>(body.size())), &parse);
     if (parse.error != QJsonParseError::NoError || !document.isArray()) {
-        error = Text("the address search's reply is no JSON array");
+        error = QCoreApplication::translate("tolvera-lookup",
+                                            "the address search's reply is no JSON array");
         return false;
     }
     const QJsonArray features = document.array();
     if (features.size() > MaxHits) {
-        error = Text("the address search's reply holds too many hits");
+        error = QCoreApplication::translate("tolvera-lookup",
+                                            "the address search's reply holds too many hits");
         return false;
     }
     for (const QJsonValue& value : features) {
         AddressHit hit;
         if (!ReadHit(value, hit)) {
             hits.clear();
-            error = Text("the address search's reply holds a hit without a position or a title");
+            error = QCoreApplication::translate(
+                "tolvera-lookup",
+                "the address search's reply holds a hit without a position or a title");
             return false;
         }
         hits.push_back(std::move(hit));

@@ -99,12 +99,10 @@ bool IsDash(const QString& t, qsizetype i) {
 // The text as compared: plain forms, plain dashes, no postcode in front.
 QString Prepared(const QString& text) {
     QString t = text.normalized(QString::NormalizationForm_KC);
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (IsDash(t, i))
-            t[i] = QLatin1Char('-');
     // A postcode marked with 〒, or one that the address follows.
-    static const QRegularExpression postcode(U(R"(^\s*(〒\s*(\d{3}\s*-?\s*\d{4}(?!\d))?|)"
-                                               R"(\d{3}\s*-?\s*\d{4}(?=\s*[^\s\d-]))\s*)"));
+    static const QRegularExpression postcode(
+        U(R"(^\s*(〒\s*(\d{3}\s*[-\x{2010}-\x{2015}\x{2212}\x{30FC}]?\s*\d{4}(?!\d))?|)"
+          R"(\d{3}\s*[-\x{2010}-\x{2015}\x{2212}\x{30FC}]?\s*\d{4}(?=\s*[^\s\d-]))\s*)"));
     t.remove(postcode);
     t.remove(QChar(0x3012)); // 〒 is no part of an address
     // Blanks join the words around them ("東京都 新宿区", "二 丁目"), except after a digit, where
@@ -117,6 +115,10 @@ QString Prepared(const QString& text) {
         else if (i > 0 && IsDigit(t[i - 1]) && !joined.endsWith(QLatin1Char(' ')))
             joined += QLatin1Char(' ');
     }
+    // After the blanks are gone, so that a mark reads the same in the query asked.
+    for (qsizetype i = 0; i < joined.size(); ++i)
+        if (IsDash(joined, i))
+            joined[i] = QLatin1Char('-');
     return joined;
 }
 

@@ -4,6 +4,7 @@
 
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
+#include "sites/PlaceRows.h"
 
 #include <QString>
 #include <cerrno>
@@ -20,6 +21,7 @@ struct BatchOptions {
     FormatChoice Format;
     ColumnChoice Columns;
     OutputChoice Output;
+    PlaceChoice Places;
 };
 
 // How a run ended. Every end but Done comes with a message (BatchOutcome::Message); the driver
@@ -39,9 +41,10 @@ enum class BatchEnd : std::uint8_t {
 };
 
 struct BatchOutcome {
-    std::size_t Rows = 0;     // data rows (the header and empty rows not counted)
-    std::size_t LookedUp = 0; // rows with a code (status ok or no_data)
-    std::size_t Failed = 0;   // rows without one (status error)
+    std::size_t Rows = 0;       // data rows (the header and empty rows not counted)
+    std::size_t LookedUp = 0;   // rows with a code (status ok or no_data)
+    std::size_t Failed = 0;     // rows without one (status error)
+    std::size_t Unanswered = 0; // rows with a value a service did not give (status unanswered)
     BatchEnd End = BatchEnd::Done;
     QString Message;            // what went wrong, for every End but Done
     bool TableBusy = false;     // some rows got no factor: another process held the table

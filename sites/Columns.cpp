@@ -30,6 +30,13 @@ QString Listed(const QStringList& names) {
     return names.join(QStringLiteral(", "));
 }
 
+// A survey coordinate's column: "X", "X座標" ("x(m)" too), for axis 'x' or 'y'.
+bool IsPlaneAxis(const QString& name, char axis) {
+    const QString plain = PlainName(name);
+    const QString letter{QLatin1Char(axis)};
+    return plain == letter || plain == letter + QString::fromUtf8("座標");
+}
+
 } // namespace
 
 bool BeginsLikeNumber(const QString& text) {
@@ -48,7 +55,21 @@ LayoutFinder::State LayoutFinder::Refuse(const QString& message) {
     return State::Refused;
 }
 
+namespace {
+
+QString PlaneHeaderMissing(const QStringList& names) {
+    return QCoreApplication::translate(
+               "tolvera-lookup",
+               "--plane: the header needs one X column (northing) and one Y column (easting), in "
+               "metres; the columns found: %1; name them with --lat and --lon")
+        .arg(Listed(names));
+}
+
+} // namespace
+
 LayoutFinder::State LayoutFinder::RefuseNoHeader() {
+    if (FChoice.PlaneZone != 0 && !ChosenByName())
+        return Refuse(PlaneHeaderMissing(FWidest));
     if (ChosenByName())
         return Refuse(QCoreApplication::translate(
                           "tolvera-lookup",
@@ -79,6 +100,11 @@ bool LayoutFinder::NamesColumns(const QStringList& names) const {
         }
         return true;
     }
+    if (FChoice.PlaneZone != 0)
+        return std::any_of(names.begin(), names.end(),
+                           [](const QString& name) { return IsPlaneAxis(name, 'x'); }) &&
+               std::any_of(names.begin(), names.end(),
+                           [](const QString& name) { return IsPlaneAxis(name, 'y'); });
     return std::any_of(names.begin(), names.end(),
                        [](const QString& name) { return RoleOfName(name) != ColumnRole::Other; });
 }
@@ -187,6 +213,24 @@ LayoutFinder::State LayoutFinder::FromHeader() {
     }
     if (!addresses.empty())
         FLayout.Address = addresses.front();
+    if (FChoice.PlaneZone != 0)
+        return FromPlaneHeader();
+    const bool noPosition = latitudes.empty() && longitudes.empty() && pairs.empty();
+    if (FChoice.Geocode == GeocodeChoice::On ||
+        (FChoice.Geocode == GeocodeChoice::Auto && noPosition && !addresses.empty() &&
+         !FChoice.Latitude)) {
+        if (addresses.empty())
+            return Refuse(QCoreApplication::translate(
+                              "tolvera-lookup",
+                              "--geocode: the header names no address column (住所, 所在地 or "
+                              "address); the columns found: %1")
+                              .arg(Listed(FNames)));
+        // The position comes from the address: the one column stands for both.
+        FLayout.Place = PlaceKind::Address;
+        FLayout.Combined = true;
+        FLayout.Latitude = FLayout.Longitude = addresses.front();
+        return Finish(true);
+    }
     if (FChoice.Latitude)
         return Finish(true); // the user's columns, by name or number
     if (latitudes.empty() && longitudes.empty()) {
@@ -242,6 +286,25 @@ LayoutFinder::State LayoutFinder::FromHeader() {
                                    FNames[static_cast<qsizetype>(c.Found[1])]));
         c.Column = c.Found.front();
     }
+    return Finish(true);
+}
+
+LayoutFinder::State LayoutFinder::FromPlaneHeader() {
+    FLayout.Place = PlaceKind::Plane;
+    FLayout.PlaneZone = FChoice.PlaneZone;
+    if (FChoice.Latitude || FChoice.Longitude)
+        return Finish(true); // X and Y named by the user
+    std::vector<std::size_t> xs, ys;
+    for (qsizetype i = 0; i < FNames.size(); ++i) {
+        if (IsPlaneAxis(FNames[i], 'x'))
+            xs.push_back(static_cast<std::size_t>(i));
+        if (IsPlaneAxis(FNames[i], 'y'))
+            ys.push_back(static_cast<std::size_t>(i));
+    }
+    if (xs.size() != 1 || ys.size() != 1)
+        return Refuse(PlaneHeaderMissing(FNames));
+    FLayout.Latitude = xs.front();
+    FLayout.Longitude = ys.front();
     return Finish(true);
 }
 

@@ -13,12 +13,16 @@
 //    has as many fields as it has). Anything else is refused, with the columns found: the
 //    program never guesses which columns hold the position.
 //  - Two columns with a latitude name, a name the header lacks: refused, with what was found.
+//  - A header with an address column and no position columns places its rows by their addresses
+//    (unless --no-geocode); --geocode does so whatever else the header names. With --plane the
+//    position is the header's X and Y columns (X, Y, X座標, Y座標, any unit in brackets).
 
 #include "sites/CsvFields.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +31,25 @@ namespace Sites {
 
 class TextCodec;
 
+// Whether rows are placed by their address (--geocode, --no-geocode; by default when the header
+// names an address column and no position columns).
+enum class GeocodeChoice : std::uint8_t { Auto, On, Off };
+
 struct ColumnChoice {
     std::optional<std::string> Latitude;  // --lat as given: a name, or a number from 1
     std::optional<std::string> Longitude; // --lon
     std::optional<std::size_t> HeaderRow; // --header-row, from 1
+    GeocodeChoice Geocode = GeocodeChoice::Auto;
+    // --plane N: survey coordinates of zone N, in the header's X and Y columns (or --lat for X,
+    // --lon for Y); 0 for positions.
+    int PlaneZone = 0;
+};
+
+// Where a row's position comes from.
+enum class PlaceKind : std::uint8_t {
+    Position, // latitude and longitude
+    Address,  // the address column, through the address search
+    Plane,    // survey coordinates: X (northing) in the Latitude column, Y (easting) in Longitude
 };
 
 struct Layout {
@@ -41,6 +60,8 @@ struct Layout {
     bool Combined = false;              // one column holds both (Latitude == Longitude)
     std::optional<std::size_t> Address; // the header's address column
     std::size_t Lead = 0;               // records above the header, kept as they are
+    PlaceKind Place = PlaceKind::Position;
+    int PlaneZone = 0; // with PlaceKind::Plane
 };
 
 // Whether a field's text (decoded) begins like a number, as the header rule reads it.
@@ -67,6 +88,7 @@ public:
 
 private:
     State FromHeader();
+    State FromPlaneHeader();
     State FromFirstRecord(const std::vector<Field>& fields, std::size_t index);
     State Finish(bool header);
     State Refuse(const QString& message);

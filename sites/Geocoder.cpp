@@ -13,10 +13,6 @@ namespace Sites {
 
 namespace {
 
-QString Text(const char* source) {
-    return QCoreApplication::translate("tolvera-lookup", source);
-}
-
 QString LevelWord(GeocodeLevel level) {
     return QString::fromUtf8(LevelText(level).data(),
                              static_cast<qsizetype>(LevelText(level).size()));
@@ -36,7 +32,10 @@ ServiceAnswer AskSearch(Hazard::HttpClient& client, const QString& url) {
     } catch (const Exception& fault) {
         return {ServiceAnswer::Kind::Failed, {}, fault.Message(), 0};
     } catch (...) {
-        return {ServiceAnswer::Kind::Failed, {}, Text("the request failed"), 0};
+        return {ServiceAnswer::Kind::Failed,
+                {},
+                QCoreApplication::translate("tolvera-lookup", "the request failed"),
+                0};
     }
 }
 
@@ -46,7 +45,8 @@ Geocode JudgeHits(const AddressParts& address, const std::vector<AddressHit>& hi
                   GeocodeLevel minLevel) {
     Geocode result;
     if (hits.empty()) {
-        result.Reason = Text("the address search found nothing for this address");
+        result.Reason = QCoreApplication::translate(
+            "tolvera-lookup", "the address search found nothing for this address");
         return result;
     }
     std::vector<GeocodeLevel> levels;
@@ -55,7 +55,9 @@ Geocode JudgeHits(const AddressParts& address, const std::vector<AddressHit>& hi
     const GeocodeLevel best = *std::max_element(levels.begin(), levels.end());
     if (best == GeocodeLevel::None) {
         result.Match = hits.front().Title;
-        result.Reason = Text("the address search found only other places (%1)").arg(result.Match);
+        result.Reason = QCoreApplication::translate(
+                            "tolvera-lookup", "the address search found only other places (%1)")
+                            .arg(result.Match);
         return result;
     }
     const std::size_t first =
@@ -64,14 +66,17 @@ Geocode JudgeHits(const AddressParts& address, const std::vector<AddressHit>& hi
     result.Level = best;
     for (std::size_t k = first + 1; k < hits.size(); ++k) {
         if (levels[k] == best && !SamePlace(hits[first], hits[k])) {
-            result.Reason = Text("several places match equally well (%1; %2)")
+            result.Reason = QCoreApplication::translate(
+                                "tolvera-lookup", "several places match equally well (%1; %2)")
                                 .arg(hits[first].Title, hits[k].Title);
             return result;
         }
     }
     if (best < minLevel) {
-        result.Reason = Text("the match (%1) covers only the %2, too coarse for a position; the "
-                             "least level asked is %3")
+        result.Reason = QCoreApplication::translate(
+                            "tolvera-lookup",
+                            "the match (%1) covers only the %2, too coarse for a position; the "
+                            "least level asked is %3")
                             .arg(result.Match, LevelWord(best), LevelWord(minLevel));
         return result;
     }
@@ -105,7 +110,7 @@ Geocoder::Answer Geocoder::Ask(const QString& query) {
         try {
             FClient = std::make_unique<Hazard::HttpClient>();
         } catch (...) {
-            answer.Error = Text("no HTTP client");
+            answer.Error = QCoreApplication::translate("tolvera-lookup", "no HTTP client");
             return answer;
         }
     }
@@ -115,7 +120,8 @@ Geocoder::Answer Geocoder::Ask(const QString& query) {
     if (!FAsker.Ask([&] { return AskSearch(*FClient, url); }, reply, error)) {
         answer.Error = error;
     } else if (reply.Result == ServiceAnswer::Kind::NotFound) {
-        answer.Error = Text("the address search answered 404 Not Found");
+        answer.Error = QCoreApplication::translate("tolvera-lookup",
+                                                   "the address search answered 404 Not Found");
     } else if (ReadAddressReply(reply.Texts.front(), answer.Hits, error)) {
         answer.Given = true;
         if (FCache)
@@ -131,14 +137,15 @@ Geocode Geocoder::Locate(const QString& address) {
     const AddressParts parts = ParseAddress(address);
     if (parts.Query.isEmpty()) {
         Geocode none;
-        none.Reason = Text("no address to look up");
+        none.Reason = QCoreApplication::translate("tolvera-lookup", "no address to look up");
         return none;
     }
     const Answer answer = Ask(parts.Query);
     if (!answer.Given) {
         Geocode unanswered;
         unanswered.Result = Geocode::Kind::NotAsked;
-        unanswered.Reason = Text("address search: %1").arg(answer.Error);
+        unanswered.Reason =
+            QCoreApplication::translate("tolvera-lookup", "address search: %1").arg(answer.Error);
         return unanswered;
     }
     return JudgeHits(parts, answer.Hits, FSettings.MinLevel);

@@ -1,5 +1,7 @@
 #include "sites/LocalBatch.h"
 
+#include "sites/RemoteBatch.h"
+
 #include "mesh/SiteLookup.h"
 #include "rtl/SideBySide.h"
 #include "sites/ListStart.h"
@@ -119,6 +121,16 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     ListStart start;
     if (!StartList(reader, options, start, outcome))
         return;
+    if (NeedsPlaces(start.ListLayout, options.Places)) {
+        // Addresses are asked one at a time and their answers kept: the whole list at once.
+        RemoteSettings local;
+        local.Asked.Versions.clear();
+        RemoteOutcome whole;
+        whole.Format = outcome.Format;
+        RunWholeList(reader, start, -1, openOutput, table, options, local, whole);
+        outcome = whole;
+        return;
+    }
     std::string openError;
     const int output = openOutput(openError);
     if (output < 0) {

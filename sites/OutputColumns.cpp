@@ -169,6 +169,7 @@ std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice) {
 std::vector<std::string> AppendedColumns(const ServiceChoice& choice) {
     std::vector<std::string> columns = {"lat_used",  "lon_used",  "tokyo_lat",
                                         "tokyo_lon", "mesh_code", "factor"};
+    columns.insert(columns.end(), choice.PlaceColumns.begin(), choice.PlaceColumns.end());
     for (const ServiceRequest& request : ServiceRequests(choice))
         columns.insert(columns.end(), request.Columns.begin(), request.Columns.end());
     columns.push_back("status");

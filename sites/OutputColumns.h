@@ -67,6 +67,8 @@ struct ServiceChoice {
     std::vector<int> Versions;                       // ascending
     std::vector<ModelField> Fields{ModelField::Arv}; // any order: the columns follow ModelField's
     HazardModel Hazard = HazardModel::None;
+    // The columns a list's places add (PlaceRows.h), before the service's.
+    std::vector<std::string> PlaceColumns;
 };
 
 // One request a row needs, and the columns its answer fills.

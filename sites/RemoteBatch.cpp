@@ -254,17 +254,17 @@ QString NotFoundNote(const ServiceRequest& request) {
         .arg(Columns(request));
 }
 
-void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
-         const BatchOptions& options, const RemoteSettings& settings, RemoteOutcome& outcome) {
-    RowReader reader(input);
+} // namespace
+
+void RunWholeList(RowReader& reader, const ListStart& start, int previous,
+                  const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
+                  const BatchOptions& options, const RemoteSettings& settings,
+                  RemoteOutcome& outcome) {
     if (!reader.ReadAll()) {
         outcome.Fail(reader.TooLong() ? BatchEnd::RowTooLong : BatchEnd::ReadFailed,
                      reader.Failure());
         return;
     }
-    ListStart start;
-    if (!StartList(reader, options, start, outcome))
-        return;
     const Layout& layout = start.ListLayout;
     const CsvFormat& format = reader.Format();
     std::vector<SiteRow> rows;
@@ -283,6 +283,14 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         return;
     }
     RowLocator(layout, format).Locate(rows.data(), rows.size());
+    PlaceResults places;
+    const bool placed = NeedsPlaces(layout, options.Places);
+    if (placed)
+        ResolvePlaces(layout, format, options.Places, rows.data(), rows.size(), places);
+    // The places' columns come first among the remote ones.
+    ServiceChoice asked = settings.Asked;
+    asked.PlaceColumns = PlaceColumns(layout, options.Places);
+    const std::size_t placeColumns = asked.PlaceColumns.size();
     Mesh::FactorReader factors;
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
@@ -294,12 +302,10 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     std::vector<std::string_view> lead;
     for (const RowSpan& span : start.Lead)
         lead.push_back(reader.Text(span));
-    writer.Header(out, lead, start.Header ? reader.Text(*start.Header) : std::string_view(),
-                  settings.Asked);
+    writer.Header(out, lead, start.Header ? reader.Text(*start.Header) : std::string_view(), asked);
     const std::string& header = writer.HeaderLine();
-    const std::size_t columns = layout.Columns + AppendedColumns(settings.Asked).size();
-    const std::size_t serviceColumns =
-        AppendedColumns(settings.Asked).size() - LocalColumnCount - 2;
+    const std::size_t columns = layout.Columns + AppendedColumns(asked).size();
+    const std::size_t serviceColumns = AppendedColumns(asked).size() - LocalColumnCount - 2;
     const std::vector<ServiceRequest> requests = ServiceRequests(settings.Asked);
     RowReader earlier(previous);
     std::vector<std::optional<EarlierAnswer>> reuse(rows.size());
@@ -345,10 +351,16 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
         RowStatus status = LocalStatus(rows[k]);
         if (status == RowStatus::Error)
             values.Message = RowMessage(rows[k], layout, format.Delimiter, writer.InputCodec());
+        if (placed) {
+            std::copy(places.Texts[k].begin(), places.Texts[k].end(), values.Texts.begin());
+            if (rows[k].Fault == RowFault::Place)
+                values.Message = places.Errors[k];
+            values.Unanswered = places.Unanswered[k];
+        }
         if (reuse[k]) {
             // The earlier run's answers, checked again as if they had just come.
             ++outcome.Reused;
-            std::size_t first = 0;
+            std::size_t first = placeColumns;
             for (const ServiceRequest& request : requests) {
                 TakeTexts(request, reuse[k]->Texts.data() + first, request.Columns.size(), first,
                           values);
@@ -359,7 +371,7 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                 values.Note(reuse[k]->Note);
             }
         } else if (ask[k]) {
-            std::size_t first = 0;
+            std::size_t first = placeColumns;
             for (std::size_t r = 0; r < requests.size(); ++r) {
                 const ServiceValue& value = run.Value(k, r);
                 if (value.NotFound) {
@@ -377,7 +389,7 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             }
             run.Release(k);
         }
-        if (status != RowStatus::Error) {
+        if (status != RowStatus::Error || values.Unanswered) {
             if (values.Unanswered)
                 status = RowStatus::Unanswered;
             else if (values.NotFound)
@@ -389,7 +401,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
             settings.Row(k, status, values.Texts, values.Message);
         outcome.Unanswered += status == RowStatus::Unanswered;
         outcome.Failed += status == RowStatus::Error;
-        outcome.LookedUp += status != RowStatus::Error;
+        // An address the search did not answer has no code: not looked up, though unanswered.
+        outcome.LookedUp += status != RowStatus::Error && rows[k].LookedUp();
         sink.FlushIfFull();
         if (Clock::now() - shown >= std::chrono::milliseconds(200))
             progress(false);
@@ -397,8 +410,8 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
     run.Join();
     sink.Flush();
     progress(true);
-    outcome.Requests = run.RequestsStarted();
-    outcome.StopReason = run.StopReason();
+    outcome.Requests = run.RequestsStarted() + places.Requests;
+    outcome.StopReason = places.StopReason.isEmpty() ? run.StopReason() : places.StopReason;
     outcome.Unwritable = writer.Codec().Unwritable();
     if (sink.Failed())
         outcome.Fail(BatchEnd::WriteFailed, sink.SystemError());
@@ -415,13 +428,17 @@ void Run(int input, int previous, const OutputOpener& openOutput, TolveraUnit::T
                          .arg(QString::fromStdString(settings.BaseUrl)));
 }
 
-} // namespace
-
 RemoteOutcome RunRemoteBatch(int input, int previous, const OutputOpener& openOutput,
                              TolveraUnit::TMeshTable* table, const BatchOptions& options,
                              const RemoteSettings& settings) {
     return RunGuarded<RemoteOutcome>([&](RemoteOutcome& outcome) {
-        Run(input, previous, openOutput, table, options, settings, outcome);
+        RowReader reader(input);
+        ListStart start;
+        if (!reader.ReadAll())
+            outcome.Fail(reader.TooLong() ? BatchEnd::RowTooLong : BatchEnd::ReadFailed,
+                         reader.Failure());
+        else if (StartList(reader, options, start, outcome))
+            RunWholeList(reader, start, previous, openOutput, table, options, settings, outcome);
     });
 }
 

@@ -11,6 +11,7 @@
 // limits") the run asks nothing more. Rows not asked are written "not asked" with the status
 // "unanswered", so that a later --resume asks them.
 
+#include "sites/ListStart.h"
 #include "sites/LocalBatch.h"
 #include "sites/OutputColumns.h"
 
@@ -37,7 +38,7 @@ struct RemoteProgress {
 };
 
 struct RemoteSettings {
-    ServiceChoice Asked{{1, 2}};
+    ServiceChoice Asked{{1, 2}, {ModelField::Arv}, HazardModel::None, {}};
     std::string BaseUrl;
     // Between the starts of any two requests, retries and all connections included.
     std::chrono::milliseconds Gap{100};
@@ -67,7 +68,6 @@ struct RemoteSettings {
 };
 
 struct RemoteOutcome : BatchOutcome {
-    std::size_t Unanswered = 0;   // rows with a value the service did not give (status unanswered)
     std::size_t Reused = 0;       // rows taken over from the earlier run
     std::size_t Requests = 0;     // requests started, retries included
     bool PreviousIgnored = false; // the earlier output has other columns: every row was asked
@@ -77,6 +77,13 @@ struct RemoteOutcome : BatchOutcome {
 // `previous`: a descriptor of the output of an earlier run, or -1. Its rows that match the input
 // row at the same place and are complete are copied, not asked again. The result goes to the
 // output that openOutput opens once the input has been read and found good.
+// The same over a list whose start has been read (`reader` goes on to the end of the input): for
+// the local batch, too, when its rows' places need the whole list (PlaceRows.h).
+void RunWholeList(RowReader& reader, const ListStart& start, int previous,
+                  const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
+                  const BatchOptions& options, const RemoteSettings& settings,
+                  RemoteOutcome& outcome);
+
 RemoteOutcome RunRemoteBatch(int input, int previous, const OutputOpener& openOutput,
                              TolveraUnit::TMeshTable* table, const BatchOptions& options,
                              const RemoteSettings& settings);

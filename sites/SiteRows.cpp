@@ -167,6 +167,7 @@ QString RowMessage(const SiteRow& row, const Layout& layout, char delimiter, Tex
         return QCoreApplication::translate(
             "tolvera-lookup", "the table is in use by another process; no factor was read");
     case RowFault::Blank:
+    case RowFault::Place: // the place's own reason (PlaceRows.h)
         return QString();
     case RowFault::LatitudeOtherHemisphere:
     case RowFault::LongitudeOtherHemisphere:

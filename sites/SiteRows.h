@@ -30,6 +30,7 @@ enum class RowFault : std::uint8_t {
     Blank,                   // a blank row: kept in its place, with no status
     LatitudeOtherHemisphere, // a southern latitude (S): outside Japan
     LongitudeOtherHemisphere, // a western longitude (W): outside Japan
+    Place, // the address or the survey coordinate gives no position: PlaceRows.h says why
 };
 
 struct SiteRow {

@@ -106,10 +106,6 @@
         <translation>不明なオプション %1</translation>
     </message>
     <message>
-        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries, --backoff and --resume are for --remote</source>
-        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff、--resume は --remote と共に使います</translation>
-    </message>
-    <message>
         <source>--remote is for --csv</source>
         <translation>--remote は --csv と共に使います</translation>
     </message>
@@ -286,10 +282,6 @@
         <translation>--encoding-out には utf-8 か cp932 を指定してください</translation>
     </message>
     <message>
-        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel and --encoding-out are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out は --csv と一緒に使います</translation>
-    </message>
-    <message>
         <source>%1; written as %2</source>
         <translation>%1; 書き出し: %2</translation>
     </message>
@@ -342,11 +334,65 @@
         <translation>&apos;%1&apos; は西経です: 日本の外です</translation>
     </message>
     <message>
+        <source>out of memory: %1</source>
+        <translation>メモリが足りません: %1</translation>
+    </message>
+    <message>
+        <source>the output %1 would overwrite the table %2</source>
+        <translation>出力 %1 はテーブル %2 を上書きしてしまいます</translation>
+    </message>
+    <message>
+        <source>%1 is no zone of the plane coordinates (1 to 19)</source>
+        <translation>%1 は平面直角座標の系 (1 から 19) ではありません</translation>
+    </message>
+    <message>
+        <source>PROJ could not start</source>
+        <translation>PROJ を始められません</translation>
+    </message>
+    <message>
+        <source>PROJ has no conversion from %1 (zone %2): %3</source>
+        <translation>PROJ に %1 (%2 系) からの変換がありません: %3</translation>
+    </message>
+    <message>
+        <source>X %1 m, Y %2 m lies outside the area of zone %3 (latitude %4 to %5, longitude %6 to %7): another zone, or X and Y swapped?</source>
+        <translation>X %1 m、Y %2 m は %3 系の範囲 (緯度 %4 から %5、経度 %6 から %7) の外です: 別の系か、X と Y の入れ違いでは?</translation>
+    </message>
+    <message>
+        <source>%1: the service has no data at this position (404)</source>
+        <translation>%1: サービスにはこの位置のデータがありません (404)</translation>
+    </message>
+    <message>
+        <source>the service answered &quot;not found&quot; (404) to every one of the %1 requests: is the service&apos;s address right (%2)? No position of the list got a value.</source>
+        <translation>サービスは %1 件の問い合わせすべてに「見つからない」(404) と答えました: サービスのアドレス (%2) は正しいですか? リストのどの位置にも値はありません。</translation>
+    </message>
+    <message>
+        <source>a line or row longer than %1 bytes, which no site list has: nothing from there on was read</source>
+        <translation>%1 バイトを超える行があります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
+    </message>
+    <message>
+        <source>the reply&apos;s text is %1 bytes long, more than the %2 that any value of the service takes</source>
+        <translation>応答のテキストが %1 バイトあり、サービスの値としてありうる %2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>the reply&apos;s value is no number from %1 to %2</source>
+        <translation>応答の値が %1 から %2 までの数ではありません</translation>
+    </message>
+    <message>
+        <source>the table ended before this code&apos;s record: it was cut or rewritten during the run, and no factor was read</source>
+        <translation>このコードのレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられたため、係数は読めませんでした</translation>
+    </message>
+    <message>
+        <source>the table ended before the records of %1 rows: it was cut or rewritten during the run; those rows have the status error and no factor</source>
+        <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -415,6 +461,36 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
   header is an error (a surplus is kept, folded into the last column).
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
+
+Places that are no WGS 84 positions (with --csv):
+  Addresses. A list whose header names an address column (住所, 所在地, address) and no
+  position columns is placed by its addresses, through the address search of the window&apos;s
+  検索 (map/addressSearchUrl in ~/.config/Tolvera/Tolvera.conf, else GSI&apos;s). These columns
+  follow factor:
+    geocoded_lat,geocoded_lon,geocode_match,geocode_level
+  geocode_match is the address the search found; geocode_level how much of the list&apos;s address
+  it covers: 番地/号, 丁目, 町字, 市区町村 or 都道府県. An address that matches nothing, several
+  places equally, or only a municipality or prefecture is an error with the reason: a position
+  is never guessed. The address is read before it is asked: full-width forms, a postcode in
+  front, 二丁目8-1 / 2-8-1 / ２丁目８番１号 alike, a building after the number dropped. Each
+  distinct address is asked once, one at a time, and the answers are kept in
+  ~/.cache/Tolvera/Tolvera/address-search.jsonl: a second run asks nothing it has asked before.
+  An address the search did not answer is unanswered (exit status 5); run again, or --resume.
+    --geocode         places the rows by their addresses even when the header names positions
+    --no-geocode      never asks the address search (an address-only list is refused)
+    --min-level L     the least level taken (default 町字; also block, chome, town,
+                      municipality, prefecture)
+    --geocode-gap MS  the least time between two requests to the address search (default
+                      1000, at least 100 and never less than --gap)
+    --resume OUT      (also without --remote) takes over the rows of OUT that are done
+  Tokyo Datum. --datum tokyo reads the list&apos;s latitudes and longitudes in the Tokyo Datum: the
+  half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
+  lon_used are the WGS 84 position the window&apos;s conversion takes there, which the hazard
+  service is asked at. A column datum says &quot;tokyo&quot;.
+  Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header&apos;s X (northing) and Y
+  (easting) columns, in metres, of that zone of the plane rectangular coordinate system
+  (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
+  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -493,6 +569,8 @@ Exit status:
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -561,6 +639,38 @@ Exit status:
   ヘッダーと項目数が違う行はエラーです (余った項目は最後の列にまとめて残します)。
     -o OUT       結果を標準出力ではなく OUT に書きます。
   標準エラーの最後に集計 (読んだ行、検索できた行、失敗した行) を示します。
+
+住所・旧日本測地系・平面直角座標 (--csv と共に):
+  住所。ヘッダーが住所の列 (住所、所在地、address) を持ち、位置の列を持たないリストは、
+  ウィンドウの「検索」と同じ住所検索 (~/.config/Tolvera/Tolvera.conf の
+  map/addressSearchUrl、なければ国土地理院のもの) で位置を求めます。factor の後に
+  次の列が付きます:
+    geocoded_lat,geocoded_lon,geocode_match,geocode_level
+  geocode_match は検索が見つけた住所、geocode_level はそれがリストの住所のどこまでに
+  一致するか (番地/号、丁目、町字、市区町村、都道府県) です。何にも一致しない住所、
+  複数の場所に同じだけ一致する住所、市区町村か都道府県までしか一致しない住所は、
+  理由を付けたエラーになります: 位置を推測することはありません。住所は問い合わせる前に
+  読み直します: 全角の形、先頭の郵便番号、二丁目8-1 / 2-8-1 / ２丁目８番１号 は同じ、
+  番地の後の建物名は除きます。異なる住所ごとに一度だけ、一件ずつ問い合わせ、答えは
+  ~/.cache/Tolvera/Tolvera/address-search.jsonl に保存します: 二度目の実行は
+  問い合わせ済みのものを問い合わせません。検索が答えなかった住所は unanswered
+  (終了コード 5) です。もう一度実行するか、--resume を使ってください。
+    --geocode         ヘッダーが位置の列を持っていても住所で位置を求めます
+    --no-geocode      住所検索を使いません (住所だけのリストは拒否されます)
+    --min-level L     受け入れる最も粗いレベル (既定 町字。block、chome、town、
+                      municipality、prefecture も可)
+    --geocode-gap MS  住所検索への二つの問い合わせの最短間隔 (既定 1000、100 以上、
+                      --gap 以上)
+    --resume OUT      (--remote なしでも) OUT の済んだ行を引き継ぎます
+  旧日本測地系。--datum tokyo はリストの緯度・経度を旧日本測地系として読みます:
+  メッシュコードは与えた位置そのもの (tokyo_lat、tokyo_lon) のもの、lat_used、
+  lon_used はウィンドウの変換がその位置に移す世界測地系の位置で、地震ハザード
+  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。
+  平面直角座標。--plane N (1 から 19、または I から XIX) はヘッダーの X (北向き) と
+  Y (東向き) の列 (メートル) を、その系の平面直角座標 (JGD2011) として PROJ で
+  変換します。converted_lat、converted_lon がその位置 (JGD2011。地震ハザード
+  ステーションと国土地理院の地図はこれを世界測地系として扱います) です。系の範囲の
+  外の座標はエラーです。
 
 地震ハザードステーションの値 (--remote、--csv と共に):
   モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
@@ -641,56 +751,80 @@ Exit status:
 </translation>
     </message>
     <message>
-        <source>out of memory: %1</source>
-        <translation>メモリが足りません: %1</translation>
+        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
+        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
     </message>
     <message>
-        <source>the output %1 would overwrite the table %2</source>
-        <translation>出力 %1 はテーブル %2 を上書きしてしまいます</translation>
+        <source>--datum takes wgs84 or tokyo</source>
+        <translation>--datum には wgs84 か tokyo を指定します</translation>
     </message>
     <message>
-        <source>%1 is no zone of the plane coordinates (1 to 19)</source>
-        <translation type="unfinished"></translation>
+        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
+        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
     </message>
     <message>
-        <source>PROJ could not start</source>
-        <translation type="unfinished"></translation>
+        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
+        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
     </message>
     <message>
-        <source>PROJ has no conversion from %1 (zone %2): %3</source>
-        <translation type="unfinished"></translation>
+        <source>--resume is for --csv</source>
+        <translation>--resume は --csv と共に使います</translation>
     </message>
     <message>
-        <source>X %1 m, Y %2 m lies outside the area of zone %3 (latitude %4 to %5, longitude %6 to %7): another zone, or X and Y swapped?</source>
-        <translation type="unfinished"></translation>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
     </message>
     <message>
-        <source>%1: the service has no data at this position (404)</source>
-        <translation>%1: サービスにはこの位置のデータがありません (404)</translation>
+        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
+        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
     </message>
     <message>
-        <source>the service answered &quot;not found&quot; (404) to every one of the %1 requests: is the service&apos;s address right (%2)? No position of the list got a value.</source>
-        <translation>サービスは %1 件の問い合わせすべてに「見つからない」(404) と答えました: サービスのアドレス (%2) は正しいですか? リストのどの位置にも値はありません。</translation>
+        <source>the address search&apos;s reply is no JSON array</source>
+        <translation>住所検索の応答が JSON の配列ではありません</translation>
     </message>
     <message>
-        <source>a line or row longer than %1 bytes, which no site list has: nothing from there on was read</source>
-        <translation>%1 バイトを超える行があります (地点リストにはありえない長さです): そこから先は読んでいません</translation>
+        <source>the address search&apos;s reply holds too many hits</source>
+        <translation>住所検索の応答の候補が多すぎます</translation>
     </message>
     <message>
-        <source>the reply&apos;s text is %1 bytes long, more than the %2 that any value of the service takes</source>
-        <translation>応答のテキストが %1 バイトあり、サービスの値としてありうる %2 バイトを超えています</translation>
+        <source>the address search&apos;s reply holds a hit without a position or a title</source>
+        <translation>住所検索の応答に位置か住所のない候補があります</translation>
     </message>
     <message>
-        <source>the reply&apos;s value is no number from %1 to %2</source>
-        <translation>応答の値が %1 から %2 までの数ではありません</translation>
+        <source>--plane: the header needs one X column (northing) and one Y column (easting), in metres; the columns found: %1; name them with --lat and --lon</source>
+        <translation>--plane: ヘッダーには X (北向き) と Y (東向き) の列 (メートル) が一つずつ要ります。見つかった列: %1。--lat と --lon で指定してください</translation>
     </message>
     <message>
-        <source>the table ended before this code&apos;s record: it was cut or rewritten during the run, and no factor was read</source>
-        <translation>このコードのレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられたため、係数は読めませんでした</translation>
+        <source>--geocode: the header names no address column (住所, 所在地 or address); the columns found: %1</source>
+        <translation>--geocode: ヘッダーに住所の列 (住所、所在地、address) がありません。見つかった列: %1</translation>
     </message>
     <message>
-        <source>the table ended before the records of %1 rows: it was cut or rewritten during the run; those rows have the status error and no factor</source>
-        <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
+        <source>the address search found nothing for this address</source>
+        <translation>住所検索はこの住所に何も見つけませんでした</translation>
+    </message>
+    <message>
+        <source>the address search found only other places (%1)</source>
+        <translation>住所検索は別の場所しか見つけませんでした (%1)</translation>
+    </message>
+    <message>
+        <source>several places match equally well (%1; %2)</source>
+        <translation>複数の場所が同じだけ一致します (%1; %2)</translation>
+    </message>
+    <message>
+        <source>the match (%1) covers only the %2, too coarse for a position; the least level asked is %3</source>
+        <translation>一致 (%1) は %2 までで、位置には粗すぎます。求めるレベルは %3 以上です</translation>
+    </message>
+    <message>
+        <source>the address search answered 404 Not Found</source>
+        <translation>住所検索が 404 Not Found を返しました</translation>
+    </message>
+    <message>
+        <source>no address to look up</source>
+        <translation>住所がありません</translation>
+    </message>
+    <message>
+        <source>address search: %1</source>
+        <translation>住所検索: %1</translation>
     </message>
 </context>
 <context>

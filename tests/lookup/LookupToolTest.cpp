@@ -9,6 +9,7 @@
 #include "rtl/SysUtils.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
+#include "tests/support/TextConversion.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <random>
 #include <string_view>
 #include <unistd.h>
@@ -103,28 +103,8 @@ protected:
     QTemporaryDir dir;
 };
 
-// The text in another encoding, through the C library's converter (independent of the tool's).
-QByteArray Converted(const QByteArray& text, const char* to, const char* from) {
-    iconv_t converter = iconv_open(to, from);
-    QByteArray out(text.size() * 3 + 1, '\0');
-    char* in = const_cast<char*>(text.constData());
-    std::size_t inLeft = static_cast<std::size_t>(text.size());
-    char* end = out.data();
-    std::size_t outLeft = static_cast<std::size_t>(out.size());
-    const std::size_t result = iconv(converter, &in, &inLeft, &end, &outLeft);
-    iconv_close(converter);
-    EXPECT_NE(result, static_cast<std::size_t>(-1)) << "not " << from << ": " << text.constData();
-    out.truncate(static_cast<qsizetype>(end - out.constData()));
-    return out;
-}
-
-QByteArray Cp932(const QByteArray& utf8) {
-    return Converted(utf8, "CP932", "UTF-8");
-}
-
-QByteArray FromCp932(const QByteArray& cp932) {
-    return Converted(cp932, "UTF-8", "CP932");
-}
+using TestSupport::Cp932;
+using TestSupport::FromCp932;
 
 TEST_F(LookupTool, OnePositionPrintsTokyoPositionCodeAndFactor) {
     ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));

@@ -191,7 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "新宿区",
                  "西新宿",
                  {2},
-                 "東京都新宿区西新宿2丁目"}));
+                 "東京都新宿区西新宿2丁目"},
+        // A long vowel mark after a blank after a numeral is no dash, in the query as here.
+        ReadCase{"〒160ー0023 東京都新宿区西新宿二 ー",
+                 "東京都",
+                 "新宿区",
+                 "西新宿二-",
+                 {},
+                 "東京都新宿区西新宿二-"}));
 
 struct LevelCase {
     const char* Input;

@@ -48,6 +48,12 @@ ColumnChoice HeaderRow(std::size_t row) {
     return choice;
 }
 
+ColumnChoice NoGeocoding() {
+    ColumnChoice choice;
+    choice.Geocode = Sites::GeocodeChoice::Off;
+    return choice;
+}
+
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
 TEST(Columns, WhereTheTableStartsAndThePositionsColumns) {
@@ -203,9 +209,21 @@ TEST(Columns, WhereTheTableStartsAndThePositionsColumns) {
          0,
          0,
          0},
+        // Placed by its address (the address column stands for the position).
         {"an address but no position",
          {"現場名,住所", "a,東京都"},
          {},
+         State::Decided,
+         true,
+         1,
+         1,
+         2,
+         0,
+         true,
+         1},
+        {"an address but no position, and no geocoding",
+         {"現場名,住所", "a,東京都"},
+         NoGeocoding(),
          State::Refused,
          false,
          0,

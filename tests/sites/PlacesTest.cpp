@@ -3,8 +3,10 @@
 
 #include "mesh/MeshCode.h"
 #include "mesh/TokyoToWgs.h"
+#include "sites/Columns.h"
 #include "sites/Datum.h"
 #include "sites/PlaneCoordinates.h"
+#include "sites/TextEncoding.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -203,6 +205,117 @@ TEST(TokyoDatum, DatumsAreNamedAsListsWriteThem) {
         {"NAD27", std::nullopt}};
     for (const auto& [text, datum] : names)
         EXPECT_EQ(Sites::DatumNamed(U(text)), datum) << text;
+}
+
+} // namespace
+
+namespace {
+
+Sites::Layout LayoutOf(const std::vector<std::string>& records, const Sites::ColumnChoice& choice,
+                       QString* error = nullptr) {
+    Sites::TextCodec codec(Sites::Encoding::Utf8);
+    Sites::LayoutFinder finder(choice, codec);
+    std::vector<Sites::Field> fields;
+    auto state = Sites::LayoutFinder::State::NeedMore;
+    for (std::size_t i = 0; i < records.size() && state == Sites::LayoutFinder::State::NeedMore;
+         ++i) {
+        Sites::SplitFields(records[i], ',', fields);
+        state = finder.Offer(fields);
+    }
+    if (state == Sites::LayoutFinder::State::NeedMore)
+        state = finder.End();
+    if (error)
+        *error = state == Sites::LayoutFinder::State::Refused ? finder.Error() : QString();
+    return finder.Result();
+}
+
+TEST(PlaceLayout, WhereEachRowsPlaceComesFrom) {
+    using Sites::GeocodeChoice;
+    using Sites::PlaceKind;
+    const struct {
+        const char* Name;
+        std::vector<std::string> Records;
+        GeocodeChoice Geocode;
+        int Zone;
+        PlaceKind Place; // with Position, a refusal when Refused is set
+        bool Refused;
+        std::size_t X, Y;
+    } cases[] = {
+        {"address only",
+         {"No,住所", "1,東京都"},
+         GeocodeChoice::Auto,
+         0,
+         PlaceKind::Address,
+         false,
+         1,
+         1},
+        {"address and positions",
+         {"住所,緯度,経度", "東京都,35,139"},
+         GeocodeChoice::Auto,
+         0,
+         PlaceKind::Position,
+         false,
+         1,
+         2},
+        {"--geocode over positions",
+         {"住所,緯度,経度", "東京都,35,139"},
+         GeocodeChoice::On,
+         0,
+         PlaceKind::Address,
+         false,
+         0,
+         0},
+        {"--geocode without an address",
+         {"緯度,経度", "35,139"},
+         GeocodeChoice::On,
+         0,
+         PlaceKind::Position,
+         true,
+         0,
+         0},
+        {"--no-geocode, address only",
+         {"No,住所", "1,東京都"},
+         GeocodeChoice::Off,
+         0,
+         PlaceKind::Position,
+         true,
+         0,
+         0},
+        {"--plane with X and Y",
+         {"点名,Y座標,X座標(m)", "A,-30000,-7000"},
+         GeocodeChoice::Auto,
+         9,
+         PlaceKind::Plane,
+         false,
+         2,
+         1},
+        {"--plane without X",
+         {"点名,Y", "A,1"},
+         GeocodeChoice::Auto,
+         9,
+         PlaceKind::Position,
+         true,
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        Sites::ColumnChoice choice;
+        choice.Geocode = c.Geocode;
+        choice.PlaneZone = c.Zone;
+        QString error;
+        const Sites::Layout layout = LayoutOf(c.Records, choice, &error);
+        EXPECT_EQ(!error.isEmpty(), c.Refused) << c.Name << ": " << error.toStdString();
+        if (c.Refused) {
+            EXPECT_TRUE(
+                error.contains(c.Zone ? QStringLiteral("X column") : QStringLiteral("address")))
+                << c.Name << ": " << error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(layout.Place, c.Place) << c.Name;
+        EXPECT_EQ(layout.Latitude, c.X) << c.Name;
+        EXPECT_EQ(layout.Longitude, c.Y) << c.Name;
+        EXPECT_EQ(layout.PlaneZone, c.Place == PlaceKind::Plane ? c.Zone : 0) << c.Name;
+    }
 }
 
 } // namespace

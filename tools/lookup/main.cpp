@@ -10,8 +10,10 @@
 #include "rtl/SysUtils.h"
 #include "rtl/ToolLanguage.h"
 #include "rtl/ToolText.h"
+#include "sites/GeocodeCache.h"
 #include "sites/LocalBatch.h"
 #include "sites/OutputColumns.h"
+#include "sites/PlaneCoordinates.h"
 #include "sites/ProgressText.h"
 #include "sites/RemoteBatch.h"
 #include "sites/RemoteQuery.h"
@@ -53,6 +55,8 @@ const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
                  [--resume OUT] [-o OUT] ...
@@ -121,6 +125,36 @@ A site list (--csv FILE or --list FILE, "-" for standard input):
   header is an error (a surplus is kept, folded into the last column).
     -o OUT       writes the result to OUT instead of standard output.
   Standard error ends with a summary: rows read, looked up, failed.
+
+Places that are no WGS 84 positions (with --csv):
+  Addresses. A list whose header names an address column (住所, 所在地, address) and no
+  position columns is placed by its addresses, through the address search of the window's
+  検索 (map/addressSearchUrl in ~/.config/Tolvera/Tolvera.conf, else GSI's). These columns
+  follow factor:
+    geocoded_lat,geocoded_lon,geocode_match,geocode_level
+  geocode_match is the address the search found; geocode_level how much of the list's address
+  it covers: 番地/号, 丁目, 町字, 市区町村 or 都道府県. An address that matches nothing, several
+  places equally, or only a municipality or prefecture is an error with the reason: a position
+  is never guessed. The address is read before it is asked: full-width forms, a postcode in
+  front, 二丁目8-1 / 2-8-1 / ２丁目８番１号 alike, a building after the number dropped. Each
+  distinct address is asked once, one at a time, and the answers are kept in
+  ~/.cache/Tolvera/Tolvera/address-search.jsonl: a second run asks nothing it has asked before.
+  An address the search did not answer is unanswered (exit status 5); run again, or --resume.
+    --geocode         places the rows by their addresses even when the header names positions
+    --no-geocode      never asks the address search (an address-only list is refused)
+    --min-level L     the least level taken (default 町字; also block, chome, town,
+                      municipality, prefecture)
+    --geocode-gap MS  the least time between two requests to the address search (default
+                      1000, at least 100 and never less than --gap)
+    --resume OUT      (also without --remote) takes over the rows of OUT that are done
+  Tokyo Datum. --datum tokyo reads the list's latitudes and longitudes in the Tokyo Datum: the
+  half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
+  lon_used are the WGS 84 position the window's conversion takes there, which the hazard
+  service is asked at. A column datum says "tokyo".
+  Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header's X (northing) and Y
+  (easting) columns, in metres, of that zone of the plane rectangular coordinate system
+  (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
+  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -233,6 +267,8 @@ struct Options : THelpOrVersion {
     int Jobs = 1;
     int Tries = 4;
     int BackoffMs = 500;
+    // The address search is no service of ours: never asked faster than the hazard service.
+    int GeocodeGapMs = 1000;
     bool RemoteOptionSeen = false;
     bool ListOptionSeen = false;
 };
@@ -313,11 +349,12 @@ void Once(std::optional<std::string>& slot, const char* name, std::string value)
 
 // The options that only a site list takes, and those that only --remote takes: given without it,
 // they are a usage error rather than ignored.
-constexpr std::array<std::string_view, 7> ListOnlyOptions{
-    "--lat", "--lon", "--delimiter", "--encoding", "--header-row", "--excel", "--encoding-out"};
-constexpr std::array<std::string_view, 9> RemoteOnlyOptions{"--versions", "--fields", "--hazard",
-                                                            "--service",  "--resume", "--gap",
-                                                            "--jobs",     "--tries",  "--backoff"};
+constexpr std::array<std::string_view, 13> ListOnlyOptions{
+    "--lat",         "--lon",          "--delimiter", "--encoding",   "--header-row",
+    "--excel",       "--encoding-out", "--geocode",   "--no-geocode", "--min-level",
+    "--geocode-gap", "--datum",        "--plane"};
+constexpr std::array<std::string_view, 8> RemoteOnlyOptions{
+    "--versions", "--fields", "--hazard", "--service", "--gap", "--jobs", "--tries", "--backoff"};
 
 template <std::size_t N>
 bool Among(const std::string& arg, const std::array<std::string_view, N>& names) {
@@ -336,6 +373,7 @@ constexpr BoundedOption BoundedOptions[] = {
     {"--jobs", &Options::Jobs, 1, 4},
     {"--tries", &Options::Tries, 1, 10},
     {"--backoff", &Options::BackoffMs, 0, 60000},
+    {"--geocode-gap", &Options::GeocodeGapMs, 100, 60000},
 };
 
 const BoundedOption* BoundedOptionNamed(const std::string& arg) {
@@ -399,6 +437,32 @@ Options ParseArguments(int argc, char** argv) {
             if (!options.Batch.Format.TextEncoding)
                 UsageError(QCoreApplication::translate("tolvera-lookup",
                                                        "--encoding takes utf-8 or cp932"));
+        } else if (arg == "--geocode" || arg == "--no-geocode") {
+            options.Batch.Columns.Geocode =
+                arg == "--geocode" ? Sites::GeocodeChoice::On : Sites::GeocodeChoice::Off;
+        } else if (arg == "--min-level") {
+            const std::optional<Sites::GeocodeLevel> level =
+                Sites::LevelNamed(value("--min-level"));
+            if (!level)
+                UsageError(QCoreApplication::translate(
+                    "tolvera-lookup",
+                    "--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 "
+                    "(municipality) or 都道府県 (prefecture)"));
+            options.Batch.Places.Geocoding.MinLevel = *level;
+        } else if (arg == "--datum") {
+            const std::string datum = value("--datum");
+            if (datum != "wgs84" && datum != "tokyo")
+                UsageError(
+                    QCoreApplication::translate("tolvera-lookup", "--datum takes wgs84 or tokyo"));
+            options.Batch.Places.ListDatum =
+                datum == "tokyo" ? Sites::Datum::Tokyo : Sites::Datum::Wgs84;
+        } else if (arg == "--plane") {
+            options.Batch.Columns.PlaneZone =
+                Sites::ZoneNamed(QString::fromStdString(value("--plane")));
+            if (options.Batch.Columns.PlaneZone == 0)
+                UsageError(QCoreApplication::translate(
+                    "tolvera-lookup",
+                    "--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)"));
         } else if (arg == "--remote") {
             options.Remote = true;
         } else if (arg == "--versions") {
@@ -427,8 +491,10 @@ Options ParseArguments(int argc, char** argv) {
         return options;
     if (options.RemoteOptionSeen && !options.Remote)
         UsageError(QCoreApplication::translate(
-            "tolvera-lookup", "--versions, --fields, --hazard, --service, --gap, --jobs, --tries, "
-                              "--backoff and --resume are for --remote"));
+            "tolvera-lookup", "--versions, --fields, --hazard, --service, --gap, --jobs, --tries "
+                              "and --backoff are for --remote"));
+    if (options.Resume && !options.Csv)
+        UsageError(QCoreApplication::translate("tolvera-lookup", "--resume is for --csv"));
     if (options.Remote && !options.Csv)
         UsageError(QCoreApplication::translate("tolvera-lookup", "--remote is for --csv"));
     if (options.Batch.Columns.Latitude.has_value() != options.Batch.Columns.Longitude.has_value())
@@ -443,8 +509,9 @@ Options ParseArguments(int argc, char** argv) {
         if (options.ListOptionSeen)
             UsageError(QCoreApplication::translate(
                 "tolvera-lookup",
-                "--lat, --lon, --delimiter, --encoding, --header-row, --excel and "
-                "--encoding-out are for --csv"));
+                "--lat, --lon, --delimiter, --encoding, --header-row, --excel, "
+                "--encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum "
+                "and --plane are for --csv"));
         if (options.Positionals.size() != 2)
             UsageError(options.Positionals.size() < 2
                            ? QCoreApplication::translate("tolvera-lookup",
@@ -685,26 +752,65 @@ QString OutputName(const std::optional<std::string>& path) {
     return path ? PathText(*path) : QCoreApplication::translate("tolvera-lookup", "the output");
 }
 
+std::atomic<bool> StopRequested{false};
+
+extern "C" void OnStopSignal(int) {
+    StopRequested.store(true);
+}
+
+// Ctrl-C (or SIGTERM, SIGHUP) starts no further request: the rows not asked are written "not
+// asked", and the output is whole and resumable.
+void StopAskingOnSignal() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// The batch's options with the places' settings: the address search of the settings, its pace,
+// retries and cache, and a progress line on a terminal.
+Sites::BatchOptions WithPlaces(const Options& options) {
+    Sites::BatchOptions batch = options.Batch;
+    Sites::GeocodeSettings& geocoding = batch.Places.Geocoding;
+    geocoding.SearchUrl = Hazard::AddressSearchUrl();
+    geocoding.Gap = std::chrono::milliseconds(std::max(options.GeocodeGapMs, options.GapMs));
+    geocoding.Retry.Tries = options.Tries;
+    geocoding.Retry.Backoff = std::chrono::milliseconds(options.BackoffMs);
+    geocoding.Retry.Notice = [](const QString& notice) { Say(notice); };
+    geocoding.Stop = &StopRequested;
+    batch.Places.CachePath = Sites::DefaultGeocodeCachePath();
+    batch.Places.Asking = StopAskingOnSignal;
+    if (::isatty(STDERR_FILENO) == 1) {
+        const double gap = double(geocoding.Gap.count()) / 1000;
+        batch.Places.Progress = [gap](std::size_t asked, std::size_t toAsk) {
+            const QString line =
+                QCoreApplication::translate("tolvera-lookup",
+                                            "addresses asked: %1 of %2 (one every %3 s at most)")
+                    .arg(asked)
+                    .arg(toAsk)
+                    .arg(gap, 0, 'f', 1);
+            Print(stderr, QStringLiteral("\r%1\x1b[K%2")
+                              .arg(line, asked == toAsk ? QStringLiteral("\n") : QString()));
+        };
+    }
+    return batch;
+}
+
 int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
     const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
     int output = -1;
     Sites::BatchOutcome outcome =
-        Sites::RunLocalBatch(input, Opener(options.Output, output), table, options.Batch);
+        Sites::RunLocalBatch(input, Opener(options.Output, output), table, WithPlaces(options));
     std::string closeError;
     if (!CloseOutput(output, false, closeError))
         outcome.Fail(Sites::BatchEnd::WriteFailed, closeError);
     if (const std::optional<int> status =
             Failure(outcome, PathText(*options.Csv), OutputName(options.Output)))
         return *status;
-    return Finish(outcome, 0, TablePath(table));
-}
-
-std::atomic<bool> StopRequested{false};
-
-extern "C" void OnStopSignal(int) {
-    StopRequested.store(true);
+    return Finish(outcome, outcome.Unanswered, TablePath(table));
 }
 
 // A fresh file beside `target` for the result that is to replace it: made anew under a name of
@@ -752,7 +858,8 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
                                          : Opener(target, output);
 
     Sites::RemoteSettings settings;
-    settings.Asked = {options.Versions, options.Fields, options.Hazard};
+    settings.Asked = {
+        options.Remote ? options.Versions : std::vector<int>(), options.Fields, options.Hazard, {}};
     settings.BaseUrl = options.Service ? *options.Service : Hazard::ServiceBaseUrl().toStdString();
     settings.Gap = std::chrono::milliseconds(options.GapMs);
     settings.Jobs = options.Jobs;
@@ -767,14 +874,10 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
                               .arg(line, p.Last ? QStringLiteral("\n") : QString()));
         };
     }
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    StopAskingOnSignal();
 
     Sites::RemoteOutcome outcome =
-        Sites::RunRemoteBatch(input, previous, opener, table, options.Batch, settings);
+        Sites::RunRemoteBatch(input, previous, opener, table, WithPlaces(options), settings);
     if (previous >= 0)
         ::close(previous);
     std::string closeError;
@@ -828,7 +931,9 @@ int main(int argc, char** argv) {
         if (const std::optional<int> refused = RefuseOverwrites(options, table.get()))
             return *refused;
     }
-    if (options.Remote)
+    // A list resumed goes through the remote batch, which takes over an earlier run's rows (its
+    // addresses' answers come from the cache), with or without the hazard service.
+    if (options.Remote || options.Resume)
         return LookUpRemote(options, table.get());
     return options.Csv ? LookUpList(options, table.get()) : LookUpOne(options, table.get());
 }

@@ -1,0 +1,273 @@
+// tolvera-lookup on lists whose places are no WGS 84 positions, run as a subprocess: a CP932
+// list of addresses against a fake address search (positions, matches, levels; coarse and
+// unknown addresses refused with their reasons; a second run asking nothing; an interrupted run
+// resumed), a Tokyo Datum list, and a list of survey coordinates against PROJ's cs2cs.
+
+#include "mesh/MeshCode.h"
+#include "tests/support/CsvLine.h"
+#include "tests/support/FakeAddressSearch.h"
+#include "tests/support/FakeHazardService.h"
+#include "tests/support/TempSettings.h"
+#include "tests/support/TextConversion.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using TestSupport::CsvFields;
+using TestSupport::FakeHazardService;
+using TestSupport::FakeReply;
+
+struct ToolRun {
+    int Exit = -1;
+    std::string Err;
+};
+
+class PlacesTool : public testing::Test {
+protected:
+    // Runs the tool with the address search pointed at the fake and the cache in a folder of
+    // the test's own.
+    ToolRun Run(const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           Folder.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                           Folder.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Settings.ConfigDir());
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TOLVERA_LOOKUP_PATH), arguments);
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardError().toStdString()};
+    }
+
+    QString Write(const char* name, const QByteArray& bytes) {
+        const QString path = Folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    }
+
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The output's rows as name -> value maps, the header naming the fields.
+    static std::vector<std::map<std::string, std::string>> Rows(const QByteArray& utf8) {
+        const QList<QByteArray> lines = utf8.split('\n');
+        std::vector<std::string> names;
+        std::vector<std::map<std::string, std::string>> rows;
+        for (QByteArray line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            const std::vector<std::string> fields = CsvFields(line.toStdString());
+            if (names.empty()) {
+                names = fields;
+                continue;
+            }
+            auto& row = rows.emplace_back();
+            for (std::size_t i = 0; i < fields.size() && i < names.size(); ++i)
+                row[names[i]] = fields[i];
+        }
+        return rows;
+    }
+
+    QTemporaryDir Folder;
+    FakeHazardService Search;
+    TestSupport::TempSettings Settings;
+};
+
+// A client's list as Japanese Excel saves it: CP932, CR LF, addresses with postcodes, full-width
+// numbers and building names, and no position columns.
+const char AddressList[] = "No,現場名,住所\r\n"
+                           "1,本社,〒160-0023 東京都新宿区西新宿２丁目８番１号 都庁第一本庁舎\r\n"
+                           "2,支店,東京都港区芝公園四丁目2-8　東京タワー\r\n"
+                           "3,区役所,東京都新宿区\r\n"
+                           "4,不明,どこにもない町1-1\r\n"
+                           "5,二つ,東京都府中市宮町1-1\r\n"
+                           "6,本社の再掲,東京都新宿区西新宿二丁目8-1\r\n";
+
+const std::map<std::string, std::vector<TestSupport::FakeAddressHit>> Answers = {
+    {"東京都新宿区西新宿2-8-1", {{35.689634, 139.692101, "東京都新宿区西新宿二丁目8番"}}},
+    {"東京都港区芝公園4-2-8", {{35.658581, 139.745433, "東京都港区芝公園四丁目"}}},
+    {"東京都新宿区", {{35.693825, 139.703356, "東京都新宿区"}}},
+    {"東京都府中市宮町1-1",
+     {{35.672, 139.479, "東京都府中市宮町一丁目"}, {35.690, 139.500, "東京都府中市宮町一丁目"}}},
+};
+
+TEST_F(PlacesTool, AnAddressListGetsPositionsMatchesAndLevelsAndASecondRunAsksNothing) {
+    Search.SetHandler(TestSupport::AddressSearchHandler(Answers));
+    Settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(Search.BaseUrl() + "/search?q="));
+    const QString list = Write("sites.csv", TestSupport::Cp932(AddressList));
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const QStringList arguments = {"--csv", list, "-o", out, "--geocode-gap", "100"};
+    const ToolRun first = Run(arguments);
+    EXPECT_EQ(first.Exit, 1) << first.Err; // some rows are errors
+    // One request per distinct address: row 6 is row 1 written otherwise.
+    EXPECT_EQ(
+        TestSupport::AskedAddresses(Search),
+        (std::vector<std::string>{"東京都新宿区西新宿2-8-1", "東京都港区芝公園4-2-8",
+                                  "東京都新宿区", "どこにもない町1-1", "東京都府中市宮町1-1"}));
+    const QByteArray written = Read(out);
+    const auto rows = Rows(TestSupport::FromCp932(written));
+    ASSERT_EQ(rows.size(), 6u);
+    const struct {
+        const char* Status;
+        const char* Latitude;
+        const char* Match;
+        const char* Level;
+        const char* Error; // a part of it
+    } expected[] = {
+        {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
+        {"ok", "35.658581", "東京都港区芝公園四丁目", "丁目", ""},
+        {"error", "", "東京都新宿区", "市区町村", "too coarse"},
+        {"error", "", "", "", "found nothing"},
+        {"error", "", "東京都府中市宮町一丁目", "丁目", "several places"},
+        {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
+    };
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        auto row = rows[k];
+        SCOPED_TRACE(row["No"]);
+        EXPECT_EQ(row["status"], expected[k].Status);
+        EXPECT_EQ(row["geocoded_lat"], expected[k].Latitude);
+        EXPECT_EQ(row["geocode_match"], expected[k].Match);
+        EXPECT_EQ(row["geocode_level"], expected[k].Level);
+        EXPECT_NE(row["error"].find(expected[k].Error), std::string::npos) << row["error"];
+        // A position is never guessed: no code without one.
+        EXPECT_EQ(row["mesh_code"].empty(), row["geocoded_lat"].empty());
+        if (!row["geocoded_lat"].empty()) {
+            EXPECT_NEAR(std::stod(row["lat_used"]), std::stod(row["geocoded_lat"]), 1e-5);
+            EXPECT_EQ(row["mesh_code"].size(), 9u);
+        }
+    }
+    // The code of the first address is the code of its position, as the window gives it.
+    char code[9];
+    float lat = 35.689634f, lon = 139.692101f;
+    TolveraUnit::TLatLon tokyo{};
+    ASSERT_TRUE(TolveraUnit::TryWgsToTokyo({lat, lon}, tokyo, nullptr));
+    ASSERT_TRUE(TolveraUnit::HalfMeshCodeDigits(tokyo.Lat, tokyo.Lon, code, nullptr));
+    EXPECT_EQ(rows[0].at("mesh_code"), std::string(code, 9));
+
+    Search.ClearRequests();
+    const ToolRun second = Run(arguments);
+    EXPECT_EQ(second.Exit, 1) << second.Err;
+    EXPECT_EQ(Search.RequestCount(), 0u);
+    EXPECT_EQ(Read(out), written);
+}
+
+TEST_F(PlacesTool, AnInterruptedRunResumesAskingOnlyWhatWasNotAnswered) {
+    // The search refuses after two answers, as a service does whose limit is reached.
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    const auto handler = TestSupport::AddressSearchHandler(Answers);
+    Search.SetHandler([=](const TestSupport::RecordedRequest& request) {
+        return ++*answered > 2 ? FakeReply::Status(403, "Forbidden") : handler(request);
+    });
+    Settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(Search.BaseUrl() + "/search?q="));
+    const QString list = Write("sites.csv", TestSupport::Cp932(AddressList));
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const ToolRun stopped = Run({"--csv", list, "-o", out, "--geocode-gap", "100"});
+    EXPECT_EQ(stopped.Exit, 5) << stopped.Err;
+    EXPECT_NE(stopped.Err.find("--resume"), std::string::npos) << stopped.Err;
+    auto rows = Rows(TestSupport::FromCp932(Read(out)));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0]["status"], "ok");
+    EXPECT_EQ(rows[1]["status"], "ok");
+    for (const std::size_t k : {2u, 3u, 4u})
+        EXPECT_EQ(rows[k]["status"], "unanswered") << k << rows[k]["error"];
+    EXPECT_EQ(Search.RequestCount(), 3u);
+
+    *answered = -100;
+    Search.ClearRequests();
+    const ToolRun resumed = Run({"--csv", list, "--resume", out, "--geocode-gap", "100"});
+    EXPECT_EQ(resumed.Exit, 1) << resumed.Err;
+    EXPECT_EQ(
+        TestSupport::AskedAddresses(Search),
+        (std::vector<std::string>{"東京都新宿区", "どこにもない町1-1", "東京都府中市宮町1-1"}));
+    rows = Rows(TestSupport::FromCp932(Read(out)));
+    ASSERT_EQ(rows.size(), 6u);
+    const char* const statuses[] = {"ok", "ok", "error", "error", "error", "ok"};
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(rows[k]["status"], statuses[k]) << k;
+}
+
+TEST_F(PlacesTool, ATokyoDatumListGivesTheCodesOfTheTokyoPositionsThemselves) {
+    const QString list =
+        Write("tokyo.csv", "名称,緯度,経度\n都庁,35.6862755,139.694901\n札幌,43.0648,141.3500\n"
+                           "那覇,26.2155,127.6820\n海外,-35.68,139.69\n");
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const ToolRun run = Run({"--csv", list, "-o", out, "--datum", "tokyo"});
+    EXPECT_EQ(run.Exit, 1) << run.Err; // the last is outside Japan
+    const auto rows = Rows(Read(out));
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto row = rows[k];
+        const float lat = std::stof(row["緯度"]), lon = std::stof(row["経度"]);
+        char code[9];
+        ASSERT_TRUE(TolveraUnit::HalfMeshCodeDigits(lat, lon, code, nullptr));
+        EXPECT_EQ(row["mesh_code"], std::string(code, 9)) << k;
+        EXPECT_EQ(row["datum"], "tokyo");
+        EXPECT_EQ(std::stof(row["tokyo_lat"]), lat);
+        EXPECT_EQ(std::stof(row["tokyo_lon"]), lon);
+        // The WGS 84 position the service is asked at: the window's conversion takes it back.
+        TolveraUnit::TLatLon back{};
+        ASSERT_TRUE(TolveraUnit::TryWgsToTokyo(
+            {std::stof(row["lat_used"]), std::stof(row["lon_used"])}, back, nullptr));
+        EXPECT_NEAR(back.Lat, lat, 1e-5);
+        EXPECT_NEAR(back.Lon, lon, 2e-5);
+    }
+    EXPECT_EQ(rows[0].at("mesh_code"),
+              "533945252"); // the window's example, WGS 84 35.6895, 139.6917
+    EXPECT_EQ(rows[3].at("status"), "error");
+}
+
+TEST_F(PlacesTool, AZoneNineListGivesPositionsWithinAMillimetreOfCs2cs) {
+    const QString list =
+        Write("plane.csv", "点名,X,Y\nA,-7000.000,-30000.000\nB,-35000.123,-6000.5\n"
+                           "C,50000,80000\nD,0,0\nE,-12345.678,23456.789\n"
+                           "遠い,0,900000\n数でない,abc,1\n");
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const ToolRun run = Run({"--csv", list, "-o", out, "--plane", "IX"});
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    const auto rows = Rows(Read(out));
+    ASSERT_EQ(rows.size(), 7u);
+    QProcess cs2cs;
+    cs2cs.start(QStringLiteral("cs2cs"), {QStringLiteral("EPSG:6677"), QStringLiteral("EPSG:6668"),
+                                          QStringLiteral("-f"), QStringLiteral("%.12f")});
+    for (std::size_t k = 0; k < 5; ++k)
+        cs2cs.write(QByteArray::fromStdString(rows[k].at("X") + " " + rows[k].at("Y") + "\n"));
+    cs2cs.closeWriteChannel();
+    ASSERT_TRUE(cs2cs.waitForFinished(30000));
+    const QList<QByteArray> lines = cs2cs.readAllStandardOutput().split('\n');
+    for (std::size_t k = 0; k < 5; ++k) {
+        auto row = rows[k];
+        const QList<QByteArray> expected = lines[static_cast<qsizetype>(k)].simplified().split(' ');
+        const double lat = std::stod(row["converted_lat"]), lon = std::stod(row["converted_lon"]);
+        const double north = (lat - expected[0].toDouble()) * 111320.0;
+        const double east = (lon - expected[1].toDouble()) * 111320.0 * std::cos(lat * M_PI / 180);
+        EXPECT_LT(std::hypot(north, east), 0.001) << row["点名"];
+        EXPECT_EQ(row["status"], "ok") << row["error"];
+        EXPECT_NEAR(std::stod(row["lat_used"]), lat, 4e-6); // the float32 looked up
+    }
+    EXPECT_EQ(rows[5].at("status"), "error");
+    EXPECT_NE(rows[5].at("error").find("zone IX"), std::string::npos) << rows[5].at("error");
+    EXPECT_EQ(rows[6].at("status"), "error");
+    EXPECT_NE(rows[6].at("error").find("abc"), std::string::npos) << rows[6].at("error");
+}
+
+} // namespace
