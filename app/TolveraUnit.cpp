@@ -1,5 +1,6 @@
 #include "app/TolveraUnit.h"
 
+#include "app/AddressMatchNote.h"
 #include "app/AppIcon.h"
 #include "app/PagePath.h"
 #include "browser/AddressSearch.h"
@@ -213,11 +214,19 @@ void TForm1::CaptionChanged(const QString& S) {
         return;
     case TCaptionMessage::Kind::Address:
         LabeledEdit7->SetText(message.Address);
+        // How sure the match is: in the box's tooltip, the layout as designed.
+        if (const QString note = AddressMatchNote(FSearchedAddress, message.Address);
+            !note.isEmpty()) {
+            LabeledEdit7->SetHint(note);
+            LabeledEdit7->SetShowHint(true);
+        }
         return;
     }
 }
 
 void TForm1::Button2Click(TObject*) {
+    // The address the page's report is compared with.
+    FSearchedAddress = LabeledEdit7->Text();
     RunAddressSearch(*WebBrowser1, *LabeledEdit7);
 }
 

@@ -53,6 +53,7 @@ public:
 
 private:
     bool TheFirst = false;
+    QString FSearchedAddress; // the last address 検索 asked the page for
 };
 
 // The single main form.

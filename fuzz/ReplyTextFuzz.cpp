@@ -2,7 +2,8 @@
 //  - the UTF-8 check agrees with Qt's own decoder, run independently;
 //  - a reply that is not well-formed UTF-8 yields nothing;
 //  - a value, when there is one, stands between the first opening tag and the first closing
-//    tag of the joined text and holds no closing tag itself.
+//    tag of the joined text (without controls of bidirectional text) and holds no closing tag
+//    itself.
 
 #include "fuzz/Check.h"
 #include "hazard/ReplyText.h"
@@ -36,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString open = QStringLiteral("<jshis:ARV>");
         const QString close = QStringLiteral("</jshis:ARV>");
         const qsizetype start = joined.indexOf(open) + open.size();
-        FUZZ_CHECK(start >= open.size() && joined.mid(start, arv.size()) == arv &&
-                       joined.indexOf(close) == start + arv.size(),
+        FUZZ_CHECK(start >= open.size() && Hazard::WithoutBidiControls(joined.mid(
+                                               start, joined.indexOf(close) - start)) == arv,
                    "the value is not what stands between the first tags");
         FUZZ_CHECK(!arv.contains(close), "the value holds the closing tag");
     }

@@ -1,5 +1,7 @@
 #include "hazard/ReplyText.h"
 
+#include <QStringDecoder>
+
 namespace Hazard {
 
 namespace {
@@ -95,6 +97,19 @@ QString JoinLines(const QStringList& lines) {
     return text;
 }
 
+QString WithoutBidiControls(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F ||
+                          (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (!bidi)
+            kept += c;
+    }
+    return kept;
+}
+
 QString CutArv(const QString& text) {
     const qsizetype open = text.indexOf(OpenTag);
     const qsizetype close = text.indexOf(CloseTag);
@@ -103,7 +118,7 @@ QString CutArv(const QString& text) {
     const qsizetype count = close - open - OpenTag.size();
     if (count <= 0 || count > MaxArvLength)
         return {};
-    return text.sliced(open + OpenTag.size(), count);
+    return WithoutBidiControls(text.sliced(open + OpenTag.size(), count));
 }
 
 QString ArvFromReply(QByteArrayView body) {
@@ -130,7 +145,10 @@ QString ArvFromReply(QByteArrayView body) {
         return {};
     // The slice's line breaks as the joined lines have them: CR LF, a lone CR or a lone LF each
     // become CR LF (the slice neither starts nor ends inside a CR LF: tags stand on both sides).
-    const QString text = QString::fromUtf8(slice);
+    // Decoded as it stands: a U+FEFF at the slice's start is text here, not a byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(slice);
     QString value;
     value.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -143,7 +161,7 @@ QString ArvFromReply(QByteArrayView body) {
             value += c;
         }
     }
-    return value.size() > MaxArvLength ? QString() : value;
+    return value.size() > MaxArvLength ? QString() : WithoutBidiControls(value);
 }
 
 } // namespace Hazard

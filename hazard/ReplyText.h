@@ -26,9 +26,15 @@ QStringList DecodeReplyLines(QByteArrayView body);
 // Each line followed by CR LF.
 QString JoinLines(const QStringList& lines);
 
+// The text without the controls of bidirectional text (U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069): shown as it came, a reply's text could be made to read backwards ("1.23"
+// after U+202E shows as "32.1").
+QString WithoutBidiControls(const QString& text);
+
 // The text between the first "<jshis:ARV>" and the first "</jshis:ARV>", both searched from the
-// start. Empty when either tag is missing, when the closing tag comes first, for an empty
-// element, and for one longer than MaxArvLength. The text is not trimmed or checked.
+// start, without controls of bidirectional text. Empty when either tag is missing, when the
+// closing tag comes first, for an empty element, and for one longer than MaxArvLength. The text is
+// not trimmed or checked otherwise.
 QString CutArv(const QString& text);
 
 // The three steps above: the amplification factor as the reply holds it, or the empty text.

@@ -31,8 +31,11 @@ QString ResultsPath(const QString& listPath) {
     return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
 }
 
-FetchRun::FetchRun(const QString& listPath, const QString& tablePath, const FetchSettings& settings)
-    : FThread([this, listPath, tablePath, settings] { Run(listPath, tablePath, settings); }) {}
+FetchRun::FetchRun(const QString& listPath, const QString& tablePath,
+                   const Sites::ColumnChoice& columns, const FetchSettings& settings)
+    : FThread([this, listPath, tablePath, columns, settings] {
+          Run(listPath, tablePath, columns, settings);
+      }) {}
 
 FetchRun::~FetchRun() {
     Stop();
@@ -47,7 +50,8 @@ FetchRun::Update FetchRun::Take() {
     return update;
 }
 
-void FetchRun::Run(QString listPath, QString tablePath, FetchSettings fetch) {
+void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
+                   FetchSettings fetch) {
     const QString results = ResultsPath(listPath);
     const QString part = results + QStringLiteral(".part");
     const auto fail = [&](const QString& what) {
@@ -104,8 +108,10 @@ void FetchRun::Run(QString listPath, QString tablePath, FetchSettings fetch) {
         std::lock_guard lock(FMutex);
         FPending.Rows.push_back({row, RowResult{true, status, values, error}});
     };
-    Sites::RemoteOutcome outcome = Sites::RunRemoteBatch(input, previous, opener, table.get(),
-                                                         Sites::BatchOptions{}, settings);
+    Sites::BatchOptions options;
+    options.Columns = columns;
+    Sites::RemoteOutcome outcome =
+        Sites::RunRemoteBatch(input, previous, opener, table.get(), options, settings);
     ::close(input);
     if (previous >= 0)
         ::close(previous);

@@ -51,7 +51,9 @@ public:
     // Starts at once. The list is read again from its file, the factors from the table at
     // tablePath (none when it is empty); the results file of an earlier run (ResultsPath) is
     // taken over.
-    FetchRun(const QString& listPath, const QString& tablePath, const FetchSettings& settings);
+    // `columns`: the position's columns as the list was opened with.
+    FetchRun(const QString& listPath, const QString& tablePath, const Sites::ColumnChoice& columns,
+             const FetchSettings& settings);
     ~FetchRun(); // stops and waits for the run
 
     // No further request starts; the run writes the rows not asked as unanswered and ends.
@@ -61,7 +63,8 @@ public:
     Update Take();
 
 private:
-    void Run(QString listPath, QString tablePath, FetchSettings settings);
+    void Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
+             FetchSettings settings);
 
     std::atomic<bool> FStop{false};
     std::mutex FMutex;

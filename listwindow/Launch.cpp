@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -69,6 +70,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Close && watched == FWindow)
+            return !CloseListWindows(event);
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride &&
             type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
             return false;
@@ -101,6 +104,22 @@ protected:
     }
 
 private:
+    // The program ends with its main window: each list window closes first, asking about its
+    // unsaved results. False (the main window stays) when one of them stays open.
+    static bool CloseListWindows(QEvent* event) {
+        QList<QPointer<Window>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+                windows.push_back(window);
+        for (const QPointer<Window>& window : windows) {
+            if (window && !window->close()) {
+                event->ignore();
+                return false;
+            }
+        }
+        return true;
+    }
+
     QWidget* FWindow;
 };
 

@@ -16,7 +16,9 @@ namespace ListWindow {
 bool ListsFromArguments(const QStringList& arguments, QStringList& lists, QString& error);
 
 // Ctrl+O on the main window asks for a list and opens it; a file dropped anywhere on the main
-// window (its map included) opens as a list.
+// window (its map included) opens as a list. Closing the main window (which ends the program)
+// closes the list windows first, each asking about its unsaved results; one that stays keeps the
+// main window open too.
 void AttachToMainWindow(QWidget* mainWindow);
 
 } // namespace ListWindow

@@ -24,7 +24,9 @@ Sites::ServiceChoice WindowServiceChoice() {
             {}};
 }
 
-bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error) {
+bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
+                        const Sites::ColumnChoice& columns) {
+    FColumnsRefused = false;
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -40,7 +42,10 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     }
     Sites::ListStart start;
     Sites::BatchOutcome outcome;
-    if (!Sites::StartList(*reader, Sites::BatchOptions{}, start, outcome)) {
+    Sites::BatchOptions options;
+    options.Columns = columns;
+    if (!Sites::StartList(*reader, options, start, outcome)) {
+        FColumnsRefused = outcome.End == Sites::BatchEnd::ColumnsUnfit;
         error = outcome.Message;
         return false;
     }
@@ -62,6 +67,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         FColumnNames.push_back(c < fields.size() ? codec.Decode(Sites::Unquoted(fields[c]))
                                                  : QString());
     FPath = path;
+    FColumns = columns;
     FLayout = layout;
     FReader = std::move(reader);
     FRows = std::move(rows);

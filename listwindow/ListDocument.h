@@ -39,7 +39,12 @@ class ListDocument {
 public:
     // Reads and locates the list; with a table, the factors too. False with the reason in `error`
     // (the file cannot be read, is no text the program reads, its columns do not fit).
-    bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error);
+    // `columns` names the position's columns where the header does not (the column dialog's
+    // choice); ColumnsRefused() tells a list whose columns could not be decided.
+    bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
+              const Sites::ColumnChoice& columns = {});
+    bool ColumnsRefused() const { return FColumnsRefused; }
+    const Sites::ColumnChoice& Columns() const { return FColumns; }
 
     // Locates every row and, with a table, reads its factor (Load does it once).
     void LocateRows(TolveraUnit::TMeshTable* table);
@@ -97,6 +102,8 @@ private:
     std::vector<RowResult> FResults;
     std::vector<std::string> FServiceColumns;
     bool FTableBusy = false;
+    bool FColumnsRefused = false;
+    Sites::ColumnChoice FColumns;
 };
 
 } // namespace ListWindow

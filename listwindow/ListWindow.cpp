@@ -1,6 +1,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "hazard/ServiceSettings.h"
+#include "listwindow/ColumnDialog.h"
 #include "listwindow/Export.h"
 #include "listwindow/ListText.h"
 #include "mesh/MeshTable.h"
@@ -185,8 +186,19 @@ bool Window::Load(const QString& path, QString& error) {
             // Without a table the codes still show; the factor column stays empty.
         }
     }
-    if (!document->Load(path, table.get(), error))
-        return false;
+    // The columns chosen for this file before; else asked when the header does not tell.
+    Sites::ColumnChoice columns = RememberedColumns(path).value_or(Sites::ColumnChoice{});
+    if (!document->Load(path, table.get(), error, columns)) {
+        if (!document->ColumnsRefused() || !FAskColumns)
+            return false;
+        ColumnDialog dialog(path, error, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        columns = dialog.Choice();
+        if (!document->Load(path, table.get(), error, columns))
+            return false;
+        RememberColumns(path, columns);
+    }
     FTablePath = tablePath;
     const std::size_t restored = document->LoadResults(ResultsPath(path));
     FModel->SetDocument(nullptr);
@@ -451,7 +463,7 @@ void Window::CopySelection() {
 void Window::StartFetch() {
     if (!FDocument || FRun)
         return;
-    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FFetch);
+    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FDocument->Columns(), FFetch);
     FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
     FProgress->setValue(0);
     FProgressText->setText(Text("取得を始めています...", "Starting..."));

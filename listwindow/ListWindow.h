@@ -31,6 +31,9 @@ public:
     // it showed before.
     bool Load(const QString& path, QString& error);
 
+    // Whether Load asks which column is which when the header does not tell (else it refuses).
+    void SetAskColumns(bool ask) { FAskColumns = ask; }
+
     // Where 「すべて取得」 asks and how politely (the settings' service by default).
     void SetFetchSettings(const FetchSettings& settings) { FFetch = settings; }
 
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<FetchRun> FRun;
     QTimer FPoll;
     bool FUnsaved = false;
+    bool FAskColumns = true;
     QString FSavedPath;
 };
 

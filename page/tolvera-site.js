@@ -109,10 +109,12 @@ function drawHalfSquare(answer) {
   if (!isCorners(answer.corners, 4)) return;
   tolveraSite.halfSquare = {code: answer.code, corners: answer.corners};
   tolveraSite.layers.halfSquare = L.polygon(answer.corners, HALF_SQUARE_STYLE).addTo(siteMap);
-  // The code beside the square's north-east corner, clear of the marker.
+  // The code beside the square's north-east corner, clear of the marker; as a text node, since a
+  // tooltip reads a string as HTML.
   tolveraSite.layers.code = L.tooltip({
     permanent: true, direction: "right", className: "tolvera-code", interactive: false
-  }).setLatLng(answer.corners[2]).setContent(answer.code).addTo(siteMap);
+  }).setLatLng(answer.corners[2]).setContent(document.createTextNode(answer.code))
+    .addTo(siteMap);
 }
 
 function drawCell(answer) {

@@ -17,7 +17,7 @@ packages=(
   nodejs npm
   file desktop-file-utils appstream man-db curl lintian debootstrap
   pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
-  liborcus-dev libxlsxwriter-dev libproj-dev proj-bin proj-data
+  liborcus-dev libxlsxwriter-dev libminizip-dev libproj-dev proj-bin proj-data
   python3-openpyxl python3-odf python3-folium poppler-utils
 )
 

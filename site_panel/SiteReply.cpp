@@ -1,5 +1,6 @@
 #include "site_panel/SiteReply.h"
 
+#include "hazard/ReplyText.h"
 #include "mesh/HalfSquareGrid.h"
 #include "mesh/MeshCode.h"
 
@@ -79,7 +80,7 @@ QJsonObject ValueOf(const Hazard::TMeshInfoFeature& feature, const std::string& 
         return NotShown(QStringLiteral("値が長すぎます"));
     QString text = QString::fromStdString(raw).trimmed();
     if (landform)
-        text = WithoutBidiControls(text);
+        text = Hazard::WithoutBidiControls(text);
     if (text.size() > longest)
         return NotShown(QStringLiteral("値が長すぎます"));
     if (text == QLatin1String("-") || text.isEmpty())
@@ -134,19 +135,6 @@ QJsonArray LatLon(long double lat, long double lon) {
 
 QByteArray ErrorReply(const QString& reason) {
     return Json(QJsonObject{{"error", reason}});
-}
-
-QString WithoutBidiControls(const QString& text) {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F ||
-                          (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-        if (!bidi)
-            kept += c;
-    }
-    return kept;
 }
 
 QByteArray SiteInfoReply(SiteInfoKind kind, const TFetchOutcome& outcome, float latitude,

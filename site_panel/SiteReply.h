@@ -39,10 +39,6 @@ inline constexpr qsizetype MaxShownNumber = 32;
 inline constexpr qsizetype MaxLandformName = 100;
 inline constexpr qsizetype MaxProbabilityText = 2 * 1024 * 1024;
 
-// The text without the controls of bidirectional text (U+061C, U+200E, U+200F, U+202A..U+202E,
-// U+2066..U+2069): shown as it came, a landform name could be made to read backwards.
-QString WithoutBidiControls(const QString& text);
-
 // The half square of a position held as 取得 holds it, with its WGS 84 outline.
 QByteArray HalfSquareReply(float latitude, float longitude);
 

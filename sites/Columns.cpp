@@ -30,6 +30,29 @@ QString Listed(const QStringList& names) {
     return names.join(QStringLiteral(", "));
 }
 
+bool IsPlaneAxis(const QString& name, char axis);
+
+bool HasPlaneAxes(const QStringList& names) {
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString& name) { return IsPlaneAxis(name, 'x'); }) &&
+           std::any_of(names.begin(), names.end(),
+                       [](const QString& name) { return IsPlaneAxis(name, 'y'); });
+}
+
+// A column naming each row's plane zone (系, 座標系, 系番号, zone) or its datum (測地系, datum).
+bool IsZoneName(const QString& name) {
+    const QString plain = PlainName(name);
+    for (const char* word : {"系", "座標系", "系番号", "zone", "平面直角座標系"})
+        if (plain == QString::fromUtf8(word))
+            return true;
+    return false;
+}
+
+bool IsDatumName(const QString& name) {
+    const QString plain = PlainName(name);
+    return plain == QString::fromUtf8("測地系") || plain == QLatin1String("datum");
+}
+
 // A survey coordinate's column: "X", "X座標" ("x(m)" too), for axis 'x' or 'y'.
 bool IsPlaneAxis(const QString& name, char axis) {
     const QString plain = PlainName(name);
@@ -100,11 +123,12 @@ bool LayoutFinder::NamesColumns(const QStringList& names) const {
         }
         return true;
     }
+    const bool axes = HasPlaneAxes(names);
     if (FChoice.PlaneZone != 0)
-        return std::any_of(names.begin(), names.end(),
-                           [](const QString& name) { return IsPlaneAxis(name, 'x'); }) &&
-               std::any_of(names.begin(), names.end(),
-                           [](const QString& name) { return IsPlaneAxis(name, 'y'); });
+        return axes;
+    // Survey coordinates whose zone each row names.
+    if (axes && std::any_of(names.begin(), names.end(), IsZoneName))
+        return true;
     return std::any_of(names.begin(), names.end(),
                        [](const QString& name) { return RoleOfName(name) != ColumnRole::Other; });
 }
@@ -213,7 +237,14 @@ LayoutFinder::State LayoutFinder::FromHeader() {
     }
     if (!addresses.empty())
         FLayout.Address = addresses.front();
-    if (FChoice.PlaneZone != 0)
+    for (qsizetype i = 0; i < FNames.size(); ++i) {
+        if (IsDatumName(FNames[i]) && !FLayout.DatumColumn)
+            FLayout.DatumColumn = static_cast<std::size_t>(i);
+        if (IsZoneName(FNames[i]) && !FLayout.ZoneColumn)
+            FLayout.ZoneColumn = static_cast<std::size_t>(i);
+    }
+    if (FChoice.PlaneZone != 0 || (FLayout.ZoneColumn && HasPlaneAxes(FNames) &&
+                                   latitudes.empty() && longitudes.empty() && pairs.empty()))
         return FromPlaneHeader();
     const bool noPosition = latitudes.empty() && longitudes.empty() && pairs.empty();
     if (FChoice.Geocode == GeocodeChoice::On ||

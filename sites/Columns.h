@@ -15,7 +15,9 @@
 //  - Two columns with a latitude name, a name the header lacks: refused, with what was found.
 //  - A header with an address column and no position columns places its rows by their addresses
 //    (unless --no-geocode); --geocode does so whatever else the header names. With --plane the
-//    position is the header's X and Y columns (X, Y, X座標, Y座標, any unit in brackets).
+//    position is the header's X and Y columns (X, Y, X座標, Y座標, any unit in brackets); so it
+//    is, without --plane, when the header also names each row's zone (系, 座標系, 系番号, zone).
+//    A 測地系 (datum) column gives each row's datum.
 
 #include "sites/CsvFields.h"
 
@@ -61,7 +63,9 @@ struct Layout {
     std::optional<std::size_t> Address; // the header's address column
     std::size_t Lead = 0;               // records above the header, kept as they are
     PlaceKind Place = PlaceKind::Position;
-    int PlaneZone = 0; // with PlaceKind::Plane
+    int PlaneZone = 0; // with PlaceKind::Plane: --plane's zone, 0 when each row names its own
+    std::optional<std::size_t> ZoneColumn;  // the header's 系 column: each row's zone
+    std::optional<std::size_t> DatumColumn; // the header's 測地系 column: each row's datum
 };
 
 // Whether a field's text (decoded) begins like a number, as the header rule reads it.

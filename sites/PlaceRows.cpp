@@ -5,6 +5,7 @@
 #include "sites/GeocodeCache.h"
 #include "sites/PlaneCoordinates.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <charconv>
 #include <memory>
@@ -80,15 +81,33 @@ void ByAddress(const Layout& layout, const CsvFormat& format, const PlaceChoice&
     results.StopReason = geocoder.StopReason();
 }
 
-void ByPlane(const Layout& layout, const CsvFormat& format, int zone, SiteRow* rows,
-             std::size_t count, PlaceResults& results) {
-    const PlaneConverter converter(zone);
+void ByPlane(const Layout& layout, const CsvFormat& format, SiteRow* rows, std::size_t count,
+             PlaceResults& results) {
+    // One conversion per zone the list uses, made when first needed.
+    std::unique_ptr<PlaneConverter> converters[LastPlaneZone + 1];
+    TextCodec codec(format.TextEncoding);
     std::vector<Field> fields;
     for (std::size_t k = 0; k < count; ++k) {
         SiteRow& row = rows[k];
         if (!Readable(row))
             continue;
         SplitFields(row.Text, format.Delimiter, fields);
+        int zone = layout.PlaneZone;
+        if (layout.ZoneColumn && zone == 0) {
+            const QString named = codec.Decode(Unquoted(fields[*layout.ZoneColumn]));
+            zone = ZoneNamed(named);
+            if (zone == 0) {
+                row.Fault = RowFault::Place;
+                results.Errors[k] =
+                    QCoreApplication::translate(
+                        "tolvera-lookup", "'%1' is no zone of the plane coordinates (1 to 19)")
+                        .arg(named);
+                continue;
+            }
+        }
+        if (!converters[zone])
+            converters[zone] = std::make_unique<PlaneConverter>(zone);
+        const PlaneConverter& converter = *converters[zone];
         long double x = 0, y = 0;
         row.Converted = false;
         // A coordinate that is no number keeps the reader's fault, and its message.
@@ -115,14 +134,38 @@ void ByPlane(const Layout& layout, const CsvFormat& format, int zone, SiteRow* r
     }
 }
 
-void InTokyoDatum(SiteRow* rows, std::size_t count, PlaceResults& results) {
+// The rows' datums: the 測地系 column's, or the list's (--datum).
+void InTheirDatum(const Layout& layout, const CsvFormat& format, Datum listDatum, SiteRow* rows,
+                  std::size_t count, PlaceResults& results) {
+    TextCodec codec(format.TextEncoding);
+    std::vector<Field> fields;
     std::vector<std::size_t> read;
     std::vector<Mesh::TLatLon> tokyo;
     for (std::size_t k = 0; k < count; ++k) {
         if (!Readable(rows[k]))
             continue;
-        results.Texts[k] = {Utf8(DatumText(Datum::Tokyo))};
-        if (rows[k].Fault != RowFault::None)
+        Datum datum = listDatum;
+        if (layout.DatumColumn) {
+            SplitFields(rows[k].Text, format.Delimiter, fields);
+            const QString named = codec.Decode(Unquoted(fields[*layout.DatumColumn]));
+            // A blank cell is the list's datum.
+            if (!named.trimmed().isEmpty()) {
+                const std::optional<Datum> found = DatumNamed(named);
+                if (!found) {
+                    rows[k].Fault = RowFault::Place;
+                    rows[k].Site = Mesh::Site{};
+                    results.Errors[k] =
+                        QCoreApplication::translate(
+                            "tolvera-lookup", "'%1' is no datum this program reads (日本測地系 / "
+                                              "tokyo, or 世界測地系 / wgs84)")
+                            .arg(named);
+                    continue;
+                }
+                datum = *found;
+            }
+        }
+        results.Texts[k] = {Utf8(DatumText(datum))};
+        if (datum != Datum::Tokyo || rows[k].Fault != RowFault::None)
             continue;
         read.push_back(k);
         tokyo.push_back(rows[k].Position);
@@ -143,7 +186,8 @@ void InTokyoDatum(SiteRow* rows, std::size_t count, PlaceResults& results) {
 } // namespace
 
 bool NeedsPlaces(const Layout& layout, const PlaceChoice& choice) {
-    return layout.Place != PlaceKind::Position || choice.ListDatum == Datum::Tokyo;
+    return layout.Place != PlaceKind::Position || choice.ListDatum == Datum::Tokyo ||
+           layout.DatumColumn.has_value();
 }
 
 std::vector<std::string> PlaceColumns(const Layout& layout, const PlaceChoice& choice) {
@@ -151,7 +195,8 @@ std::vector<std::string> PlaceColumns(const Layout& layout, const PlaceChoice& c
         return {"geocoded_lat", "geocoded_lon", "geocode_match", "geocode_level"};
     if (layout.Place == PlaceKind::Plane)
         return {"converted_lat", "converted_lon"};
-    if (layout.Place == PlaceKind::Position && choice.ListDatum == Datum::Tokyo)
+    if (layout.Place == PlaceKind::Position &&
+        (choice.ListDatum == Datum::Tokyo || layout.DatumColumn))
         return {"datum"};
     return {};
 }
@@ -163,14 +208,13 @@ void ResolvePlaces(const Layout& layout, const CsvFormat& format, const PlaceCho
     results.Errors.assign(count, QString());
     results.Unanswered.assign(count, false);
     if (layout.Place == PlaceKind::Position) {
-        if (choice.ListDatum == Datum::Tokyo)
-            InTokyoDatum(rows, count, results);
+        InTheirDatum(layout, format, choice.ListDatum, rows, count, results);
         return;
     }
     if (layout.Place == PlaceKind::Address)
         ByAddress(layout, format, choice, rows, count, results);
     else
-        ByPlane(layout, format, layout.PlaneZone, rows, count, results);
+        ByPlane(layout, format, rows, count, results);
     // The positions found, located as any list's.
     std::vector<std::size_t> placed;
     std::vector<Mesh::TLatLon> positions;

@@ -386,11 +386,112 @@
         <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
     </message>
     <message>
+        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
+        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
+    </message>
+    <message>
+        <source>--datum takes wgs84 or tokyo</source>
+        <translation>--datum には wgs84 か tokyo を指定します</translation>
+    </message>
+    <message>
+        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
+        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
+    </message>
+    <message>
+        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
+        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
+    </message>
+    <message>
+        <source>--resume is for --csv</source>
+        <translation>--resume は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
+        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply is no JSON array</source>
+        <translation>住所検索の応答が JSON の配列ではありません</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply holds too many hits</source>
+        <translation>住所検索の応答の候補が多すぎます</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s reply holds a hit without a position or a title</source>
+        <translation>住所検索の応答に位置か住所のない候補があります</translation>
+    </message>
+    <message>
+        <source>--plane: the header needs one X column (northing) and one Y column (easting), in metres; the columns found: %1; name them with --lat and --lon</source>
+        <translation>--plane: ヘッダーには X (北向き) と Y (東向き) の列 (メートル) が一つずつ要ります。見つかった列: %1。--lat と --lon で指定してください</translation>
+    </message>
+    <message>
+        <source>--geocode: the header names no address column (住所, 所在地 or address); the columns found: %1</source>
+        <translation>--geocode: ヘッダーに住所の列 (住所、所在地、address) がありません。見つかった列: %1</translation>
+    </message>
+    <message>
+        <source>the address search found nothing for this address</source>
+        <translation>住所検索はこの住所に何も見つけませんでした</translation>
+    </message>
+    <message>
+        <source>the address search found only other places (%1)</source>
+        <translation>住所検索は別の場所しか見つけませんでした (%1)</translation>
+    </message>
+    <message>
+        <source>several places match equally well (%1; %2)</source>
+        <translation>複数の場所が同じだけ一致します (%1; %2)</translation>
+    </message>
+    <message>
+        <source>the match (%1) covers only the %2, too coarse for a position; the least level asked is %3</source>
+        <translation>一致 (%1) は %2 までで、位置には粗すぎます。求めるレベルは %3 以上です</translation>
+    </message>
+    <message>
+        <source>the address search answered 404 Not Found</source>
+        <translation>住所検索が 404 Not Found を返しました</translation>
+    </message>
+    <message>
+        <source>no address to look up</source>
+        <translation>住所がありません</translation>
+    </message>
+    <message>
+        <source>address search: %1</source>
+        <translation>住所検索: %1</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--sheet、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
+    </message>
+    <message>
+        <source>%1 is written as an .xlsx workbook (the program writes workbooks as .xlsx only)</source>
+        <translation>%1 は .xlsx のブックとして書きます (ブックは .xlsx でだけ書きます)</translation>
+    </message>
+    <message>
+        <source>an .xlsx workbook</source>
+        <translation>.xlsx のブック</translation>
+    </message>
+    <message>
+        <source>--remote takes CSV lists; save the sheet as CSV for it</source>
+        <translation>--remote は CSV のリストを読みます。シートを CSV で保存してください</translation>
+    </message>
+    <message>
+        <source>a workbook&apos;s result is a workbook: name it with -o OUT.xlsx (or -o OUT.csv)</source>
+        <translation>ブックの結果はブックです: -o OUT.xlsx (または -o OUT.csv) で指定してください</translation>
+    </message>
+    <message>
+        <source>%1: a workbook of more than %2 MB is not read</source>
+        <translation>%1: %2 MB を超えるブックは読みません</translation>
+    </message>
+    <message>
+        <source>--sheet is for workbooks (.xlsx, .ods)</source>
+        <translation>--sheet はブック (.xlsx、.ods) に使います</translation>
+    </message>
+    <message>
         <source>Usage:
   tolvera-lookup LATITUDE LONGITUDE [--table PATH]
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
   tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
@@ -445,6 +546,18 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
     --encoding-out E  utf-8 or cp932: the output&apos;s encoding (default: the list&apos;s)
   The summary on standard error says how the output was written.
 
+  Workbooks: a list may be an .xlsx or .ods workbook (told by its content); the first sheet is
+  read, or the one --sheet names (its name, or its number from 1). Cells are taken as the sheet
+  holds them: a number as the number stored, a formula as its last calculated value. The result
+  is a workbook (-o OUT.xlsx; a .ods list gives an .xlsx one), or CSV with -o OUT.csv (UTF-8
+  with a byte-order mark and CR LF unless --encoding-out says otherwise); a CSV list gives a
+  workbook with -o OUT.xlsx. The workbook keeps every cell as it was, gives the appended columns
+  as numbers (positions, factor) or text (code, status, error), freezes the header row, fits
+  the columns&apos; widths, and adds a sheet 出典 naming the table, the program and the run&apos;s date.
+  An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
+  lists its sheets) and a file that would unpack to more than 512 MB are refused, nothing
+  written.
+
   The header is the first row that names a position or address column (title rows and blank
   rows above it are kept as they are). The position&apos;s columns are found by its names:
   緯度 / 北緯 / lat / latitude and 経度 / 東経 / lon / lng / long / longitude, with a unit or datum
@@ -486,11 +599,13 @@ Places that are no WGS 84 positions (with --csv):
   Tokyo Datum. --datum tokyo reads the list&apos;s latitudes and longitudes in the Tokyo Datum: the
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window&apos;s conversion takes there, which the hazard
-  service is asked at. A column datum says &quot;tokyo&quot;.
+  service is asked at. A column datum says &quot;tokyo&quot;. A 測地系 (datum) column gives each row&apos;s
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list&apos;s).
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header&apos;s X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
-  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error.
+  service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error. A 系
+  (zone) column beside X and Y gives each row&apos;s zone, without --plane.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -520,11 +635,13 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not &quot;unanswered&quot; is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
+  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+                   was stopped or had failures: a row with the same input fields at the same
+                   place whose status is ok or no_data is not asked again (its values are
+                   checked again, its local columns computed afresh with the table of this
+                   run). The completed result replaces OUT (written into a new file beside it,
+                   then renamed; OUT is untouched until then) unless -o names another file. A
+                   missing OUT is no error: everything is asked.
   The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
   it asks (up to 600 s); on 403 (&quot;requests exceeded the upper limits&quot;) and on a longer wait, the
   run asks nothing more, writes every row not asked as &quot;not asked&quot; (unanswered) and ends with
@@ -569,6 +686,7 @@ Exit status:
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
   tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
@@ -624,6 +742,17 @@ Exit status:
     --encoding-out E  utf-8 または cp932: 出力のエンコーディング (既定: リストと同じ)
   標準エラーの集計に、出力をどう書いたかを示します。
 
+  ブック: リストは .xlsx または .ods のブックでもかまいません (中身で判別します)。最初の
+  シート、または --sheet で指定したシート (名前、または 1 から数えた番号) を読みます。
+  セルはシートが持つとおりに読みます: 数値は保存された数値、数式は最後に計算された値です。
+  結果はブック (-o OUT.xlsx。.ods のリストからも .xlsx を書きます)、または -o OUT.csv で
+  CSV (--encoding-out で指定しない限りバイトオーダーマーク付き UTF-8、CR LF) です。CSV の
+  リストも -o OUT.xlsx でブックにできます。ブックではすべてのセルを元のまま残し、加えた列を
+  数値 (位置、増幅率) または文字列 (コード、status、error) とし、ヘッダー行を固定し、列幅を
+  内容に合わせ、テーブル、プログラム、実行日時を示すシート「出典」を加えます。.xls のブック、
+  パスワードで保護されたブック、ブックにない --sheet (メッセージにシートの一覧を示します)、
+  展開すると 512 MB を超えるファイルは断り、何も書きません。
+
   ヘッダーは、位置または住所の列を名付けている最初の行です (その上の表題や空行は
   そのまま残します)。位置の列は列名で見つけます: 緯度 / 北緯 / lat / latitude と
   経度 / 東経 / lon / lng / long / longitude。括弧で単位や測地系を添えた名前や末尾の
@@ -665,12 +794,15 @@ Exit status:
   旧日本測地系。--datum tokyo はリストの緯度・経度を旧日本測地系として読みます:
   メッシュコードは与えた位置そのもの (tokyo_lat、tokyo_lon) のもの、lat_used、
   lon_used はウィンドウの変換がその位置に移す世界測地系の位置で、地震ハザード
-  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。
+  ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。測地系 (datum) の
+  列は行ごとの測地系を示します (日本測地系か tokyo、世界測地系か wgs84。空欄はリストの
+  測地系)。
   平面直角座標。--plane N (1 から 19、または I から XIX) はヘッダーの X (北向き) と
   Y (東向き) の列 (メートル) を、その系の平面直角座標 (JGD2011) として PROJ で
   変換します。converted_lat、converted_lon がその位置 (JGD2011。地震ハザード
   ステーションと国土地理院の地図はこれを世界測地系として扱います) です。系の範囲の
-  外の座標はエラーです。
+  外の座標はエラーです。X と Y の横の 系 (zone) の列は、--plane なしで行ごとの系を
+  示します。
 
 地震ハザードステーションの値 (--remote、--csv と共に):
   モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、
@@ -703,12 +835,13 @@ Exit status:
   --tries N        タイムアウト、接続の失敗、503、429 のときの問い合わせごとの試行回数
                    (既定 4、1 から 10)。
   --backoff MS     二回目の試行の前の待ち時間。以後は毎回倍にします (既定 500)。
-  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT の行を引き継ぎ
-                   ます: 同じ位置にあって入力の項目が同じで、status が &quot;unanswered&quot; で
-                   ない行は、問い合わせずに写します。完成した結果で OUT を置き換えます
-                   (隣に書いてから名前を変えるので、それまで OUT はそのままです)。ただし
-                   -o で別のファイルを指定したときはそちらに書きます。OUT がなくても
-                   エラーではなく、すべてを問い合わせます。
+  --resume OUT     以前の実行 (中断したか失敗があったもの) の出力 OUT からサービスの
+                   答えを引き継ぎます: 同じ位置にあって入力の項目が同じで、status が ok
+                   か no_data の行は問い合わせません (値はあらためて検査し、ローカルの列
+                   はこの実行のテーブルで計算し直します)。完成した結果で OUT を置き換え
+                   ます (隣の新しいファイルに書いてから名前を変えるので、それまで OUT は
+                   そのままです)。ただし -o で別のファイルを指定したときはそちらに書きま
+                   す。OUT がなくてもエラーではなく、すべてを問い合わせます。
   ペースはサービスが決めます: Retry-After 付きの 429 または 503 では、すべての接続が
   求められた時間 (600 秒まで) 待ちます。403 (&quot;requests exceeded the upper limits&quot;) と
   それより長い待ちでは、以後は問い合わせず、まだ問い合わせていない行をすべて
@@ -751,80 +884,12 @@ Exit status:
 </translation>
     </message>
     <message>
-        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
-        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
+        <source>&apos;%1&apos; is no zone of the plane coordinates (1 to 19)</source>
+        <translation>&apos;%1&apos; は平面直角座標の系 (1 から 19) ではありません</translation>
     </message>
     <message>
-        <source>--datum takes wgs84 or tokyo</source>
-        <translation>--datum には wgs84 か tokyo を指定します</translation>
-    </message>
-    <message>
-        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
-        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
-    </message>
-    <message>
-        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
-        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
-    </message>
-    <message>
-        <source>--resume is for --csv</source>
-        <translation>--resume は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
-        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
-        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
-    </message>
-    <message>
-        <source>the address search&apos;s reply is no JSON array</source>
-        <translation>住所検索の応答が JSON の配列ではありません</translation>
-    </message>
-    <message>
-        <source>the address search&apos;s reply holds too many hits</source>
-        <translation>住所検索の応答の候補が多すぎます</translation>
-    </message>
-    <message>
-        <source>the address search&apos;s reply holds a hit without a position or a title</source>
-        <translation>住所検索の応答に位置か住所のない候補があります</translation>
-    </message>
-    <message>
-        <source>--plane: the header needs one X column (northing) and one Y column (easting), in metres; the columns found: %1; name them with --lat and --lon</source>
-        <translation>--plane: ヘッダーには X (北向き) と Y (東向き) の列 (メートル) が一つずつ要ります。見つかった列: %1。--lat と --lon で指定してください</translation>
-    </message>
-    <message>
-        <source>--geocode: the header names no address column (住所, 所在地 or address); the columns found: %1</source>
-        <translation>--geocode: ヘッダーに住所の列 (住所、所在地、address) がありません。見つかった列: %1</translation>
-    </message>
-    <message>
-        <source>the address search found nothing for this address</source>
-        <translation>住所検索はこの住所に何も見つけませんでした</translation>
-    </message>
-    <message>
-        <source>the address search found only other places (%1)</source>
-        <translation>住所検索は別の場所しか見つけませんでした (%1)</translation>
-    </message>
-    <message>
-        <source>several places match equally well (%1; %2)</source>
-        <translation>複数の場所が同じだけ一致します (%1; %2)</translation>
-    </message>
-    <message>
-        <source>the match (%1) covers only the %2, too coarse for a position; the least level asked is %3</source>
-        <translation>一致 (%1) は %2 までで、位置には粗すぎます。求めるレベルは %3 以上です</translation>
-    </message>
-    <message>
-        <source>the address search answered 404 Not Found</source>
-        <translation>住所検索が 404 Not Found を返しました</translation>
-    </message>
-    <message>
-        <source>no address to look up</source>
-        <translation>住所がありません</translation>
-    </message>
-    <message>
-        <source>address search: %1</source>
-        <translation>住所検索: %1</translation>
+        <source>&apos;%1&apos; is no datum this program reads (日本測地系 / tokyo, or 世界測地系 / wgs84)</source>
+        <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
     </message>
 </context>
 <context>

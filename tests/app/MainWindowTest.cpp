@@ -4,6 +4,7 @@
 #include "tests/app/FormFixture.h"
 
 #include "browser/TolveraWebBrowser.h"
+#include "rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +121,27 @@ TEST(MainWindow, OnlyTheTwoButtonsShowHints) {
         SCOPED_TRACE(c->Name().toStdString());
         EXPECT_TRUE(c->Widget()->toolTip().isEmpty());
     }
+}
+
+// After 検索 the address the page reports says in the box's tooltip how much of the typed one
+// it covers: a municipality-only match is marked as such.
+TEST(MainWindow, TheReportedAddressShowsHowSureTheMatchIs) {
+    TForm1& f = TestForm::Start();
+    f.LabeledEdit7->SetText(QStringLiteral("東京都新宿区西新宿2-8-1"));
+    try {
+        f.Button2Click(f.Button2);
+    } catch (const Exception&) {
+        // The page beside the test program may answer the search otherwise; only the report
+        // below counts.
+    }
+    f.CaptionChanged(QStringLiteral("a:東京都新宿区"));
+    EXPECT_EQ(f.LabeledEdit7->Text(), QStringLiteral("東京都新宿区"));
+    EXPECT_TRUE(f.LabeledEdit7->Widget()->toolTip().contains(QStringLiteral("市区町村までしか")))
+        << f.LabeledEdit7->Widget()->toolTip().toStdString();
+    f.CaptionChanged(QStringLiteral("a:東京都新宿区西新宿二丁目8番"));
+    EXPECT_TRUE(f.LabeledEdit7->Widget()->toolTip().contains(QStringLiteral("番地/号まで一致")))
+        << f.LabeledEdit7->Widget()->toolTip().toStdString();
+    TestForm::Reset();
 }
 
 TEST(MainWindow, TheFormOwnsEveryComponentFlatInDeclarationOrder) {

@@ -77,7 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"longest_in_three_byte_characters",
                   Element(QByteArray("\xE5\x80\xA4").repeated(Longest)), Kanji.repeated(Longest)},
         ReplyCase{"a_break_makes_it_too_long", Element(QByteArray(Longest - 1, '7') + "\n"), ""},
-        ReplyCase{"fifteen_megabytes", Element(QByteArray(15 << 20, '7')), ""}),
+        ReplyCase{"fifteen_megabytes", Element(QByteArray(15 << 20, '7')), ""},
+        ReplyCase{"a_byte_order_mark_inside_the_value_is_text",
+                  Element("\xEF\xBB\xBF"
+                          "1"),
+                  QString(QChar(0xFEFF)) + QLatin1Char('1')},
+        // Controls that would show "1.23" as "32.1" are taken out.
+        ReplyCase{"right_to_left_override",
+                  Element("\xE2\x80\xAE"
+                          "1.23\xE2\x80\xAC"),
+                  "1.23"},
+        ReplyCase{"isolates_and_marks",
+                  Element("\xE2\x81\xA7"
+                          "1\xE2\x80\x8F.2\xD8\x9C"
+                          "3\xE2\x81\xA9"),
+                  "1.23"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeReplyLinesTest, SplitsAtEveryKindOfBreak) {

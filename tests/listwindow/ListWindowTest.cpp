@@ -3,6 +3,7 @@
 // stop and resume, the results kept beside the list, and 保存 through the save dialog.
 
 #include "listwindow/ListWindow.h"
+#include "listwindow/ColumnDialog.h"
 #include "listwindow/Launch.h"
 #include "listwindow/ListText.h"
 #include "mesh/SiteLookup.h"
@@ -12,9 +13,11 @@
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/TempSettings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -245,6 +248,7 @@ TEST_F(ListWindowTest, RefusesWhatIsNoListWithTheReason) {
     };
     for (const Case& c : cases) {
         ListWindow::Window window;
+        window.SetAskColumns(false);
         QString error;
         EXPECT_FALSE(window.Load(Write(QString::fromLatin1(c.Name), c.Bytes), error)) << c.Name;
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.Says), Qt::CaseInsensitive))
@@ -255,6 +259,55 @@ TEST_F(ListWindowTest, RefusesWhatIsNoListWithTheReason) {
     QString error;
     EXPECT_FALSE(window.Load(FDir.filePath(QStringLiteral("missing.csv")), error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ListWindowTest, AsksWhichColumnIsWhichAndRemembersItForTheFile) {
+    TestSupport::TempSettings store; // the answers are remembered in the settings
+    const QString path =
+        Write(QStringLiteral("two.csv"), "lat,latitude,lon\n35.1,35.6,139.7\n36.1,36.6,139.8\n");
+    const QString shots = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    bool asked = false;
+    // The second "latitude" column is the one; the reason is shown above the rows.
+    AnswerNextDialog([&](QWidget* modal) {
+        auto* dialog = qobject_cast<ListWindow::ColumnDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        asked = true;
+        dialog->LatitudeBox()->setCurrentIndex(1);
+        dialog->LongitudeBox()->setCurrentIndex(2);
+        EXPECT_TRUE(dialog->grab().save(shots + QStringLiteral("/column-dialog.png")));
+        dialog->accept();
+    });
+    {
+        ListWindow::Window window;
+        QString error;
+        ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(window.Document()->ListLayout().Latitude, 1u);
+        EXPECT_EQ(window.Document()->Row(1).Position.Lat, 36.6f);
+    }
+    // The next opening asks nothing.
+    asked = false;
+    AnswerNextDialog([&](QWidget* modal) {
+        asked = true;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    {
+        ListWindow::Window window;
+        QString error;
+        ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+        EXPECT_EQ(window.Document()->ListLayout().Latitude, 1u);
+    }
+    EXPECT_FALSE(asked);
+    // Another file asks again; Cancel leaves it unopened, with the reason.
+    const QString other = Write(QStringLiteral("other.csv"), "lat,latitude,lon\n35,35,139\n");
+    ListWindow::Window window;
+    QString error;
+    EXPECT_FALSE(window.Load(other, error));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(error.contains(QStringLiteral("lat"))) << error.toStdString();
+    EXPECT_EQ(window.Document(), nullptr);
+    QApplication::processEvents();
 }
 
 TEST_F(ListWindowTest, FetchesEveryRowStopsAndResumesWithoutAskingAgain) {

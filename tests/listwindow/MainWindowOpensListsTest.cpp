@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +115,36 @@ TEST_F(MainWindowOpensLists, ADroppedFileOpensWhereverItLands) {
         QApplication::sendEvent(target, &drop);
         EXPECT_NE(ListWindowFor(name), nullptr) << name.toStdString();
     }
+}
+
+// Last, as it closes (tries to close) the main window.
+TEST_F(MainWindowOpensLists, ClosingTheProgramAsksAboutUnsavedResultsFirst) {
+    const QString path = WriteList(QStringLiteral("unsaved.csv"));
+    {
+        // Results kept beside the list from an earlier session, never saved.
+        ListWindow::ListDocument document;
+        QString error;
+        ASSERT_TRUE(document.Load(path, nullptr, error)) << error.toStdString();
+        document.SetResult(0, {true, Sites::RowStatus::Ok, {"1.2"}, {}});
+        QFile results(ListWindow::ResultsPath(path));
+        ASSERT_TRUE(results.open(QIODevice::WriteOnly));
+        results.write(QByteArray::fromStdString(document.CsvText()));
+    }
+    ListWindow::Window* window = ListWindow::OpenListWindow(path);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Unsaved());
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 10000);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    EXPECT_FALSE(FForm->close());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(FForm->isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

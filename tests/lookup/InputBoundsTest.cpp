@@ -99,8 +99,12 @@ TEST(InputBounds, HugeReplyFieldsAreRefusedAndTheRemoteBatchStaysFlat) {
             << text.left(600).constData();
     }
     EXPECT_LT(peaks[0], MaxKilobytes);
-    // Ten times the rows, the same memory (within the noise of the allocator's pools).
+#if !defined(__SANITIZE_ADDRESS__)
+    // Ten times the rows, the same memory (within the noise of the allocator's pools). Not in the
+    // sanitizer build: AddressSanitizer maps each large block afresh and keeps the shadow pages of
+    // every address it has used, about 1/8 of all that was ever allocated.
     EXPECT_LT(peaks[1], peaks[0] + 16 * 1024) << peaks[0] << " kB for 40 rows, " << peaks[1];
+#endif
 }
 
 } // namespace

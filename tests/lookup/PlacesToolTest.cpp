@@ -271,3 +271,58 @@ TEST_F(PlacesTool, AZoneNineListGivesPositionsWithinAMillimetreOfCs2cs) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlacesTool, ADatumColumnGivesEachRowItsDatum) {
+    const QString list = Write("mixed.csv", "名称,緯度,経度,測地系\n"
+                                            "旧,35.6862755,139.694901,日本測地系\n"
+                                            "新,35.6895,139.6917,世界測地系\n"
+                                            "空,35.6895,139.6917,\n"
+                                            "謎,35.6895,139.6917,NAD27\n");
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const ToolRun run = Run({"--csv", list, "-o", out});
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    const auto rows = Rows(Read(out));
+    ASSERT_EQ(rows.size(), 4u);
+    // The Tokyo position of the window's example and the WGS 84 one it came from: one code.
+    EXPECT_EQ(rows[0].at("mesh_code"), "533945252");
+    EXPECT_EQ(rows[0].at("datum"), "tokyo");
+    EXPECT_EQ(rows[1].at("mesh_code"), "533945252");
+    EXPECT_EQ(rows[1].at("datum"), "wgs84");
+    EXPECT_EQ(rows[2].at("datum"), "wgs84"); // a blank cell: the list's datum
+    EXPECT_EQ(rows[3].at("status"), "error");
+    EXPECT_NE(rows[3].at("error").find("NAD27"), std::string::npos) << rows[3].at("error");
+}
+
+TEST_F(PlacesTool, AZoneColumnGivesEachRowItsZone) {
+    const QString list = Write("zones.csv", "点名,系,X,Y\nA,9,-7000,-30000\nB,X,-7000,-30000\n"
+                                            "C,Ⅸ,100,200\nD,20,0,0\n");
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const ToolRun run = Run({"--csv", list, "-o", out});
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    const auto rows = Rows(Read(out));
+    ASSERT_EQ(rows.size(), 4u);
+    const struct {
+        const char* Zone;
+        std::size_t Row;
+    } checked[] = {{"EPSG:6677", 0}, {"EPSG:6678", 1}, {"EPSG:6677", 2}};
+    for (const auto& c : checked) {
+        QProcess cs2cs;
+        cs2cs.start(QStringLiteral("cs2cs"),
+                    {QString::fromLatin1(c.Zone), QStringLiteral("EPSG:6668"), QStringLiteral("-f"),
+                     QStringLiteral("%.12f")});
+        const auto& row = rows[c.Row];
+        cs2cs.write(QByteArray::fromStdString(row.at("X") + " " + row.at("Y") + "\n"));
+        cs2cs.closeWriteChannel();
+        ASSERT_TRUE(cs2cs.waitForFinished(30000));
+        const QList<QByteArray> expected = cs2cs.readAllStandardOutput().simplified().split(' ');
+        ASSERT_GE(expected.size(), 2);
+        EXPECT_NEAR(std::stod(row.at("converted_lat")), expected[0].toDouble(), 1e-8) << c.Row;
+        EXPECT_NEAR(std::stod(row.at("converted_lon")), expected[1].toDouble(), 1e-8) << c.Row;
+    }
+    EXPECT_EQ(rows[3].at("status"), "error");
+    EXPECT_NE(rows[3].at("error").find("'20'"), std::string::npos) << rows[3].at("error");
+}
+
+} // namespace

@@ -91,10 +91,11 @@ TEST(WindowLimits, FiveSecondsToConnectAndTenPerRequest) {
     EXPECT_EQ(form.IdHTTP1->ReadTimeout(), 10000);
 }
 
-// A reply the service could never mean: a factor of megabytes. 取得 treats it as any reply
-// without a factor, and is over within a second, a bound far above the milliseconds it takes and
-// far below the half minute that showing such a text in a box once took.
-TEST_F(WindowFaults, AFactorOfMegabytesIsAnEmptyBoxAndTakesNoTime) {
+// Replies the service could never mean: a factor of megabytes, which 取得 treats as any reply
+// without a factor, and is over within a second (a bound far above the milliseconds it takes and
+// far below the half minute that showing such a text in a box once took); a factor that would
+// show backwards, shown in its reading order.
+TEST_F(WindowFaults, AFactorOfMegabytesIsAnEmptyBoxAndOneThatTurnsAroundIsShownStraight) {
     struct Case {
         const char* name;
         std::string arv;
@@ -103,6 +104,7 @@ TEST_F(WindowFaults, AFactorOfMegabytesIsAnEmptyBoxAndTakesNoTime) {
         {"15 MiB of digits", "1." + std::string(15 * 1024 * 1024, '2'), ""},
         {"15 MiB of lines", std::string(15 * 1024 * 1024, '\n'), ""},
         {"as long as a factor may be", "1." + std::string(Hazard::MaxArvLength - 2, '5'), nullptr},
+        {"a factor that turns itself around", "\u202e1.23", "1.23"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

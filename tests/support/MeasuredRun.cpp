@@ -40,12 +40,19 @@ MeasuredRun RunMeasured(const std::string& program, const std::vector<std::strin
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env;
+    std::string sanitizer = "ASAN_OPTIONS=";
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "LANG=", 5) != 0 && std::strncmp(*e, "LC_", 3) != 0 &&
-            std::strncmp(*e, "LANGUAGE=", 9) != 0)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+            sanitizer = std::string(*e) + ":";
+        else if (std::strncmp(*e, "LANG=", 5) != 0 && std::strncmp(*e, "LC_", 3) != 0 &&
+                 std::strncmp(*e, "LANGUAGE=", 9) != 0)
             env.emplace_back(*e);
     }
     env.emplace_back("LANG=C.UTF-8");
+    // Under AddressSanitizer (the sanitizer build), freed memory is held back in a quarantine of
+    // 256 MB to catch late uses; without it the child's peak is what the program itself holds.
+    // The option means nothing to a program built without the sanitizer.
+    env.push_back(sanitizer + "quarantine_size_mb=0");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);

@@ -19,7 +19,8 @@ struct MeasuredRun {
 // Runs `program` with `arguments` and the environment LANG=C.UTF-8 (English messages). Standard
 // input: `prefix`, then `feedBytes` bytes of `pattern` repeated, written into a pipe as fast as
 // the child takes them (the child may leave them untaken); empty when both are. Standard output
-// is discarded.
+// is discarded. A child built with AddressSanitizer runs without its quarantine of freed memory,
+// so that its peak is what it holds.
 MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& prefix = {}, std::size_t feedBytes = 0,
                         char pattern = 'x');

@@ -17,12 +17,16 @@
 #include "sites/ProgressText.h"
 #include "sites/RemoteBatch.h"
 #include "sites/RemoteQuery.h"
+#include "sites/SheetBatch.h"
+#include "sites/SheetReader.h"
 #include "sites/SiteRows.h"
 #include "tools/common/ExitStatus.h"
 #include "tools/common/FileIdentity.h"
 #include "tools/common/HelpOrVersion.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -55,6 +59,7 @@ const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
   tolvera-lookup --csv FILE [-o OUT] [--table PATH] [--lat COL --lon COL]
                  [--header-row N] [--delimiter D] [--encoding E] [--excel]
                  [--encoding-out E]
+  tolvera-lookup --csv FILE.xlsx|FILE.ods [--sheet NAME|N] -o OUT.xlsx|OUT.csv ...
   tolvera-lookup --csv FILE [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
@@ -109,6 +114,18 @@ A site list (--csv FILE or --list FILE, "-" for standard input):
     --encoding-out E  utf-8 or cp932: the output's encoding (default: the list's)
   The summary on standard error says how the output was written.
 
+  Workbooks: a list may be an .xlsx or .ods workbook (told by its content); the first sheet is
+  read, or the one --sheet names (its name, or its number from 1). Cells are taken as the sheet
+  holds them: a number as the number stored, a formula as its last calculated value. The result
+  is a workbook (-o OUT.xlsx; a .ods list gives an .xlsx one), or CSV with -o OUT.csv (UTF-8
+  with a byte-order mark and CR LF unless --encoding-out says otherwise); a CSV list gives a
+  workbook with -o OUT.xlsx. The workbook keeps every cell as it was, gives the appended columns
+  as numbers (positions, factor) or text (code, status, error), freezes the header row, fits
+  the columns' widths, and adds a sheet 出典 naming the table, the program and the run's date.
+  An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
+  lists its sheets) and a file that would unpack to more than 512 MB are refused, nothing
+  written.
+
   The header is the first row that names a position or address column (title rows and blank
   rows above it are kept as they are). The position's columns are found by its names:
   緯度 / 北緯 / lat / latitude and 経度 / 東経 / lon / lng / long / longitude, with a unit or datum
@@ -150,11 +167,13 @@ Places that are no WGS 84 positions (with --csv):
   Tokyo Datum. --datum tokyo reads the list's latitudes and longitudes in the Tokyo Datum: the
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window's conversion takes there, which the hazard
-  service is asked at. A column datum says "tokyo".
+  service is asked at. A column datum says "tokyo". A 測地系 (datum) column gives each row's
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list's).
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header's X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
-  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error.
+  service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error. A 系
+  (zone) column beside X and Y gives each row's zone, without --plane.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -184,11 +203,13 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the rows of OUT, the output of an earlier run that was stopped or
-                   had failures: a row with the same input fields at the same place whose status
-                   is not "unanswered" is copied, not asked again. The completed result replaces
-                   OUT (written beside it, then renamed; OUT is untouched until then) unless -o
-                   names another file. A missing OUT is no error: everything is asked.
+  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+                   was stopped or had failures: a row with the same input fields at the same
+                   place whose status is ok or no_data is not asked again (its values are
+                   checked again, its local columns computed afresh with the table of this
+                   run). The completed result replaces OUT (written into a new file beside it,
+                   then renamed; OUT is untouched until then) unless -o names another file. A
+                   missing OUT is no error: everything is asked.
   The service sets the pace: on 429 or 503 with Retry-After, every connection waits as long as
   it asks (up to 600 s); on 403 ("requests exceeded the upper limits") and on a longer wait, the
   run asks nothing more, writes every row not asked as "not asked" (unanswered) and ends with
@@ -255,6 +276,7 @@ struct Options : THelpOrVersion {
     std::optional<std::string> Csv;
     std::optional<std::string> Table;
     std::optional<std::string> Output;
+    std::optional<std::string> Sheet;
     std::vector<std::string> Positionals;
     Sites::BatchOptions Batch;
     bool Remote = false;
@@ -349,10 +371,10 @@ void Once(std::optional<std::string>& slot, const char* name, std::string value)
 
 // The options that only a site list takes, and those that only --remote takes: given without it,
 // they are a usage error rather than ignored.
-constexpr std::array<std::string_view, 13> ListOnlyOptions{
-    "--lat",         "--lon",          "--delimiter", "--encoding",   "--header-row",
-    "--excel",       "--encoding-out", "--geocode",   "--no-geocode", "--min-level",
-    "--geocode-gap", "--datum",        "--plane"};
+constexpr std::array<std::string_view, 14> ListOnlyOptions{
+    "--lat",       "--lon",         "--delimiter",    "--encoding", "--header-row",
+    "--excel",     "--sheet",       "--encoding-out", "--geocode",  "--no-geocode",
+    "--min-level", "--geocode-gap", "--datum",        "--plane"};
 constexpr std::array<std::string_view, 8> RemoteOnlyOptions{
     "--versions", "--fields", "--hazard", "--service", "--gap", "--jobs", "--tries", "--backoff"};
 
@@ -409,6 +431,8 @@ Options ParseArguments(int argc, char** argv) {
             // nothing more to read for them
         } else if (arg == "--csv" || arg == "--list") {
             Once(options.Csv, "--csv", value(arg.c_str()));
+        } else if (arg == "--sheet") {
+            Once(options.Sheet, "--sheet", value("--sheet"));
         } else if (arg == "--header-row") {
             options.Batch.Columns.HeaderRow = static_cast<std::size_t>(
                 Bounded(value("--header-row"), "--header-row", 1, 1000000));
@@ -509,7 +533,7 @@ Options ParseArguments(int argc, char** argv) {
         if (options.ListOptionSeen)
             UsageError(QCoreApplication::translate(
                 "tolvera-lookup",
-                "--lat, --lon, --delimiter, --encoding, --header-row, --excel, "
+                "--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, "
                 "--encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum "
                 "and --plane are for --csv"));
         if (options.Positionals.size() != 2)
@@ -635,7 +659,8 @@ std::optional<int> Failure(const Sites::BatchOutcome& outcome, const QString& in
 }
 
 // What every batch that ran to its end says, and the exit status its outcome gives.
-int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QString& tablePath) {
+int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QString& tablePath,
+           const QString& writtenAs = QString()) {
     const QString counts =
         unanswered == 0
             ? QCoreApplication::translate("tolvera-lookup",
@@ -651,7 +676,7 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
                   .arg(outcome.Failed)
                   .arg(unanswered);
     Say(QCoreApplication::translate("tolvera-lookup", "%1; written as %2")
-            .arg(counts, Sites::FormatSummary(outcome.Written)));
+            .arg(counts, writtenAs.isEmpty() ? Sites::FormatSummary(outcome.Written) : writtenAs));
     if (outcome.Unwritable > 0)
         Say(QCoreApplication::translate(
                 "tolvera-lookup",
@@ -797,7 +822,136 @@ Sites::BatchOptions WithPlaces(const Options& options) {
     return batch;
 }
 
+// The lines of the result workbook's 「出典」 sheet.
+std::vector<std::pair<QString, QString>>
+Sources(const Options& options, const TolveraUnit::TMeshTable* table, const std::string& sheet) {
+    std::vector<std::pair<QString, QString>> lines = {
+        {QStringLiteral("入力"),
+         PathText(*options.Csv) +
+             QStringLiteral(" (シート %1)").arg(QString::fromStdString(sheet))},
+        {QStringLiteral("プログラム"),
+         QStringLiteral("tolvera-lookup %1").arg(QLatin1String(TOLVERA_VERSION))},
+        {QStringLiteral("実行日時"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {QStringLiteral("モデルのバージョン"),
+         QStringLiteral("なし (ハザードサービスには問い合わせていません)")},
+    };
+    if (table) {
+        const QFileInfo file(table->FullPath());
+        lines.push_back({QStringLiteral("増幅率のテーブル"), file.fileName()});
+        lines.push_back({QStringLiteral("テーブルの場所"), file.absoluteFilePath()});
+        lines.push_back(
+            {QStringLiteral("テーブルの大きさ"), QStringLiteral("%1 バイト").arg(file.size())});
+        lines.push_back(
+            {QStringLiteral("テーブルの日付"), file.lastModified().toString(Qt::ISODate)});
+        lines.push_back({QStringLiteral("テーブルの規則"),
+                         QStringLiteral("位置を旧日本測地系に変換し、それを含む 2分の1メッシュ "
+                                        "(500 m、JIS X 0410) のコードで引いた値 (小数 4 桁)")});
+    } else {
+        lines.push_back(
+            {QStringLiteral("増幅率のテーブル"), QStringLiteral("なし (factor 列は空です)")});
+    }
+    return lines;
+}
+
+// The first bytes of a list file, enough to tell its kind; empty for standard input.
+std::string ListStartBytes(const std::string& path) {
+    std::string bytes;
+    if (path == "-")
+        return bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n > 0)
+        bytes.assign(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+// Whether -o asks for a workbook.
+bool WorkbookOut(const Options& options) {
+    return options.Output &&
+           QFileInfo(PathText(*options.Output)).suffix().toLower() == QStringLiteral("xlsx");
+}
+
+// A sheet looked up and written where -o says, as .xlsx or (-o OUT.csv) as CSV.
+int WriteSheetResult(const Options& options, const Sites::Sheet& sheet,
+                     TolveraUnit::TMeshTable* table) {
+    Sites::SheetOutput output;
+    output.Path = *options.Output;
+    const QString suffix = QFileInfo(PathText(*options.Output)).suffix().toLower();
+    output.Kind = suffix == QStringLiteral("csv") || suffix == QStringLiteral("txt")
+                      ? Sites::SheetOutputKind::Csv
+                      : Sites::SheetOutputKind::Xlsx;
+    if (output.Kind == Sites::SheetOutputKind::Xlsx && suffix != QStringLiteral("xlsx"))
+        Say(QCoreApplication::translate("tolvera-lookup",
+                                        "%1 is written as an .xlsx workbook (the program writes "
+                                        "workbooks as .xlsx only)")
+                .arg(PathText(*options.Output)));
+    output.Sources = Sources(options, table, sheet.Name);
+    const Sites::BatchOutcome outcome = Sites::RunSheetBatch(sheet, table, options.Batch, output);
+    if (const std::optional<int> status =
+            Failure(outcome, PathText(*options.Csv), PathText(*options.Output)))
+        return *status;
+    return Finish(outcome, 0, TablePath(table),
+                  output.Kind == Sites::SheetOutputKind::Xlsx
+                      ? QCoreApplication::translate("tolvera-lookup", "an .xlsx workbook")
+                      : QString());
+}
+
+// A site list kept as a workbook (or a CSV list whose result is to be one): read whole, looked
+// up, written as .xlsx (or as CSV when -o names a .csv file).
+int LookUpSheet(const Options& options, Sites::ListKind kind, TolveraUnit::TMeshTable* table) {
+    if (options.Remote)
+        return Usage(QCoreApplication::translate(
+            "tolvera-lookup", "--remote takes CSV lists; save the sheet as CSV for it"));
+    if (!options.Output)
+        return Usage(QCoreApplication::translate(
+            "tolvera-lookup",
+            "a workbook's result is a workbook: name it with -o OUT.xlsx (or -o OUT.csv)"));
+    const int input = OpenInput(*options.Csv);
+    if (input < 0)
+        return ExitIo;
+    Sites::Sheet sheet;
+    QString error;
+    if (kind == Sites::ListKind::Csv) {
+        const bool read = Sites::SheetFromCsv(input, options.Batch.Format, sheet, error);
+        if (input != STDIN_FILENO)
+            ::close(input);
+        if (!read) {
+            Say(QStringLiteral("%1: %2").arg(PathText(*options.Csv), error));
+            return ExitIo;
+        }
+        return WriteSheetResult(options, sheet, table);
+    }
+    struct stat info {};
+    constexpr off_t Largest = off_t(256) << 20;
+    const bool tooLarge = ::fstat(input, &info) == 0 && info.st_size > Largest;
+    ::close(input);
+    if (tooLarge) {
+        Say(QCoreApplication::translate("tolvera-lookup",
+                                        "%1: a workbook of more than %2 MB is not read")
+                .arg(PathText(*options.Csv))
+                .arg(Largest >> 20));
+        return ExitIo;
+    }
+    if (!Sites::ReadSheet(*options.Csv, kind, options.Sheet, sheet, error)) {
+        if (error.startsWith(QStringLiteral("--sheet")))
+            return Usage(error);
+        Say(QStringLiteral("%1: %2").arg(PathText(*options.Csv), error));
+        return ExitIo;
+    }
+    return WriteSheetResult(options, sheet, table);
+}
+
 int LookUpList(const Options& options, TolveraUnit::TMeshTable* table) {
+    const Sites::ListKind kind = Sites::KindOfList(ListStartBytes(*options.Csv), *options.Csv);
+    if (kind != Sites::ListKind::Csv || WorkbookOut(options))
+        return LookUpSheet(options, kind, table);
+    if (options.Sheet)
+        return Usage(QCoreApplication::translate("tolvera-lookup",
+                                                 "--sheet is for workbooks (.xlsx, .ods)"));
     const int input = OpenInput(*options.Csv);
     if (input < 0)
         return ExitIo;
