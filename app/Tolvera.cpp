@@ -1,5 +1,6 @@
 // Program entry: the start-up steps in their fixed order.
 
+#include "app/QtTranslations.h"
 #include "app/TolveraUnit.h"
 #include "browser/EngineGraphics.h"
 #include "browser/ProgramScheme.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
     QApplication qtApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvera"));
     QCoreApplication::setApplicationName(QStringLiteral("Tolvera"));
+    // The window's own texts are Japanese; Qt's (context menus, buttons) follow the user's locale.
+    TolveraUnit::InstallQtTranslations(QLocale::system());
     // Lets the desktop match the window to its menu entry (and that entry's icon).
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLVERA_APP_ID));
 

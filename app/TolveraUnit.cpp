@@ -5,6 +5,7 @@
 #include "app/PagePath.h"
 #include "browser/AddressSearch.h"
 #include "browser/CaptionMessage.h"
+#include "browser/MapPosition.h"
 #include "browser/TolveraWebBrowser.h"
 #include "hazard/GetJshisArv.h"
 #include "hazard/ServiceSettings.h"
@@ -14,10 +15,10 @@
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
 #include "rtl/Dialogs.h"
+#include "rtl/PageNumber.h"
 #include "rtl/SysUtils.h"
 
 #include <QFileInfo>
-#include <cerrno>
 
 namespace TolveraUnit {
 
@@ -38,6 +39,11 @@ TLabeledEdit* MakeLabeledEdit(TForm1* form, TPanel* parent, const char* name, in
     return edit;
 }
 
+void SetResultHint(TControl* control, const QString& hint) {
+    control->SetHint(hint);
+    control->SetShowHint(true);
+}
+
 TButton* MakeButton(TForm1* form, TPanel* parent, const char* name, int left, int top,
                     const QString& caption, const QString& hint, int tabOrder) {
     auto* button = new TButton(form);
@@ -49,19 +55,6 @@ TButton* MakeButton(TForm1* form, TPanel* parent, const char* name, int left, in
     button->SetTabOrder(tabOrder);
     button->SetParent(parent);
     return button;
-}
-
-// The table the lookup reads: beside the program, else in the user's data folder. When there is
-// none in either place, the open fails as for a missing file beside the program, and the reason
-// names every place that was looked in.
-QString TableToRead(const QString& programFolder) {
-    const QString found = FindTable(programFolder);
-    if (!found.isEmpty())
-        return found;
-    const QStringList places = TablePlaces(programFolder);
-    throw EFOpenError(
-        places.first(),
-        QStringLiteral("%1 (探した場所: %2)").arg(qt_error_string(ENOENT), places.join(u", ")));
 }
 
 } // namespace
@@ -117,6 +110,15 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
                                    QStringLiteral("MeshCode:"), 54, 5);
     LabeledEdit6 = MakeLabeledEdit(this, Panel1, "LabeledEdit6", 70, 118, 80,
                                    QStringLiteral("500m Mesh:"), 58, 6);
+    // What each number is and where it comes from, in one line; the captions stay as designed.
+    SetResultHint(LabeledEdit4, QStringLiteral("J-SHIS が返す表層地盤増幅率（表層地盤モデル V1）"));
+    SetResultHint(LabeledEdit3, QStringLiteral("J-SHIS が返す表層地盤増幅率（表層地盤モデル V2）"));
+    SetResultHint(
+        LabeledEdit5,
+        QStringLiteral("日本測地系に換算した位置の 500m メッシュ（JIS X 0410 2分の1地域メッシュ）"
+                       "のコード"));
+    SetResultHint(LabeledEdit6,
+                  QStringLiteral("表 500Mesh.dat がこのコードに持つ値（記録 ÷ 10000）"));
 
     Label1 = new TLabel(this);
     Label1->SetName(QStringLiteral("Label1"));
@@ -148,6 +150,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     WebBrowser1->SetParent(Panel2);
 
     Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+    LabeledEdit1->OnChange = [this](TObject* sender) { PositionChanged(sender); };
+    LabeledEdit2->OnChange = [this](TObject* sender) { PositionChanged(sender); };
     Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnShow = [this](TObject* sender) { FormShow(sender); };
@@ -187,7 +191,28 @@ void TForm1::Button1Click(TObject*) {
     // the first reading's, and a change to that rule would show here.
     readPosition(latitude, longitude);
     LabeledEdit3->SetText(GetJshisArv(2, latitude, longitude));
-    GetMeshArv();
+    // Then the map shows the position that the four boxes describe: its marker, outlines and
+    // site panel move there, also when the local step ends in the error box (the service values
+    // are shown by then).
+    try {
+        GetMeshArv();
+    } catch (...) {
+        try {
+            ShowPositionOnPage(*WebBrowser1, latitude, longitude);
+        } catch (...) {
+            // The local step's message is the one to show.
+        }
+        throw;
+    }
+    ShowPositionOnPage(*WebBrowser1, latitude, longitude);
+}
+
+void TForm1::PositionChanged(TObject*) {
+    // The results belong to the position they were looked up for: a new position, typed or
+    // reported by the page, empties them until the next 取得.
+    for (TLabeledEdit* result : {LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6})
+        if (!result->Text().isEmpty())
+            result->SetText(QString());
 }
 
 QString TForm1::GetJshisArv(int version, float latitude, float longitude) {
@@ -207,8 +232,9 @@ void TForm1::CaptionChanged(const QString& S) {
     case TCaptionMessage::Kind::Ignored:
         return;
     case TCaptionMessage::Kind::Position:
-        LabeledEdit2->SetText(message.Longitude);
-        LabeledEdit1->SetText(message.Latitude);
+        // The page writes "." whatever the locale; the boxes hold the user's separator.
+        LabeledEdit2->SetText(SysUtils::PageNumberForBox(message.Longitude));
+        LabeledEdit1->SetText(SysUtils::PageNumberForBox(message.Latitude));
         if (!LabeledEdit7->Text().isEmpty())
             LabeledEdit7->SetText(QString());
         return;

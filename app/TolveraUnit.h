@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void CaptionChanged(const QString& S);
 
     void Button1Click(TObject* Sender);
+    // A change of the latitude or longitude box: the four results are emptied.
+    void PositionChanged(TObject* Sender);
     void Button2Click(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormCreate(TObject* Sender);

@@ -11,12 +11,7 @@ namespace TolveraUnit {
 
 namespace {
 
-bool IsWebAddress(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty() && url.userInfo().isEmpty();
-}
+using Hazard::IsWebAddress;
 
 bool IsTileTemplate(const QString& text) {
     // The placeholders are not valid in a URL: check the address with them filled in.
@@ -39,8 +34,18 @@ QString TileRoot(const QString& tileUrl) {
 }
 
 QString Problem(const char* key, const QString& value) {
-    return QStringLiteral("%1 の値「%2」は使えないため既定値を使います")
-        .arg(QLatin1String(key), value.left(200));
+    return Hazard::UnusableSettingText(QLatin1String(key), value);
+}
+
+// A setting's text; a value that is no text is noted as one that cannot be used (and reads as
+// the empty text, so that its default is used).
+QString StoredText(const QSettings& store, const char* key, QStringList& problems) {
+    QString text;
+    if (!Hazard::SettingText(store, QLatin1String(key), text)) {
+        problems << Problem(key, text);
+        text.clear();
+    }
+    return text;
 }
 
 QString JsonString(const QString& text) {
@@ -54,19 +59,11 @@ TPageSettings PageSettingsFrom(const QString& serviceBaseUrl, const QString& til
                                const QString& addressSearchUrl) {
     TPageSettings settings;
 
-    // As 取得 reads it: trailing slashes dropped, a bare host asked over plain http.
-    QString base = serviceBaseUrl.trimmed();
-    if (base.isEmpty())
-        base = QString::fromLatin1(Hazard::DefaultServiceBaseUrl);
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    if (!base.contains(QLatin1String("://")))
-        base.prepend(QLatin1String("http://"));
-    if (!IsWebAddress(base)) {
-        settings.Problems << Problem("service/baseUrl", serviceBaseUrl);
-        base = QString::fromLatin1(Hazard::DefaultServiceBaseUrl);
-    }
-    settings.ServiceBaseUrl = base;
+    // By the rule that 取得 and the tools read it with.
+    const Hazard::ServiceAddress service = Hazard::ServiceAddressFrom(serviceBaseUrl);
+    if (!service.Problem.isEmpty())
+        settings.Problems << service.Problem;
+    settings.ServiceBaseUrl = service.Url;
 
     settings.TileUrl = tileUrl.trimmed();
     if (settings.TileUrl.isEmpty()) {
@@ -91,9 +88,13 @@ TPageSettings PageSettingsFrom(const QString& serviceBaseUrl, const QString& til
 
 TPageSettings ReadPageSettings() {
     const QSettings store(QStringLiteral("Tolvera"), QStringLiteral("Tolvera"));
-    return PageSettingsFrom(store.value(QStringLiteral("service/baseUrl")).toString(),
-                            store.value(QStringLiteral("map/tileUrl")).toString(),
-                            store.value(QStringLiteral("map/addressSearchUrl")).toString());
+    QStringList unreadable;
+    const QString base = StoredText(store, Hazard::ServiceBaseUrlKey, unreadable);
+    const QString tiles = StoredText(store, "map/tileUrl", unreadable);
+    const QString search = StoredText(store, "map/addressSearchUrl", unreadable);
+    TPageSettings settings = PageSettingsFrom(base, tiles, search);
+    settings.Problems = unreadable + settings.Problems;
+    return settings;
 }
 
 QString PageSettingsScript(const TPageSettings& settings, const QUrl& pageUrl,

@@ -8,8 +8,9 @@
 //                         aerial photos are taken from the same folder of the same host
 //   map/addressSearchUrl  the address search; the address is appended, percent-encoded
 // A missing or blank value is the default (GSI's services); a value that is no http or https
-// address (or a tile template without {z}, {x} and {y}) is the default too, and the page says
-// which setting it could not use.
+// address (or a tile template without {z}, {x} and {y}; for the service, by the rule of
+// hazard/ServiceSettings.h) is the default too, and the page says which setting it could not
+// use. A value stored as a list (an unquoted one with a comma) is read as its text.
 //
 // The page sees them as window.TOLVERA_SETTINGS, read-only, in the map page's top document only,
 // with the key of its requests to the program's scheme (siteKey); a page opened in a plain

@@ -110,6 +110,7 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
     };
     Sites::BatchOptions options;
     options.Columns = columns;
+    options.Columns.ReadPlaces = false; // the window shows positions only, as yet
     Sites::RemoteOutcome outcome =
         Sites::RunRemoteBatch(input, previous, opener, table.get(), options, settings);
     ::close(input);

@@ -44,6 +44,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     Sites::BatchOutcome outcome;
     Sites::BatchOptions options;
     options.Columns = columns;
+    options.Columns.ReadPlaces = false; // the window shows positions only, as yet
     if (!Sites::StartList(*reader, options, start, outcome)) {
         FColumnsRefused = outcome.End == Sites::BatchEnd::ColumnsUnfit;
         error = outcome.Message;

@@ -1,6 +1,7 @@
 #include "mesh/GetMeshArv.h"
 
 #include "mesh/MeshCode.h"
+#include "mesh/TableArea.h"
 #include "mesh/TableFile.h"
 #include "rtl/SysUtils.h"
 
@@ -16,6 +17,11 @@ void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QStr
         position.Lon = SysUtils::StoreFloat32(SysUtils::StrToFloat(LonText));
         TLatLon tokyo{};
         WgsToTokyo(position, tokyo);
+        if (!InTableArea(tokyo)) {
+            SetMeshCode(QString());
+            SetFactor(QString());
+            throw EOutsideTableArea(position, LatText, LonText);
+        }
         const QString code = HalfMeshCode(tokyo.Lat, tokyo.Lon);
         SetMeshCode(code);
         const int number = SysUtils::StrToInt(code);
@@ -31,8 +37,11 @@ void GetMeshArvCore(const QString& TablePath, const QString& LatText, const QStr
             return;
         }
         SetFactor(FactorText(RecordValue(bytes)));
+    } catch (const EOutsideTableArea&) {
+        throw; // the window says why there is no code
     } catch (...) {
-        // Every error after the open is swallowed without a message; `file` closes on return.
+        // Every other error after the open is swallowed without a message; `file` closes on
+        // return.
     }
 }
 

@@ -13,13 +13,6 @@ namespace {
 
 using TolveraUnit::HalfMeshCodeLength;
 
-// The shortest text that reads back as the same float32.
-QString FloatText(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, result.ptr - text);
-}
-
 // InJapan, inline for the batch's loop (the exported function may be interposed, so the
 // compiler would not inline it into a shared object).
 inline bool InsideJapan(float latitude, float longitude) {
@@ -34,17 +27,41 @@ bool InJapan(float latitude, float longitude) {
     return InsideJapan(latitude, longitude);
 }
 
-QString OutsideJapanMessage(float latitude, float longitude) {
+QString FloatText(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, result.ptr - text);
+}
+
+PositionSlip LikelySlip(float latitude, float longitude) {
     const float absLat = std::fabs(latitude);
     const float absLon = std::fabs(longitude);
+    const bool signed_ = latitude < 0 || longitude < 0;
+    if (signed_ && InJapan(absLat, absLon))
+        return PositionSlip::MinusSign;
+    if (InJapan(longitude, latitude))
+        return PositionSlip::Swapped;
+    if (signed_ && InJapan(absLon, absLat))
+        return PositionSlip::SwappedAndMinusSign;
+    return PositionSlip::None;
+}
+
+QString OutsideJapanMessage(float latitude, float longitude) {
     QString hint;
-    if ((latitude < 0 || longitude < 0) && InJapan(absLat, absLon))
+    switch (LikelySlip(latitude, longitude)) {
+    case PositionSlip::None:
+        break;
+    case PositionSlip::MinusSign:
         hint = QCoreApplication::translate("Mesh", "a minus sign too many?");
-    else if (InJapan(longitude, latitude))
+        break;
+    case PositionSlip::Swapped:
         hint = QCoreApplication::translate("Mesh", "latitude and longitude swapped?");
-    else if ((latitude < 0 || longitude < 0) && InJapan(absLon, absLat))
+        break;
+    case PositionSlip::SwappedAndMinusSign:
         hint = QCoreApplication::translate(
             "Mesh", "latitude and longitude swapped, and a minus sign too many?");
+        break;
+    }
     QString message =
         QCoreApplication::translate(
             "Mesh", "latitude %1, longitude %2 is outside Japan (latitude 20 to 46, longitude "

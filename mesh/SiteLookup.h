@@ -30,10 +30,17 @@ using TolveraUnit::TLatLon;
 // included. NaN is outside.
 bool InJapan(float latitude, float longitude);
 
+// The likely mistake behind a position outside Japan: the position with its signs dropped, or
+// with latitude and longitude swapped (or both), lies inside.
+enum class PositionSlip { None, MinusSign, Swapped, SwappedAndMinusSign };
+PositionSlip LikelySlip(float latitude, float longitude);
+
 // "latitude -35.6895, longitude 139.6917 is outside Japan (...): a minus sign too many?": the
-// area, and a hint when the position with its signs dropped, or with latitude and longitude
-// swapped, lies inside.
+// area, and the hint of LikelySlip.
 QString OutsideJapanMessage(float latitude, float longitude);
+
+// The shortest text that reads back as the same float32 ("." always).
+QString FloatText(float value);
 
 enum class SiteStatus : std::uint8_t {
     Located,      // Tokyo position and code; no table was read

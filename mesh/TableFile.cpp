@@ -1,6 +1,7 @@
 #include "mesh/TableFile.h"
 
 #include "rtl/SysUtils.h"
+#include "rtl/SystemError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,24 +14,13 @@
 
 namespace TolveraUnit {
 
-namespace {
-
-QString SystemDescription(int error) {
-    char buffer[256];
-    // The GNU strerror_r returns a pointer that may or may not be the buffer.
-    const char* text = strerror_r(error, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text);
-}
-
-} // namespace
-
 TTableFile::TTableFile(const QString& path, TLocking locking, std::chrono::milliseconds lockWait)
     : FLocking(locking), FLockWait(lockWait), FFullPath(QFileInfo(path).absoluteFilePath()) {
     const QByteArray native = FFullPath.toLocal8Bit();
     // O_NONBLOCK: a FIFO put in the table's place must fail below, not hang the open.
     FHandle = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (FHandle < 0)
-        throw EFOpenError(FFullPath, SystemDescription(errno));
+        throw EFOpenError(FFullPath, SysUtils::SystemErrorText(errno));
 
     struct stat info {};
     int failure = 0;
@@ -56,7 +46,7 @@ TTableFile::TTableFile(const QString& path, TLocking locking, std::chrono::milli
         ::close(FHandle);
         FHandle = -1;
         throw EFOpenError(FFullPath,
-                          description.isEmpty() ? SystemDescription(failure) : description);
+                          description.isEmpty() ? SysUtils::SystemErrorText(failure) : description);
     }
     FSize = static_cast<std::int64_t>(info.st_size);
     FChangeSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);

@@ -1,10 +1,13 @@
 #include "mesh/TableLocation.h"
 
 #include "mesh/MeshTable.h"
+#include "rtl/SysUtils.h"
+#include "rtl/SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace TolveraUnit {
 
@@ -35,6 +38,16 @@ QString FindTable(const QString& programFolder) {
         if (QFileInfo(place).exists() || QFileInfo(place).isSymLink())
             return place;
     return QString();
+}
+
+QString TableToRead(const QString& programFolder) {
+    const QString found = FindTable(programFolder);
+    if (!found.isEmpty())
+        return found;
+    const QStringList places = TablePlaces(programFolder);
+    throw EFOpenError(places.first(),
+                      QStringLiteral("%1 (探した場所: %2)")
+                          .arg(SysUtils::SystemErrorText(ENOENT), places.join(u", ")));
 }
 
 } // namespace TolveraUnit

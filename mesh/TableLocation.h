@@ -23,4 +23,10 @@ QStringList TablePlaces(const QString& programFolder);
 // cannot be opened is reported rather than passed over); empty when none does.
 QString FindTable(const QString& programFolder);
 
+// FindTable's table, for a front that cannot go on without one (the window's 取得, the Python
+// module). When there is none, raises EFOpenError as for a missing file beside the program, its
+// reason the system's own text for a missing file, in the user's language, followed by every
+// place that was looked in: "... (探した場所: BESIDE, USER'S)".
+QString TableToRead(const QString& programFolder);
+
 } // namespace TolveraUnit

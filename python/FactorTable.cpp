@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 namespace PyTolvera {
@@ -25,14 +24,7 @@ QStringList DefaultTablePlaces(const QString& programFolder) {
 }
 
 QString DefaultTablePath(const QString& programFolder) {
-    const QString found = TolveraUnit::FindTable(programFolder);
-    if (!found.isEmpty())
-        return found;
-    // As the window says it when it finds no table.
-    const QStringList places = DefaultTablePlaces(programFolder);
-    throw EFOpenError(
-        places.first(),
-        QStringLiteral("%1 (探した場所: %2)").arg(qt_error_string(ENOENT), places.join(u", ")));
+    return TolveraUnit::TableToRead(programFolder);
 }
 
 FactorTable::FactorTable(const QString& path, std::chrono::milliseconds lockWait)

@@ -2,8 +2,11 @@
 // Everything here is about Python objects: turning what the caller passes into contiguous NumPy
 // arrays, shaping the results, and the docstrings. The work runs without the GIL.
 
+#include "mesh/TableLocation.h"
 #include "python/FactorTable.h"
 #include "python/Positions.h"
+#include "python/SiteList.h"
+#include "rtl/SystemError.h"
 
 #include <QFile>
 #include <chrono>
@@ -237,6 +240,48 @@ std::unique_ptr<PyTolvera::FactorTable> OpenTable(py::object path, double lockWa
     return std::make_unique<PyTolvera::FactorTable>(file, wait);
 }
 
+// A site list looked up whole: its result as UTF-8 CSV bytes (tolvera.read_sites reads them).
+py::bytes LookUpList(py::handle path, py::object table, py::object lat, py::object lon,
+                     py::object headerRow, py::object sheet) {
+    const QString file = PathOf(path);
+    QString tablePath;
+    if (table.is_none())
+        tablePath = TolveraUnit::FindTable(ProgramFolder()); // none found: no factors
+    else if (!(py::isinstance<py::bool_>(table) && !table.cast<bool>()))
+        tablePath = PathOf(table);
+    Sites::BatchOptions options;
+    // Positions only, as yet: an address-only list is refused with the columns found.
+    options.Columns.ReadPlaces = false;
+    if (lat.is_none() != lon.is_none())
+        throw py::value_error("lat and lon go together");
+    if (!lat.is_none()) {
+        options.Columns.Latitude = py::str(lat).cast<std::string>();
+        options.Columns.Longitude = py::str(lon).cast<std::string>();
+    }
+    if (!headerRow.is_none()) {
+        const long row = headerRow.cast<long>();
+        if (row < 1)
+            throw py::value_error("header_row counts rows from 1");
+        options.Columns.HeaderRow = static_cast<std::size_t>(row);
+    }
+    std::optional<std::string> sheetChoice;
+    if (!sheet.is_none())
+        sheetChoice = py::str(sheet).cast<std::string>();
+    const std::string name = QFile::encodeName(file).toStdString();
+    PyTolvera::SiteListResult result;
+    {
+        py::gil_scoped_release unlocked;
+        result = PyTolvera::LookUpSiteList(name, tablePath, options, sheetChoice);
+    }
+    if (!result.Error.isEmpty()) {
+        if (result.ColumnsUnfit)
+            throw py::value_error(Utf8(result.Error));
+        PyErr_SetString(PyExc_OSError, Utf8(file + QStringLiteral(": ") + result.Error).c_str());
+        throw py::error_already_set();
+    }
+    return py::bytes(result.Csv);
+}
+
 const char ModuleDoc[] = R"(The compiled part of the package tolvera; use the package.)";
 
 const char ToTokyoDoc[] = R"(to_tokyo(lat, lon, *, errors=False)
@@ -325,6 +370,9 @@ the user's data folder.)";
 PYBIND11_MODULE(_core, m) {
     m.doc() = ModuleDoc;
     m.attr("__version__") = TOLVERA_VERSION;
+    // The interpreter takes only its character set from the environment: the system's texts in
+    // the module's messages ("No such file or directory") are to be in the user's language too.
+    SysUtils::DescribeErrorsInEnvironmentLanguage();
 
     py::register_exception_translator([](std::exception_ptr fault) {
         try {
@@ -341,6 +389,9 @@ PYBIND11_MODULE(_core, m) {
         }
     });
 
+    m.def("look_up_list", &LookUpList, "The site list's result as UTF-8 CSV; use read_sites.",
+          "path"_a, "table"_a = py::none(), "lat"_a = py::none(), "lon"_a = py::none(),
+          "header_row"_a = py::none(), "sheet"_a = py::none());
     m.def("to_tokyo", &ToTokyo, ToTokyoDoc, "lat"_a, "lon"_a, py::kw_only(), "errors"_a = false);
     m.def("mesh_codes", &MeshCodes, MeshCodesDoc, "lat"_a, "lon"_a, py::kw_only(),
           "errors"_a = false);

@@ -1,8 +1,10 @@
 #include "rtl/ToolText.h"
 
+#include "rtl/SystemError.h"
+
 #include <cstring>
 
-namespace ToolCommon {
+namespace ToolText {
 
 void Print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -10,13 +12,11 @@ void Print(std::FILE* stream, const QString& text) {
 }
 
 QString SystemText(int error) {
-    char buffer[256];
-    // The GNU strerror_r returns a pointer that may or may not be the buffer.
-    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+    return SysUtils::SystemErrorText(error);
 }
 
 QString PathText(const std::string& path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-} // namespace ToolCommon
+} // namespace ToolText

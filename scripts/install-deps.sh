@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox libxcb1-dev
   fonts-noto-cjk fonts-liberation2
-  qt6-tools-dev qt6-l10n-tools locales libc-l10n
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales libc-l10n
   clang libclang-rt-14-dev clang-format
   nodejs npm
   file desktop-file-utils appstream man-db curl lintian debootstrap

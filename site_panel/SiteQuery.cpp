@@ -1,5 +1,6 @@
 #include "site_panel/SiteQuery.h"
 
+#include "rtl/PageNumber.h"
 #include "rtl/SysUtils.h"
 
 #include <QUrlQuery>
@@ -10,7 +11,7 @@ namespace {
 
 bool ReadHeld(const QString& text, float& value) {
     long double extended = 0;
-    return SysUtils::TryStrToFloat(text, extended) && SysUtils::TryStoreFloat32(extended, value);
+    return SysUtils::ReadPageNumber(text, extended) && SysUtils::TryStoreFloat32(extended, value);
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 // Each also carries "&key=" and the key the program gave the map page (ProgramScheme.h); it is
 // not part of the question.
 //
-// The position texts are read exactly as 取得 reads the latitude and longitude boxes (the strict
-// number grammar with the user's decimal separator, then held as float32), so the half square is
-// the one whose code 取得 shows for the same texts, and the service is asked the same position
-// that 取得 asks it.
+// The position texts are the page's numbers (rtl/PageNumber.h: the strict number grammar with "."
+// whatever the locale), the same texts the page reports to the position boxes; read to the same
+// value as 取得 reads those boxes, then held as float32, so the half square is the one whose code
+// 取得 shows, and the service is asked the same position that 取得 asks it.
 
 #include "browser/ProgramSchemeAnswers.h"
 

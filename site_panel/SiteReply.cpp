@@ -3,6 +3,7 @@
 #include "hazard/ReplyText.h"
 #include "mesh/HalfSquareGrid.h"
 #include "mesh/MeshCode.h"
+#include "mesh/TableArea.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -182,8 +183,12 @@ QByteArray HalfSquareReply(float latitude, float longitude) {
     TLatLon tokyo{};
     QString fault;
     char digits[HalfMeshCodeLength];
-    if (!TryWgsToTokyo({latitude, longitude}, tokyo, &fault) ||
-        !HalfMeshCodeDigits(tokyo.Lat, tokyo.Lon, digits, &fault))
+    if (!TryWgsToTokyo({latitude, longitude}, tokyo, &fault))
+        return ErrorReply(fault);
+    // No code outside the table's area, as 取得 shows none there, and for the same reason.
+    if (!InTableArea(tokyo))
+        return ErrorReply(EOutsideTableArea({latitude, longitude}).Message());
+    if (!HalfMeshCodeDigits(tokyo.Lat, tokyo.Lon, digits, &fault))
         return ErrorReply(fault);
     const QString code = QString::fromLatin1(digits, HalfMeshCodeLength);
     QJsonObject reply{{"code", code}};

@@ -124,10 +124,10 @@ bool LayoutFinder::NamesColumns(const QStringList& names) const {
         return true;
     }
     const bool axes = HasPlaneAxes(names);
-    if (FChoice.PlaneZone != 0)
+    if (FChoice.ReadPlaces && FChoice.PlaneZone != 0)
         return axes;
     // Survey coordinates whose zone each row names.
-    if (axes && std::any_of(names.begin(), names.end(), IsZoneName))
+    if (FChoice.ReadPlaces && axes && std::any_of(names.begin(), names.end(), IsZoneName))
         return true;
     return std::any_of(names.begin(), names.end(),
                        [](const QString& name) { return RoleOfName(name) != ColumnRole::Other; });
@@ -237,19 +237,20 @@ LayoutFinder::State LayoutFinder::FromHeader() {
     }
     if (!addresses.empty())
         FLayout.Address = addresses.front();
-    for (qsizetype i = 0; i < FNames.size(); ++i) {
+    for (qsizetype i = 0; i < FNames.size() && FChoice.ReadPlaces; ++i) {
         if (IsDatumName(FNames[i]) && !FLayout.DatumColumn)
             FLayout.DatumColumn = static_cast<std::size_t>(i);
         if (IsZoneName(FNames[i]) && !FLayout.ZoneColumn)
             FLayout.ZoneColumn = static_cast<std::size_t>(i);
     }
-    if (FChoice.PlaneZone != 0 || (FLayout.ZoneColumn && HasPlaneAxes(FNames) &&
-                                   latitudes.empty() && longitudes.empty() && pairs.empty()))
+    if ((FChoice.ReadPlaces && FChoice.PlaneZone != 0) ||
+        (FLayout.ZoneColumn && HasPlaneAxes(FNames) && latitudes.empty() && longitudes.empty() &&
+         pairs.empty()))
         return FromPlaneHeader();
     const bool noPosition = latitudes.empty() && longitudes.empty() && pairs.empty();
-    if (FChoice.Geocode == GeocodeChoice::On ||
-        (FChoice.Geocode == GeocodeChoice::Auto && noPosition && !addresses.empty() &&
-         !FChoice.Latitude)) {
+    const GeocodeChoice geocode = FChoice.ReadPlaces ? FChoice.Geocode : GeocodeChoice::Off;
+    if (geocode == GeocodeChoice::On ||
+        (geocode == GeocodeChoice::Auto && noPosition && !addresses.empty() && !FChoice.Latitude)) {
         if (addresses.empty())
             return Refuse(QCoreApplication::translate(
                               "tolvera-lookup",

@@ -45,6 +45,9 @@ struct ColumnChoice {
     // --plane N: survey coordinates of zone N, in the header's X and Y columns (or --lat for X,
     // --lon for Y); 0 for positions.
     int PlaneZone = 0;
+    // False for a front that shows positions only: no geocoding, no 測地系 or 系 columns, no
+    // --plane; an address-only list is refused as it was before places were read.
+    bool ReadPlaces = true;
 };
 
 // Where a row's position comes from.

@@ -106,6 +106,11 @@ Geocoder::Answer Geocoder::Ask(const QString& query) {
             return {true, *hits, {}};
     }
     Answer answer;
+    if (FSettings.SearchUrl.isEmpty()) {
+        answer.Error = QCoreApplication::translate("tolvera-lookup", "no address search is set");
+        FAsked.insert(query, answer);
+        return answer;
+    }
     if (!FClient) {
         try {
             FClient = std::make_unique<Hazard::HttpClient>();
@@ -124,8 +129,17 @@ Geocoder::Answer Geocoder::Ask(const QString& query) {
                                                    "the address search answered 404 Not Found");
     } else if (ReadAddressReply(reply.Texts.front(), answer.Hits, error)) {
         answer.Given = true;
-        if (FCache)
-            FCache->Store(FSettings.SearchUrl, query, answer.Hits);
+        if (FCache && !FCache->Store(FSettings.SearchUrl, query, answer.Hits) &&
+            !FCacheUnwritable) {
+            // Said once: the run goes on, and a later one asks these addresses again.
+            FCacheUnwritable = true;
+            if (FSettings.Retry.Notice)
+                FSettings.Retry.Notice(
+                    QCoreApplication::translate("tolvera-lookup",
+                                                "the address search's answers cannot be kept in "
+                                                "%1; a later run asks them again")
+                        .arg(QString::fromStdString(FCache->Path())));
+        }
     } else {
         answer.Error = error;
     }

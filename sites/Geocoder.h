@@ -94,6 +94,7 @@ private:
     PoliteAsker FAsker;
     std::unique_ptr<Hazard::HttpClient> FClient;
     QHash<QString, Answer> FAsked; // this run's answers and failures, by the text asked
+    bool FCacheUnwritable = false;
 };
 
 } // namespace Sites

@@ -9,6 +9,8 @@
 #include "sites/TextEncoding.h"
 #include "sites/XlsxOutput.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -89,8 +91,20 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
          const SheetOutput& output, BatchOutcome& outcome) {
     const std::vector<std::string> exact = Records(sheet, true);
     const std::vector<std::string> shortest = Records(sheet, false);
+    // Places that are no positions are read from CSV lists only, as yet: a workbook's are refused
+    // rather than read as positions.
+    if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
+        options.Columns.PlaneZone != 0) {
+        outcome.Fail(BatchEnd::ColumnsUnfit,
+                     QCoreApplication::translate("tolvera-lookup",
+                                                 "--geocode, --datum tokyo and --plane read CSV "
+                                                 "lists only, as yet: save the sheet as CSV"));
+        return;
+    }
+    ColumnChoice columns = options.Columns;
+    columns.ReadPlaces = false;
     TextCodec codec(Encoding::Utf8);
-    LayoutFinder finder(options.Columns, codec);
+    LayoutFinder finder(columns, codec);
     LayoutFinder::State state = LayoutFinder::State::NeedMore;
     std::vector<Field> fields;
     for (std::size_t r = 0; r < shortest.size() && state == LayoutFinder::State::NeedMore; ++r) {

@@ -4,12 +4,15 @@
 #include "rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 TApplication* Application = nullptr;
@@ -275,6 +278,15 @@ void InstallQtMessagePresenter() {
             Application && Application->MainForm() ? Application->MainForm()->Widget() : nullptr);
         // Messages quote what the user typed or a page sent: shown as written, never as markup.
         box.setTextFormat(Qt::PlainText);
+        // A user pastes the message into a mail: the text can be selected, and Ctrl+C copies
+        // the whole message (as the platform's own boxes do on Windows), or the part selected.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QShortcut copy(QKeySequence::Copy, &box);
+        QObject::connect(&copy, &QShortcut::activated, &box, [&box, &request] {
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QString selected = label ? label->selectedText() : QString();
+            QGuiApplication::clipboard()->setText(selected.isEmpty() ? request.Text : selected);
+        });
         box.exec();
     });
 }

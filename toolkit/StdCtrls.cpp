@@ -102,6 +102,12 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), FEdit(new QLineEdit) {
     FEdit->setMaxLength(std::numeric_limits<int>::max());
     FEdit->setFocusPolicy(Qt::StrongFocus);
     SetWidget(FEdit);
+    QObject::connect(FEdit, &QLineEdit::textChanged, this, [this] {
+        TApplication::Dispatch([this] {
+            if (OnChange)
+                OnChange(this);
+        });
+    });
 }
 
 void TEdit::SetTextValue(const QString& v) {

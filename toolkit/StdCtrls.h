@@ -57,6 +57,8 @@ class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* AOwner);
     QLineEdit* LineEdit() const { return FEdit; }
+    // After every change of the text, typed or set (not when it is set to the text it holds).
+    TNotifyEvent OnChange;
 
 protected:
     void SetTextValue(const QString& v) override;

@@ -32,4 +32,11 @@
         <translation>&apos;%1&apos; is not a valid integer value</translation>
     </message>
 </context>
+<context>
+    <name>ServiceSettings</name>
+    <message>
+        <source>%1 の値「%2」は使えないため既定値を使います</source>
+        <translation>%1: the value “%2” cannot be used; the default is used instead</translation>
+    </message>
+</context>
 </TS>

@@ -110,6 +110,10 @@
         <translation>--remote は --csv と共に使います</translation>
     </message>
     <message>
+        <source>--service %1 is no http or https address of a host (without a query)</source>
+        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
+    </message>
+    <message>
         <source>--lat and --lon go together</source>
         <translation>--lat と --lon は一緒に指定してください</translation>
     </message>
@@ -635,7 +639,7 @@ Values from the hazard service (--remote, with --csv):
   --tries N        tries per request on time-outs, failed connections, 503 and 429 (default 4,
                    1 to 10).
   --backoff MS     wait before the second try, doubled before each further one (default 500).
-  --resume OUT     takes over the service's answers of OUT, the output of an earlier run that
+  --resume OUT     takes over the service&apos;s answers of OUT, the output of an earlier run that
                    was stopped or had failures: a row with the same input fields at the same
                    place whose status is ok or no_data is not asked again (its values are
                    checked again, its local columns computed afresh with the table of this
@@ -890,6 +894,18 @@ Exit status:
     <message>
         <source>&apos;%1&apos; is no datum this program reads (日本測地系 / tokyo, or 世界測地系 / wgs84)</source>
         <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
+    </message>
+    <message>
+        <source>--geocode, --datum tokyo and --plane read CSV lists only, as yet: save the sheet as CSV</source>
+        <translation>--geocode、--datum tokyo、--plane は今のところ CSV のリストにだけ使えます: シートを CSV として保存してください</translation>
+    </message>
+    <message>
+        <source>the address search&apos;s answers cannot be kept in %1; a later run asks them again</source>
+        <translation>住所検索の答えを %1 に保存できません。次の実行でもう一度問い合わせます</translation>
+    </message>
+    <message>
+        <source>no address search is set</source>
+        <translation>住所検索が設定されていません</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "tests/support/TempSettings.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
@@ -265,15 +266,33 @@ TEST_F(LookupCommand, ATableHeldByAnotherProcessFailsTheSameWay) {
     EXPECT_TRUE(TestForm::Boxes()[0].Text.startsWith(QStringLiteral("ファイル ")));
 }
 
-TEST_F(LookupCommand, APositionOutsideTheServiceAreaAsksNothingButStillReadsTheTable) {
-    WriteTable(TablePath(), {});
-    Type("50", "139.7");
-    form->Button1->Click();
-    EXPECT_EQ(service.RequestCount(), 0u);
-    EXPECT_TRUE(form->LabeledEdit4->Text().isEmpty());
-    EXPECT_TRUE(form->LabeledEdit3->Text().isEmpty());
-    EXPECT_EQ(form->LabeledEdit5->Text().size(), 9);
-    EXPECT_TRUE(TestForm::Boxes().isEmpty());
+// Outside the service's area nothing is asked; outside the table's area (in the Tokyo Datum) the
+// code's digits would name another square, so there is no code and no factor, and the error box
+// says why. -35.6895 would otherwise show a real Tokyo record.
+TEST_F(LookupCommand, APositionOutsideTheAreasAsksNothingAndShowsNoCodeButTheReason) {
+    WriteTable(TablePath(), {{533945451, 14100}});
+    struct Case {
+        const char* latitude;
+        const char* longitude;
+        const char16_t* reason;
+    } const cases[] = {
+        {"50", "139.7", u"緯度 50、経度 139.7 は 500Mesh.dat の範囲"},
+        {"-35.6895", "139.6917", u"マイナスの符号が余分ではありませんか."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.latitude);
+        TestForm::Reset();
+        Type(c.latitude, c.longitude);
+        form->Button1->Click();
+        EXPECT_EQ(service.RequestCount(), 0u);
+        for (TLabeledEdit* result :
+             {form->LabeledEdit3, form->LabeledEdit4, form->LabeledEdit5, form->LabeledEdit6})
+            EXPECT_TRUE(result->Text().isEmpty()) << result->Name().toStdString();
+        ASSERT_EQ(TestForm::Boxes().size(), 1);
+        EXPECT_EQ(TestForm::Boxes()[0].Type, TMsgDlgType::mtError);
+        EXPECT_TRUE(TestForm::Boxes()[0].Text.contains(QString::fromUtf16(c.reason)))
+            << TestForm::Boxes()[0].Text.toStdString();
+    }
 }
 
 TEST_F(LookupCommand, ServiceFailuresLeaveTheirBoxEmptyWithoutAMessage) {
@@ -297,6 +316,37 @@ TEST_F(LookupCommand, TextsThatAreNoNumberMakeNoRequest) {
         EXPECT_EQ(TestForm::Boxes().size(), 1);
     }
     EXPECT_EQ(service.RequestCount(), 0u);
+}
+
+// The page writes "." whatever the locale: under a locale whose decimal separator is ",", a
+// position report still ends in a lookup of that position, and the boxes hold the user's form.
+TEST_F(LookupCommand, APositionReportIsLookedUpUnderADecimalCommaLocale) {
+    WriteTable(TablePath(), {{533945252, 12345}});
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    form->CaptionChanged(QStringLiteral("p:139.691700,35.689500"));
+    EXPECT_EQ(form->LabeledEdit1->Text(), QStringLiteral("35,689500"));
+    EXPECT_EQ(form->LabeledEdit2->Text(), QStringLiteral("139,691700"));
+    form->Button1->Click();
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(TestForm::Boxes().isEmpty());
+    ASSERT_EQ(service.RequestCount(), 2u);
+    EXPECT_EQ(service.Requests()[0].target, "/map/api/sstrct/V1/meshinfo.gml?position="
+                                            "139.691696166992,35.6894989013672&epsg=4326");
+    EXPECT_EQ(form->LabeledEdit4->Text(), QStringLiteral("1.21"));
+    EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
+    EXPECT_EQ(form->LabeledEdit6->Text(), QStringLiteral("1,2345"));
+}
+
+// A service address that the rule refuses is never asked: 取得 asks the default instead (which
+// this machine may not reach; the boxes then stay empty, as for any failed request).
+TEST_F(LookupCommand, ARefusedServiceAddressIsNeverAsked) {
+    WriteTable(TablePath(), {});
+    settings.SetServiceBaseUrl(QString::fromStdString(service.BaseUrl()) + QStringLiteral("/%zz"));
+    Type("35.6895", "139.6917");
+    form->Button1->Click();
+    EXPECT_EQ(service.RequestCount(), 0u);
+    EXPECT_EQ(form->LabeledEdit5->Text(), QStringLiteral("533945252"));
+    settings.SetServiceBaseUrl(QString::fromStdString(service.BaseUrl()));
 }
 
 } // namespace

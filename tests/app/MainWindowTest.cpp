@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using TolveraUnit::TForm1;
@@ -108,15 +109,33 @@ TEST(MainWindow, FixedDialogFrameWithCloseButtonOnlyAndTheTitle) {
     EXPECT_EQ(w->windowIcon().pixmap(48, 48).size(), QSize(48, 48));
 }
 
-TEST(MainWindow, OnlyTheTwoButtonsShowHints) {
+// The two buttons show their designed hints, and each result box one short line on what its
+// number is and where it comes from; nothing else has a tooltip.
+TEST(MainWindow, TheButtonsAndTheResultBoxesShowHints) {
     TForm1& f = TestForm::Start();
     EXPECT_EQ(f.Button1->Widget()->toolTip(), QStringLiteral("経緯度から地盤増幅率を取得します"));
     EXPECT_EQ(f.Button2->Widget()->toolTip(), QStringLiteral("住所から経緯度を取得します"));
     EXPECT_EQ(f.Button1->Caption(), QStringLiteral("取得"));
     EXPECT_EQ(f.Button2->Caption(), QStringLiteral("検索"));
+    const struct {
+        TLabeledEdit* box;
+        const char16_t* says;
+    } results[] = {{f.LabeledEdit4, u"モデル V1"},
+                   {f.LabeledEdit3, u"モデル V2"},
+                   {f.LabeledEdit5, u"日本測地系"},
+                   {f.LabeledEdit6, u"500Mesh.dat"}};
+    for (const auto& r : results) {
+        SCOPED_TRACE(r.box->Name().toStdString());
+        const QString tip = r.box->Widget()->toolTip();
+        EXPECT_TRUE(tip.contains(QString::fromUtf16(r.says))) << tip.toStdString();
+        EXPECT_FALSE(tip.contains(QLatin1Char('\n')));
+        EXPECT_LE(tip.size(), 60);
+    }
     for (int i = 0; i < f.ComponentCount(); ++i) {
         auto* c = qobject_cast<TControl*>(f.Components(i));
-        if (!c || c == f.Button1 || c == f.Button2)
+        if (!c || c == f.Button1 || c == f.Button2 ||
+            std::any_of(std::begin(results), std::end(results),
+                        [c](const auto& r) { return r.box == c; }))
             continue;
         SCOPED_TRACE(c->Name().toStdString());
         EXPECT_TRUE(c->Widget()->toolTip().isEmpty());

@@ -1005,6 +1005,30 @@ TEST_F(RemoteBatch, ResumeAsksAgainForTheRowsWhoseGeoJsonFailed) {
     EXPECT_EQ(asked, (std::vector<std::string>{"31 hazard", "31 model", "33 hazard", "33 model"}));
 }
 
+// A service address that the window refuses is refused by the tool as well, with the window's
+// notice (in the tool's language), and never asked; given with --service, such a value is a
+// usage error before anything is read or asked.
+TEST_F(RemoteBatch, ARefusedServiceAddressIsSaidAndNeverAsked) {
+    service.SetHandler(Answering());
+    const QString input = Write("sites.csv", Sites({30}));
+    const std::string refused = service.BaseUrl() + "/%zz";
+    TestSupport::TempSettings settings(refused);
+    const ToolRun run = RunTool({"--csv", input, "--remote", "--tries", "1", "--gap", "0"});
+    EXPECT_EQ(service.RequestCount(), 0u);
+    EXPECT_NE(run.Err.find("tolvera-lookup: service/baseUrl: the value “" + refused +
+                           "” cannot be used; the default is used instead\n"),
+              std::string::npos)
+        << run.Err;
+
+    const ToolRun option =
+        RunTool({"--csv", input, "--remote", "--service", QString::fromStdString(refused)});
+    EXPECT_EQ(option.Exit, 2) << option.Err;
+    EXPECT_NE(option.Err.find("--service " + refused + " is no http or https address"),
+              std::string::npos)
+        << option.Err;
+    EXPECT_EQ(service.RequestCount(), 0u);
+}
+
 TEST_F(RemoteBatch, UsageErrors) {
     const QString input = Write("sites.csv", Sites({30}));
     const std::vector<QStringList> bad = {

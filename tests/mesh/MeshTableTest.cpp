@@ -5,6 +5,7 @@
 #include "mesh/GetMeshArv.h"
 
 #include "mesh/MeshCode.h"
+#include "mesh/TableArea.h"
 #include "mesh/TableFile.h"
 #include "rtl/Dialogs.h"
 #include "rtl/SysUtils.h"
@@ -15,8 +16,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
@@ -128,29 +131,76 @@ TEST_F(MeshTable, FirstAndLastRecordsOfTheRange) {
     EXPECT_EQ(last.Factor, QStringLiteral("2.2222"));
 }
 
-TEST_F(MeshTable, CodesOutsideTheRangeShowTheCodeAndEmptyTheFactor) {
-    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{LastTableCode, 22222}}));
-    // The south-east half beside the last record.
-    const Boxes east = Look("46.004372", "154.004133");
-    EXPECT_EQ(east.MeshCode, QStringLiteral("695400002"));
-    EXPECT_EQ(east.Factor, QString());
-    // 70 degrees: the code begins with 05, below the range.
-    const Boxes north = Look("70.01", "139.7");
-    ASSERT_TRUE(north.MeshCode.has_value());
-    EXPECT_TRUE(north.MeshCode->startsWith(QStringLiteral("05")));
-    EXPECT_EQ(north.Factor, QString());
+// Outside the table's area the code's digits wrap around and name another square, often a real
+// one in Japan: no code and no factor are shown, and the reason (EOutsideTableArea) leaves the
+// step after the table was closed. No dialog of the mesh routines appears: they are not run.
+TEST_F(MeshTable, OutsideTheTablesAreaThereIsNoCodeAndTheStepSaysWhy) {
+    // -35.6895, 139.6917 would otherwise read this real Tokyo record (code 533945451).
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{LastTableCode, 22222}, {533945451, 14100}}));
+    struct Case {
+        const char* Lat;
+        const char* Lon;
+        const char16_t* Says;
+    } const cases[] = {
+        {"-35.6895", "139.6917", u"マイナスの符号が余分ではありませんか"},
+        {"139.6917", "35.6895", u"緯度と経度が入れ替わっていませんか"},
+        {"-139.6917", "35.6895", u"緯度と経度が入れ替わり、マイナスの符号が余分ではありませんか"},
+        // The south-east half beside the last record (code 695400002).
+        {"46.004372", "154.004133", u"の外です"},
+        // 70 degrees: a code beginning with 05.
+        {"70.01", "139.7", u"の外です"},
+        // A Tokyo longitude between 90 and 99 degrees: a minus sign inside the code.
+        {"35", "95", u"の外です"},
+        // A longitude whose truncation does not fit: HalfMeshCode's invalid operation.
+        {"35.6895", "1e+19", u"の外です"},
+        {"19.99", "139.7", u"の外です"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Lat);
+        std::optional<QString> code, factor;
+        QString message;
+        try {
+            GetMeshArvCore(
+                Path(), QString::fromLatin1(c.Lat), QString::fromLatin1(c.Lon),
+                [&](const QString& text) { code = text; },
+                [&](const QString& text) { factor = text; });
+        } catch (const EOutsideTableArea& outside) {
+            message = outside.Message();
+        }
+        EXPECT_EQ(code, QString());
+        EXPECT_EQ(factor, QString());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("緯度 %1、経度 %2 は 500Mesh.dat の範囲")
+                                           .arg(QLatin1String(c.Lat), QLatin1String(c.Lon))))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QString::fromUtf16(c.Says))) << message.toStdString();
+    }
     EXPECT_TRUE(shown.empty());
 }
 
-// A Tokyo longitude between 90 and 99 degrees puts a minus sign in the code's third character:
-// the code is shown, it reads as no number, and the factor box is left alone, without a message.
-TEST_F(MeshTable, ACodeThatIsNoNumberLeavesTheFactorAlone) {
-    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {}));
-    const Boxes boxes = Look("35", "95");
-    ASSERT_TRUE(boxes.MeshCode.has_value());
-    EXPECT_EQ(boxes.MeshCode->mid(2, 1), QStringLiteral("-"));
-    EXPECT_FALSE(boxes.Factor.has_value());
-    EXPECT_TRUE(shown.empty());
+// The area's edges on the Tokyo Datum position, as float32: 20 N and 122 E are in, and so is the
+// last record's half square north-east of 46 N, 154 E; a float32 step further is out.
+TEST_F(MeshTable, TheTablesAreaEndsWithTheFirstAndTheLastRecordsHalfSquares) {
+    const float north = 46.0f + 15.0f / 3600.0f, east = 154.0f + 22.5f / 3600.0f;
+    auto below = [](float v) { return std::nextafter(v, -1000.0f); };
+    auto above = [](float v) { return std::nextafter(v, 1000.0f); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float Lat, Lon;
+        bool In;
+    } const cases[] = {
+        {20.0f, 122.0f, true},
+        {below(20.0f), 130.0f, false},
+        {30.0f, below(122.0f), false},
+        {46.0f, 154.0f, true},
+        {below(north), below(east), true},
+        {above(north), 140.0f, false},
+        {30.0f, above(east), false},
+        {-35.686f, 139.695f, false},
+        {nan, 139.0f, false},
+        {35.0f, nan, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InTableArea({c.Lat, c.Lon}), c.In) << c.Lat << ", " << c.Lon;
 }
 
 TEST_F(MeshTable, ErrorsAfterTheOpenAreSwallowed) {
@@ -168,14 +218,6 @@ TEST_F(MeshTable, ErrorsAfterTheOpenAreSwallowed) {
         EXPECT_EQ(boxes.Sets, 0);
     }
     EXPECT_TRUE(shown.empty());
-
-    // A fault inside HalfMeshCode shows its message, the empty code is set, and the empty code
-    // (no number) ends the step silently.
-    const Boxes boxes = Look("35.6895", "1e19");
-    EXPECT_EQ(boxes.MeshCode, QString());
-    EXPECT_FALSE(boxes.Factor.has_value());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], QStringLiteral("不正な浮動小数点数演算命令"));
 }
 
 // A table that ends before the record: the factor box stays empty (no bytes that were never

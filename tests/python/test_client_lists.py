@@ -212,3 +212,65 @@ def test_refusals_name_what_was_found_and_write_nothing(tool, tmp_path):
         assert run.returncode == status, (arguments, run.stderr)
         assert message in run.stderr, run.stderr
         assert not result.exists()
+
+
+@pytest.mark.parametrize("kind", list(SOURCES))
+def test_read_sites_gives_every_row_in_place(tmp_path, kind):
+    import tolvera
+
+    source = tmp_path / ("sites" + SUFFIX.get(kind, ".csv"))
+    SOURCES[kind](source)
+    table = write_table(tmp_path / "500Mesh.dat", {533945252: 12345})
+    frame = tolvera.read_sites(source, table=table)
+    assert list(frame.columns) == HEADER + ["lat_used", "lon_used", "tokyo_lat", "tokyo_lon",
+                                            "mesh_code", "factor", "status", "error"]
+    assert list(frame["status"]) == [status for _, status, _ in ROWS]
+    assert list(frame["No"].iloc[[0, 2, 3]]) == [1, 2, 3]  # numbers as numbers
+    assert frame["mesh_code"].iloc[0] == "533945252" and frame["factor"].iloc[0] == 1.2345
+    assert frame["tokyo_lat"].dtype == "float64"
+    assert frame["lat_used"].iloc[2] == pytest.approx(35.6895, abs=1e-4)
+    assert frame["lat_used"].isna().iloc[0]
+    assert frame["北緯"].iloc[2] == "35°41'22.2\"N"  # the cell as typed
+    assert frame["error"].iloc[1] == "" and frame["mesh_code"].iloc[1] == ""
+
+
+def test_read_sites_refusals_name_what_was_found(tmp_path):
+    import tolvera
+
+    nameless = tmp_path / "nameless.csv"
+    nameless.write_text("番号,現場名,X,Y\n1,本社,35.6,139.7\n", encoding="utf-8")
+    with pytest.raises(ValueError, match="the columns found: 番号, 現場名, X, Y"):
+        tolvera.read_sites(nameless, table=False)
+    book = tmp_path / "book.xlsx"
+    write_openpyxl(book)
+    with pytest.raises(ValueError, match="its sheets: 現場, メモ"):
+        tolvera.read_sites(book, table=False, sheet="三")
+    with pytest.raises(OSError):
+        tolvera.read_sites(tmp_path / "missing.csv", table=False)
+    # Addresses are placed by tolvera-lookup, not here as yet: refused, never read as positions.
+    addresses = tmp_path / "addresses.csv"
+    addresses.write_text("番号,住所\n1,東京都新宿区西新宿2-8-1\n", encoding="utf-8")
+    with pytest.raises(ValueError, match="no position columns"):
+        tolvera.read_sites(addresses, table=False)
+
+
+def test_text_cells_are_row_errors_and_blank_cells_empty(tmp_path):
+    import pandas
+    import tolvera
+
+    lat = pandas.Series([35.6895, "35.6895", "３５．６８９５", "abc", None, "", float("nan")],
+                        dtype=object)
+    lon = [139.6917] * len(lat)
+    codes, errors = tolvera.mesh_codes(lat, lon, errors=True)
+    assert list(codes) == [533945252] * 3 + [0] * 4
+    assert list(errors) == ["", "", "", "'abc' is not a valid floating point value", "empty",
+                            "empty", "empty"]
+    _, numeric_errors = tolvera.mesh_codes([35.6895, float("nan")], [139.6917, 139.6917],
+                                           errors=True)
+    assert list(numeric_errors) == ["", "empty"]
+    _, _, tokyo_errors = tolvera.to_tokyo(lat, lon, errors=True)
+    assert list(tokyo_errors) == list(errors)
+    table = write_table(tmp_path / "500Mesh.dat", {533945252: 12345})
+    with tolvera.Table(table) as opened:
+        factors = opened.factors(pandas.Series(["533945252", 533945252, "x", None], dtype=object))
+    assert list(factors[:2]) == [1.2345, 1.2345] and all(factors[2:] != factors[2:])

@@ -135,7 +135,9 @@ def test_nan_and_infinite_positions_get_no_code_and_say_why():
     tokyo_lat, tokyo_lon = tolvera.to_tokyo(lat, lon)
     np.testing.assert_array_equal(codes, [0, 0, 0, 0])
     assert np.isnan(tokyo_lat).all() and np.isnan(tokyo_lon).all()
-    assert all("is outside Japan" in error for error in errors)
+    # A NaN is a blank cell (pandas reads one so): "empty"; an infinite one is outside Japan.
+    assert list(errors[:2]) == ["empty", "empty"]
+    assert all("is outside Japan" in error for error in errors[2:])
 
 
 @pytest.mark.parametrize(
@@ -206,8 +208,6 @@ def test_a_double_is_rounded_to_float32_once():
         ([35.0, 36.0], [139.0], ValueError),
         (np.zeros((2, 2)), np.zeros(4), ValueError),
         ([[35.0, 36.0], [37.0]], [[139.0, 139.0], [139.0]], ValueError),
-        (["35.6895"], ["139.6917"], TypeError),
-        ([35.6895], [None], TypeError),
         ([35.6895 + 0j], [139.6917], TypeError),
         ([True], [139.6917], TypeError),
         (np.array(["2024-01-01"], dtype="datetime64[D]"), [139.6917], TypeError),

@@ -58,8 +58,10 @@ def test_factors_and_no_data(table_path):
             [1.2345, np.nan, 1.0],
         )
         assert table.factors(np.array([[TOKYO_STATION]])).shape == (1, 1)
-        with pytest.raises(TypeError):
-            table.factors([str(TOKYO_STATION)])
+        # A code written as text (a sheet's text cell) is that code; other text is no code.
+        np.testing.assert_array_equal(
+            table.factors([str(TOKYO_STATION), "not a code"]), [1.2345, np.nan]
+        )
 
 
 @pytest.mark.parametrize(

@@ -294,6 +294,31 @@ TEST_F(GeocoderAgainstFake, AFailureIsNotKeptAndALaterRunAsksAgain) {
     }
 }
 
+TEST_F(GeocoderAgainstFake, ACacheThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+    // A cache whose folder is a file: nothing can be written there.
+    QFile blocker(Folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Sites::GeocodeCache cache((Folder.path() + "/file/cache.jsonl").toStdString());
+    QStringList notices;
+    Settings.Retry.Notice = [&](const QString& notice) { notices << notice; };
+    Sites::Geocoder geocoder(Settings, &cache);
+    EXPECT_EQ(geocoder.Locate(U("東京都新宿区西新宿2-8-1")).Result, Geocode::Kind::Found);
+    EXPECT_EQ(geocoder.Locate(U("東京都新宿区")).Result, Geocode::Kind::Refused);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("cache.jsonl"))) << notices[0].toStdString();
+}
+
+TEST_F(GeocoderAgainstFake, WithoutASearchAddressNothingIsAsked) {
+    Settings.SearchUrl.clear();
+    Sites::Geocoder geocoder(Settings, nullptr);
+    const Geocode g = geocoder.Locate(U("東京都新宿区西新宿2-8-1"));
+    EXPECT_EQ(g.Result, Geocode::Kind::NotAsked);
+    EXPECT_TRUE(g.Reason.contains(QStringLiteral("no address search"))) << g.Reason.toStdString();
+    EXPECT_EQ(geocoder.Requests(), 0u);
+    EXPECT_EQ(Service.RequestCount(), 0u);
+}
+
 TEST_F(GeocoderAgainstFake, ARefusalStopsTheRunAndTheStopIsSaid) {
     Service.SetHandler({});
     Service.SetDefaultReply(FakeReply::Status(403, "Forbidden"));

@@ -327,3 +327,26 @@ TEST(PlaceLayout, WhereEachRowsPlaceComesFrom) {
 }
 
 } // namespace
+
+namespace {
+
+// A front that shows positions only (the list window, a workbook) reads no places: an
+// address-only list is refused as before, and 測地系 and 系 columns are other columns.
+TEST(PlaceLayout, AFrontWithoutPlacesReadsPositionsOnly) {
+    Sites::ColumnChoice choice;
+    choice.ReadPlaces = false;
+    QString error;
+    LayoutOf({"No,住所", "1,東京都"}, choice, &error);
+    EXPECT_TRUE(error.contains(QStringLiteral("no position columns"))) << error.toStdString();
+    const Sites::Layout datum = LayoutOf({"緯度,経度,測地系", "35,139,tokyo"}, choice, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(datum.Place, Sites::PlaceKind::Position);
+    EXPECT_FALSE(datum.DatumColumn);
+    LayoutOf({"点名,系,X,Y", "A,9,1,2"}, choice, &error);
+    EXPECT_FALSE(error.isEmpty());
+    choice.PlaneZone = 9;
+    LayoutOf({"点名,X,Y", "A,1,2"}, choice, &error);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

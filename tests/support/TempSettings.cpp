@@ -1,6 +1,8 @@
 #include "tests/support/TempSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <cstdlib>
 
@@ -50,6 +52,13 @@ TempSettings::~TempSettings() {
 
 void TempSettings::SetServiceBaseUrl(const QString& url) {
     SetValue(QStringLiteral("service/baseUrl"), url);
+}
+
+void TempSettings::WriteFile(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(SettingsFile()).path());
+    QFile file(SettingsFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("TempSettings: cannot write %s", qPrintable(SettingsFile()));
 }
 
 void TempSettings::SetValue(const QString& key, const QVariant& value) {

@@ -34,6 +34,11 @@ public:
     void SetValue(const QString& key, const QVariant& value);
     void Remove(const QString& key);
 
+    // Replaces the settings file with this text, as a user writes it by hand (QSettings would
+    // quote a value with a comma; a hand-written one often is not). QSettings may keep reading
+    // the text it read before when the new one has the same size within the same second.
+    void WriteFile(const QByteArray& text);
+
     // The folder standing in for ~/.config.
     QString ConfigDir() const;
     // The program's settings file inside it (Tolvera/Tolvera.conf).

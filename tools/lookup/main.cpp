@@ -45,7 +45,8 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace ToolCommon; // texts out, exit statuses
+using namespace ToolCommon; // exit statuses, --help and --version
+using namespace ToolText;   // texts out, in the message language
 
 namespace {
 
@@ -500,7 +501,17 @@ Options ParseArguments(int argc, char** argv) {
                 UsageError(QCoreApplication::translate("tolvera-lookup", "--hazard takes Y2024"));
             options.Hazard = *model;
         } else if (arg == "--service") {
-            options.Service = value("--service");
+            // By the rule the window reads its setting with; a value it refuses is refused here
+            // before anything is asked.
+            const std::string given = value("--service");
+            const Hazard::ServiceAddress service =
+                Hazard::ServiceAddressFrom(QString::fromStdString(given));
+            if (!service.Problem.isEmpty())
+                UsageError(QCoreApplication::translate("tolvera-lookup",
+                                                       "--service %1 is no http or https address "
+                                                       "of a host (without a query)")
+                               .arg(PathText(given)));
+            options.Service = service.Url.toStdString();
         } else if (arg == "--resume") {
             options.Resume = value("--resume");
         } else if (const BoundedOption* bounded = BoundedOptionNamed(arg)) {
@@ -1014,7 +1025,16 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     Sites::RemoteSettings settings;
     settings.Asked = {
         options.Remote ? options.Versions : std::vector<int>(), options.Fields, options.Hazard, {}};
-    settings.BaseUrl = options.Service ? *options.Service : Hazard::ServiceBaseUrl().toStdString();
+    if (options.Service) {
+        settings.BaseUrl = *options.Service;
+    } else {
+        // The window's setting, by the window's rule: a value it cannot use is said, and the
+        // default is asked instead.
+        const Hazard::ServiceAddress service = Hazard::ReadServiceAddress();
+        if (!service.Problem.isEmpty())
+            Say(service.Problem);
+        settings.BaseUrl = service.Url.toStdString();
+    }
     settings.Gap = std::chrono::milliseconds(options.GapMs);
     settings.Jobs = options.Jobs;
     settings.Tries = options.Tries;
@@ -1068,7 +1088,7 @@ int main(int argc, char** argv) {
     // For the program's folder and the texts' language only; no event loop, no screen. The
     // language is chosen before the arguments are read, so that usage errors speak it too.
     QCoreApplication application(argc, argv);
-    ToolCommon::UseMessageLanguage();
+    ToolText::UseMessageLanguage();
     Options options;
     try {
         options = ParseArguments(argc, argv);
