@@ -45,20 +45,7 @@ int TextDescriptor(const std::string& text) {
 
 namespace {
 
-// The first bytes of a file, enough to tell its kind.
-std::string StartBytes(const QByteArray& name) {
-    std::string bytes;
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n > 0)
-        bytes.assign(buffer, static_cast<std::size_t>(n));
-    return bytes;
-}
-
+// The records as the lines of one text.
 std::string Joined(const std::vector<std::string>& records) {
     std::string text;
     for (const std::string& record : records) {
@@ -74,7 +61,8 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
                         const Sites::ColumnChoice& columns) {
     FColumnsRefused = false;
     const QByteArray name = QFile::encodeName(path);
-    const Sites::ListKind kind = Sites::KindOfList(StartBytes(name), name.toStdString());
+    const Sites::ListKind kind =
+        Sites::KindOfList(Sites::FileStartBytes(name.toStdString()), name.toStdString());
     std::optional<Sites::Sheet> sheet;
     std::string sheetText;
     int fd = -1;

@@ -866,18 +866,7 @@ Sources(const Options& options, const TolveraUnit::TMeshTable* table, const std:
 
 // The first bytes of a list file, enough to tell its kind; empty for standard input.
 std::string ListStartBytes(const std::string& path) {
-    std::string bytes;
-    if (path == "-")
-        return bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n > 0)
-        bytes.assign(buffer, static_cast<std::size_t>(n));
-    return bytes;
+    return path == "-" ? std::string() : Sites::FileStartBytes(path);
 }
 
 // Whether -o asks for a workbook.
