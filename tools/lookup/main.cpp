@@ -124,7 +124,7 @@ A site list (--csv FILE or --list FILE, "-" for standard input):
   as numbers (positions, factor) or text (code, status, error), freezes the header row, fits
   the columns' widths, and adds a sheet 出典 naming the table, the program and the run's date.
   An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
-  lists its sheets) and a file that would unpack to more than 512 MB are refused, nothing
+  lists its sheets) and a file that would unpack to more than 256 MB are refused, nothing
   written.
 
   The header is the first row that names a position or address column (title rows and blank
