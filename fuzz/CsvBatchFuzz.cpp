@@ -138,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> records;
     FUZZ_CHECK(ParseCsv(csv, outcome.Format.Delimiter, records),
                "the output is no well-formed CSV");
-    FUZZ_CHECK(records.size() == outcome.Rows + 1, "%zu records for %zu rows", records.size(),
+    // The header and every row, and the blank rows and the title rows above the header, which go
+    // out in their places without counting as rows.
+    FUZZ_CHECK(records.size() >= outcome.Rows + 1, "%zu records for %zu rows", records.size(),
                outcome.Rows);
     for (const std::size_t fields : records)
         FUZZ_CHECK(fields == records.front(), "a record of %zu fields, the header has %zu", fields,

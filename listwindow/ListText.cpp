@@ -7,15 +7,15 @@
 namespace ListWindow {
 
 bool Japanese() {
-    static const bool japanese = ToolCommon::MessageLanguage([](const char* name) -> const char* {
+    static const bool japanese = ToolText::MessageLanguage([](const char* name) -> const char* {
                                      return std::getenv(name);
-                                 }) == ToolCommon::TLanguage::Japanese;
+                                 }) == ToolText::TLanguage::Japanese;
     return japanese;
 }
 
 void UseLanguage() {
-    ToolCommon::UseToolTexts(Japanese() ? ToolCommon::TLanguage::Japanese
-                                        : ToolCommon::TLanguage::English);
+    ToolText::UseToolTexts(Japanese() ? ToolText::TLanguage::Japanese
+                                      : ToolText::TLanguage::English);
 }
 
 QString NotAskedText() {

@@ -250,6 +250,8 @@ py::bytes LookUpList(py::handle path, py::object table, py::object lat, py::obje
     else if (!(py::isinstance<py::bool_>(table) && !table.cast<bool>()))
         tablePath = PathOf(table);
     Sites::BatchOptions options;
+    // Positions only, as yet: an address-only list is refused with the columns found.
+    options.Columns.ReadPlaces = false;
     if (lat.is_none() != lon.is_none())
         throw py::value_error("lat and lon go together");
     if (!lat.is_none()) {

@@ -8,7 +8,7 @@
 #include <langinfo.h>
 #include <string_view>
 
-namespace ToolCommon {
+namespace ToolText {
 
 namespace {
 
@@ -96,4 +96,4 @@ void UseToolTexts(TLanguage language) {
         InstallCatalogue(QStringLiteral(":/i18n/tolvera-tools_ja.qm"));
 }
 
-} // namespace ToolCommon
+} // namespace ToolText

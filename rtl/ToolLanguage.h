@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace ToolCommon {
+namespace ToolText {
 
 enum class TLanguage { English, Japanese };
 
@@ -37,4 +37,4 @@ TLanguage UseMessageLanguage();
 // C library's locale, Qt's default locale and the window's own Japanese texts stay as they are).
 void UseToolTexts(TLanguage language);
 
-} // namespace ToolCommon
+} // namespace ToolText

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace ToolCommon {
+namespace ToolText {
 
 void Print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -19,4 +19,4 @@ QString PathText(const std::string& path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-} // namespace ToolCommon
+} // namespace ToolText

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace ToolCommon {
+namespace ToolText {
 
 // Writes the text to the stream as UTF-8.
 void Print(std::FILE* stream, const QString& text);
@@ -18,4 +18,4 @@ QString SystemText(int error);
 // A file name given on the command line, as text for a message.
 QString PathText(const std::string& path);
 
-} // namespace ToolCommon
+} // namespace ToolText

@@ -106,6 +106,11 @@ Geocoder::Answer Geocoder::Ask(const QString& query) {
             return {true, *hits, {}};
     }
     Answer answer;
+    if (FSettings.SearchUrl.isEmpty()) {
+        answer.Error = QCoreApplication::translate("tolvera-lookup", "no address search is set");
+        FAsked.insert(query, answer);
+        return answer;
+    }
     if (!FClient) {
         try {
             FClient = std::make_unique<Hazard::HttpClient>();

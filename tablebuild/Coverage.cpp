@@ -40,7 +40,7 @@ bool ReadCoverage(const TolveraUnit::TTableFile& file, TCoverage& coverage, QStr
         const int got = file.ReadAt(from, buffer.data(), count);
         if (got < 2) {
             error = QCoreApplication::translate("tolvera-mktable", "cannot read %1: %2")
-                        .arg(file.FullPath(), ToolCommon::SystemText(errno));
+                        .arg(file.FullPath(), ToolText::SystemText(errno));
             return false;
         }
         for (int i = 0; i + 1 < got; i += 2) {

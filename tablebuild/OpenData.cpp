@@ -106,7 +106,7 @@ public:
         }
         if (!FColumns.Known()) {
             error = QStringLiteral("%1:%2: %3")
-                        .arg(ToolCommon::PathText(FPath))
+                        .arg(ToolText::PathText(FPath))
                         .arg(FLine)
                         .arg(QCoreApplication::translate(
                             "tolvera-mktable",
@@ -240,7 +240,7 @@ bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& tot
                   const std::function<void(long long bytesRead)>& onProgress, QString& error) {
     const auto cannotRead = [&] {
         return QCoreApplication::translate("tolvera-mktable", "cannot read %1: %2")
-            .arg(ToolCommon::PathText(path), ToolCommon::SystemText(errno));
+            .arg(ToolText::PathText(path), ToolText::SystemText(errno));
     };
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
@@ -260,7 +260,7 @@ bool ReadOpenData(const std::string& path, TCellValues& values, TReadTotals& tot
                         "tolvera-mktable",
                         "%1: a line longer than %2 bytes, which no open-data file has: is it an "
                         "open-data CSV file?")
-                        .arg(ToolCommon::PathText(path))
+                        .arg(ToolText::PathText(path))
                         .arg(MaxLineBytes);
             ok = false;
             break;

@@ -26,11 +26,11 @@ constexpr std::int64_t BlockSize = 4096;
 const char* const CannotWrite = QT_TRANSLATE_NOOP("tolvera-mktable", "cannot write %1");
 
 QString SystemError(const QString& what) {
-    return QStringLiteral("%1: %2").arg(what, ToolCommon::SystemText(errno));
+    return QStringLiteral("%1: %2").arg(what, ToolText::SystemText(errno));
 }
 
 QString Text(const char* source, const std::string& path) {
-    return QCoreApplication::translate("tolvera-mktable", source).arg(ToolCommon::PathText(path));
+    return QCoreApplication::translate("tolvera-mktable", source).arg(ToolText::PathText(path));
 }
 
 bool WriteAll(int file, const unsigned char* data, std::size_t size, std::int64_t offset) {

@@ -903,6 +903,10 @@ Exit status:
         <source>the address search&apos;s answers cannot be kept in %1; a later run asks them again</source>
         <translation>住所検索の答えを %1 に保存できません。次の実行でもう一度問い合わせます</translation>
     </message>
+    <message>
+        <source>no address search is set</source>
+        <translation>住所検索が設定されていません</translation>
+    </message>
 </context>
 <context>
     <name>tolvera-mktable</name>

@@ -167,9 +167,9 @@ TEST_F(ListWindowTest, OpensACp932ListWithCodesAndFactorsAtOnce) {
 // Run once in English and once under a Japanese locale (CMakeLists.txt): the window's own texts
 // and the site-list library's alike.
 TEST_F(ListWindowTest, SpeaksTheUsersLanguage) {
-    const bool japanese = ToolCommon::MessageLanguage([](const char* name) -> const char* {
+    const bool japanese = ToolText::MessageLanguage([](const char* name) -> const char* {
                               return std::getenv(name);
-                          }) == ToolCommon::TLanguage::Japanese;
+                          }) == ToolText::TLanguage::Japanese;
     const QString path = Write(QStringLiteral("sites.csv"), Cp932(ListText));
     ListWindow::Window window;
     QString error;

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-using ToolCommon::TLanguage;
+using ToolText::TLanguage;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(MessageLanguage, FollowsTheCLibrarysOrderOfVariables) {
         for (const auto& [name, value] : variables)
             trace += name + "=" + (value ? value : "(unset)") + " ";
         SCOPED_TRACE(trace);
-        const TLanguage language = ToolCommon::MessageLanguage([&](const char* name) {
+        const TLanguage language = ToolText::MessageLanguage([&](const char* name) {
             const auto found = variables.find(name);
             return found == variables.end() ? nullptr : found->second;
         });

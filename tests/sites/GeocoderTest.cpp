@@ -309,6 +309,16 @@ TEST_F(GeocoderAgainstFake, ACacheThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) 
     EXPECT_TRUE(notices[0].contains(QStringLiteral("cache.jsonl"))) << notices[0].toStdString();
 }
 
+TEST_F(GeocoderAgainstFake, WithoutASearchAddressNothingIsAsked) {
+    Settings.SearchUrl.clear();
+    Sites::Geocoder geocoder(Settings, nullptr);
+    const Geocode g = geocoder.Locate(U("東京都新宿区西新宿2-8-1"));
+    EXPECT_EQ(g.Result, Geocode::Kind::NotAsked);
+    EXPECT_TRUE(g.Reason.contains(QStringLiteral("no address search"))) << g.Reason.toStdString();
+    EXPECT_EQ(geocoder.Requests(), 0u);
+    EXPECT_EQ(Service.RequestCount(), 0u);
+}
+
 TEST_F(GeocoderAgainstFake, ARefusalStopsTheRunAndTheStopIsSaid) {
     Service.SetHandler({});
     Service.SetDefaultReply(FakeReply::Status(403, "Forbidden"));

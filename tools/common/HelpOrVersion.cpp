@@ -17,10 +17,10 @@ bool THelpOrVersion::TakeHelpOrVersion(const std::string& arg) {
 bool AnswerHelpOrVersion(const THelpOrVersion& asked, const char* program,
                          const QString& helpText) {
     if (asked.Help)
-        Print(stdout, helpText);
+        ToolText::Print(stdout, helpText);
     else if (asked.Version)
-        Print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(program),
-                                                    QLatin1String(TOLVERA_VERSION)));
+        ToolText::Print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(program),
+                                                              QLatin1String(TOLVERA_VERSION)));
     return asked.Help || asked.Version;
 }
 

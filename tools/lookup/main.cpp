@@ -45,7 +45,8 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace ToolCommon; // texts out, exit statuses
+using namespace ToolCommon; // exit statuses, --help and --version
+using namespace ToolText;   // texts out, in the message language
 
 namespace {
 
@@ -1087,7 +1088,7 @@ int main(int argc, char** argv) {
     // For the program's folder and the texts' language only; no event loop, no screen. The
     // language is chosen before the arguments are read, so that usage errors speak it too.
     QCoreApplication application(argc, argv);
-    ToolCommon::UseMessageLanguage();
+    ToolText::UseMessageLanguage();
     Options options;
     try {
         options = ParseArguments(argc, argv);

@@ -30,7 +30,8 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace ToolCommon; // texts out, exit statuses
+using namespace ToolCommon; // exit statuses, --help and --version
+using namespace ToolText;   // texts out, in the message language
 
 namespace {
 
@@ -406,7 +407,7 @@ int Check(const std::string& path) {
 int main(int argc, char** argv) {
     // For the translators and the C library's messages; no event loop.
     QCoreApplication application(argc, argv);
-    ToolCommon::UseMessageLanguage();
+    ToolText::UseMessageLanguage();
     TOptions options;
     try {
         options = ParseArguments(argc, argv);
