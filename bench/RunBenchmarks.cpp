@@ -259,6 +259,42 @@ TPythonFigures PythonFigures() {
 }
 
 // Wall time of the whole CSV through tolvera-lookup with the table, best of three; <0 on failure.
+// A client's 100,000-row workbook through tolvera-lookup beside pandas + openpyxl + the module
+// (bench/sheet_bench.py): the seconds of each, or a note why there are none.
+struct TSheetFigures {
+    double Tool = 0, Pandas = 0;
+    QString Note;
+};
+
+TSheetFigures SheetFigures() {
+    TSheetFigures figures;
+#ifdef TOLVERA_PYTHON
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(TOLVERA_PYTHON_PATH));
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("TOLVERA_LOOKUP"), QStringLiteral(TOLVERA_LOOKUP_PATH));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVERA_PYTHON),
+                  {QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/sheet_bench.py")});
+    process.waitForFinished(1800000);
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        const double value = line.section(QLatin1Char(' '), 1).toDouble();
+        if (line.startsWith(QStringLiteral("sheet_tool_seconds ")))
+            figures.Tool = value;
+        else if (line.startsWith(QStringLiteral("sheet_pandas_seconds ")))
+            figures.Pandas = value;
+    }
+    if (figures.Tool <= 0)
+        figures.Note = QString::fromUtf8(process.readAllStandardError())
+                           .trimmed()
+                           .section(QLatin1Char('\n'), -1);
+#else
+    figures.Note = QStringLiteral("no Python module in this build");
+#endif
+    return figures;
+}
+
 double LookupSeconds(QString& note) {
     const TData& d = Data();
     double best = -1;
@@ -312,6 +348,7 @@ int main(int argc, char** argv) {
     const double jismesh = JismeshRate(jismeshNote);
     const TPythonFigures python = PythonFigures();
     const double lookup = LookupSeconds(lookupNote);
+    const TSheetFigures sheet = SheetFigures();
     const double batch = recorder.Rates["half-mesh code, WGS 84 in, batch"];
     const double single = recorder.Rates["half-mesh code, WGS 84 in, one at a time"];
     const double factors = recorder.Rates["table factors, batch (one open per run)"];
@@ -340,6 +377,13 @@ int main(int argc, char** argv) {
     line("tolvera-lookup --csv, 1M lines, code + factor (target 0.30 s)",
          lookup >= 0 ? QStringLiteral("%1 s (best of 3)").arg(lookup, 0, 'f', 3)
                      : QStringLiteral("n/a (%1)").arg(lookupNote));
+    line("tolvera-lookup --list, 100,000-row .xlsx in and out",
+         sheet.Tool > 0 ? QStringLiteral("%1 s (best of 3)").arg(sheet.Tool, 0, 'f', 2)
+                        : QStringLiteral("n/a (%1)").arg(sheet.Note));
+    line("pandas.read_excel + tolvera + to_excel (openpyxl)",
+         sheet.Pandas > 0 ? QStringLiteral("%1 s").arg(sheet.Pandas, 0, 'f', 2)
+                          : QStringLiteral("n/a"));
+    line("  ratio, pandas way / tolvera-lookup (target 5x)", Ratio(sheet.Pandas, sheet.Tool));
     line("tolvera-lookup --remote --gap 0, overhead per request (target < 1 ms)",
          Bench::RemoteOverheadFigure());
     line("plane coordinates to positions, PROJ, 1M zone IX (target 1 s)",

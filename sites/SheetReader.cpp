@@ -43,7 +43,8 @@ public:
         : Name(std::move(name)), FStrings(strings), FCells(cells) {}
 
     std::string Name;
-    std::map<std::pair<ss::row_t, ss::col_t>, SheetCell> Cells;
+    // In the order the importer gives them; a cell given twice keeps its last value.
+    std::vector<std::pair<std::pair<ss::row_t, ss::col_t>, SheetCell>> Cells;
     bool TooLarge = false;
 
     ss::iface::import_formula* get_formula() override { return this; }
@@ -71,8 +72,10 @@ public:
     void set_format(ss::row_t, ss::col_t, std::size_t) override {}
     void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, std::size_t) override {}
     void fill_down_cells(ss::row_t row, ss::col_t col, ss::row_t size) override {
-        const auto found = Cells.find({row, col});
-        if (found == Cells.end())
+        const auto found = std::find_if(Cells.rbegin(), Cells.rend(), [&](const auto& c) {
+            return c.first == std::pair(row, col);
+        });
+        if (found == Cells.rend())
             return;
         const SheetCell cell = found->second;
         for (ss::row_t r = 1; r <= size && !TooLarge; ++r)
@@ -108,7 +111,7 @@ private:
             TooLarge = true;
             return;
         }
-        SheetCell& cell = Cells[{row, col}];
+        SheetCell& cell = Cells.emplace_back(std::pair(row, col), SheetCell{}).second;
         cell.Type = kind;
         cell.Number = number;
         cell.Text.assign(text);

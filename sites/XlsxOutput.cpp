@@ -30,7 +30,10 @@ double AsText(float value, void (*write)(std::string&, float)) {
 class Workbook {
 public:
     explicit Workbook(const std::string& path) {
-        FBook = workbook_new(path.c_str());
+        // Rows go out as they are written, their texts inline: the memory stays that of a row.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        FBook = workbook_new_opt(path.c_str(), &options);
         if (!FBook)
             return;
         Bold = workbook_add_format(FBook);
