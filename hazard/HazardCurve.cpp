@@ -156,30 +156,39 @@ CurveFault ParseHazardCurve(std::string_view body, HazardCurve& curve, long* poi
 }
 
 QString CurveFaultText(CurveFault fault, long point) {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("Hazard", text); };
     const QString at = QString::number(point + 1);
     switch (fault) {
     case CurveFault::None:
         break;
     case CurveFault::TooLarge:
-        return tr("the hazard-curve reply is longer than %1 bytes").arg(MaxCurveReplyBytes);
+        return QCoreApplication::translate("Hazard",
+                                           "the hazard-curve reply is longer than %1 bytes")
+            .arg(MaxCurveReplyBytes);
     case CurveFault::Malformed:
-        return tr("the hazard-curve reply is no JSON object");
+        return QCoreApplication::translate("Hazard", "the hazard-curve reply is no JSON object");
     case CurveFault::NotSuccess:
-        return tr("the hazard-curve reply's status is not Success");
+        return QCoreApplication::translate("Hazard",
+                                           "the hazard-curve reply's status is not Success");
     case CurveFault::NoCurve:
-        return tr("the hazard-curve reply holds no curve");
+        return QCoreApplication::translate("Hazard", "the hazard-curve reply holds no curve");
     case CurveFault::TooManyPoints:
-        return tr("the hazard curve has more than %1 points").arg(MaxCurvePoints);
+        return QCoreApplication::translate("Hazard", "the hazard curve has more than %1 points")
+            .arg(MaxCurvePoints);
     case CurveFault::BadPoint:
-        return tr("point %1 of the hazard curve lacks its intensity or probability text").arg(at);
+        return QCoreApplication::translate(
+                   "Hazard", "point %1 of the hazard curve lacks its intensity or probability text")
+            .arg(at);
     case CurveFault::BadNumber:
-        return tr("point %1 of the hazard curve holds no intensity from 0 to 7 or no probability "
-                  "from 0 to 1")
+        return QCoreApplication::translate(
+                   "Hazard",
+                   "point %1 of the hazard curve holds no intensity from 0 to 7 or no probability "
+                   "from 0 to 1")
             .arg(at);
     case CurveFault::NotMonotone:
-        return tr("point %1 of the hazard curve does not follow the one before: intensities must "
-                  "increase and probabilities must not")
+        return QCoreApplication::translate(
+                   "Hazard",
+                   "point %1 of the hazard curve does not follow the one before: intensities must "
+                   "increase and probabilities must not")
             .arg(at);
     }
     return QString();
