@@ -1,24 +1,11 @@
 #include "sites/CurveFile.h"
 
+#include "sites/CsvFields.h"
 #include "sites/ServiceValues.h"
 
 namespace Sites {
 
 namespace {
-
-void Field(std::string& out, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 std::string Guarded(const QString& text) {
     return (!text.isEmpty() && NeedsGuard(text[0]) ? QStringLiteral("'") + text : text)
@@ -49,7 +36,7 @@ void CurveFile::Add(std::size_t row, const Hazard::CurveRequest& curve,
         ++FMissing;
         Start(out, row, curve, {});
         out += ",,,";
-        Field(out, Guarded(error));
+        AppendField(out, Guarded(error), ',');
         out += '\n';
     } else {
         ++FCurves;
