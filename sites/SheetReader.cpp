@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace Sites {
 
@@ -210,6 +212,19 @@ QString Tr(const char* text) {
 }
 
 } // namespace
+
+std::string FileStartBytes(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n > 0)
+        bytes.assign(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
 
 ListKind KindOfList(std::string_view bytes, std::string_view path) {
     if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {

@@ -26,6 +26,9 @@ enum class ListKind { Csv, Xlsx, Ods, Xls, EncryptedWorkbook };
 // open): a zip archive is .xlsx or .ods by its parts; anything else is text (CSV).
 ListKind KindOfList(std::string_view bytes, std::string_view path);
 
+// The first bytes of the file at `path`, enough for KindOfList; empty when it cannot be read.
+std::string FileStartBytes(const std::string& path);
+
 struct SheetCell {
     enum class Kind : unsigned char { Empty, Number, Text, Boolean };
     Kind Type = Kind::Empty;
