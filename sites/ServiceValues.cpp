@@ -1,5 +1,6 @@
 #include "sites/ServiceValues.h"
 
+#include "hazard/ReplyText.h"
 #include "rtl/DecimalText.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,12 @@ std::optional<std::string> CheckServiceValue(ValueKind kind, std::string_view te
     if (text.empty())
         return std::string();
     if (kind == ValueKind::Text) {
+        // Without the controls of bidirectional text, which could make a cell read backwards;
+        // guarded as every text the batch writes (RowWriter).
         if (text.size() <= MaxServiceTextBytes)
-            return std::string(text); // guarded as every text the batch writes (RowWriter)
+            return Hazard::WithoutBidiControls(
+                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+                .toStdString();
         fault = QCoreApplication::translate("tolvera-lookup",
                                             "the reply's text is %1 bytes long, more than the %2 "
                                             "that any value of the service takes")

@@ -7,7 +7,8 @@
 //   most one ".", an optional exponent; no sign, no blanks) within their range; anything else
 //   leaves the cell empty, and the row says why.
 // - Texts (the landform's code and name, and every other text the batch writes) are at most
-//   MaxServiceTextBytes long; one that begins with "=", "+", "-", "@", a tab or a carriage
+//   MaxServiceTextBytes long and lose the controls of bidirectional text (U+202E and its kin,
+//   which could make a cell read backwards); one that begins with "=", "+", "-", "@", a tab or a carriage
 //   return gets a leading apostrophe when it is written (RowWriter::TextField, for every text
 //   the batch writes, the error column's too), the usual mark that makes a spreadsheet take the
 //   cell as text.

@@ -1159,6 +1159,28 @@ TEST_F(RemoteBatch, NoValueFromTheServiceBecomesAFormula) {
     }
 }
 
+// A landform name holding controls of bidirectional text (U+202E makes "扇状地 1.2" read
+// backwards) is written without them; the rest of the name stays as the service gave it.
+TEST_F(RemoteBatch, ServiceTextsAreWrittenWithoutBidiControls) {
+    const QString input = Write("sites.csv", "lat,lon\n35,139.5\n");
+    service.SetHandler([&](const RecordedRequest&) {
+        return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
+            {{"ARV", "1.5"}, {"JNAME", "\u202e\u6247\u72b6\u5730\u2066 1.2\u2069"}},
+            TestSupport::QuarterCellAt(35, 139.5)));
+    });
+    const ToolRun run = RunTool(Remote(
+        input, {"--versions", "4", "--fields", "arv,jname", "--gap", "0", "-o", File("out.csv")}));
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(Read("out.csv"));
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> names = Fields(lines[0]);
+    const std::vector<std::string> fields = Fields(lines[1]);
+    const auto name = std::find(names.begin(), names.end(), "jshis_v4_jname");
+    ASSERT_NE(name, names.end()) << lines[0];
+    EXPECT_EQ(fields.at(static_cast<std::size_t>(name - names.begin())), "\u6247\u72b6\u5730 1.2")
+        << lines[1];
+}
+
 // --resume writes the new result into a file of its own beside OUT, made fresh: a link planted at
 // OUT.part, or OUT itself a link, never makes it write elsewhere, and OUT ends as a file.
 TEST_F(RemoteBatch, ResumeNeverWritesThroughALink) {
