@@ -4,11 +4,12 @@
 // once. Then: half-mesh codes per second on our exact path (WGS 84 in, code out) beside the npm
 // package jismesh-js run with node on the same positions (its Tokyo Datum inputs made by our
 // conversion); table factors per second in batch beside one open + read + close per lookup, as
-// the window does; the wall time of the whole batch through tolvera-lookup; and the remote
-// batch's overhead per request against a loopback fake service; and the Python module's
-// tolvera.mesh_codes beside the same steps in NumPy float64 (bench/mesh_codes_bench.py); and
-// survey coordinates through PROJ, and addresses geocoded from the cache (bench/PlacesBench.h).
-// Prints figures only; nothing here judges them.
+// the window does; the Python module's tolvera.mesh_codes beside the same steps in NumPy float64
+// (bench/mesh_codes_bench.py); the wall time of the whole CSV, file to file, through tolvera-lookup
+// (cold table, warm table, none) beside node with jismesh-js doing the same list
+// (bench/jismesh-pipeline.js); the remote batch's overhead per request against a loopback fake
+// service; and survey coordinates through PROJ, and addresses geocoded from the cache
+// (bench/PlacesBench.h). Prints figures only; nothing here judges them.
 
 #include "bench/PlacesBench.h"
 #include "bench/RemoteOverhead.h"
@@ -258,7 +259,6 @@ TPythonFigures PythonFigures() {
     return figures;
 }
 
-// Wall time of the whole CSV through tolvera-lookup with the table, best of three; <0 on failure.
 // A client's 100,000-row workbook through tolvera-lookup beside pandas + openpyxl + the module
 // (bench/sheet_bench.py): the seconds of each, or a note why there are none.
 struct TSheetFigures {
@@ -295,25 +295,87 @@ TSheetFigures SheetFigures() {
     return figures;
 }
 
-double LookupSeconds(QString& note) {
-    const TData& d = Data();
-    double best = -1;
-    for (int run = 0; run < 3; ++run) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral(TOLVERA_LOOKUP_PATH),
-                      {QStringLiteral("--csv"), d.Csv, QStringLiteral("--table"), d.Table,
-                       QStringLiteral("-o"), d.Dir.filePath(QStringLiteral("result.csv"))});
-        process.waitForFinished(600000);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            note = QString::fromUtf8(process.readAllStandardError()).trimmed();
-            return -1;
-        }
-        best = best < 0 ? seconds : std::min(best, seconds);
+// Wall time of one run of a program to its end; <0 (and why, in note) when it fails.
+double RunSeconds(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment, QString& note) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    process.waitForFinished(600000);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        note = QString::fromUtf8(process.readAllStandardError())
+                   .trimmed()
+                   .section(QLatin1Char('\n'), 0, 0);
+        if (note.isEmpty())
+            note = program + QStringLiteral(" failed");
+        return -1;
     }
-    return best;
+    return seconds;
+}
+
+// A cold table: the file's pages dropped from the system's cache (written out first, so that
+// they can go), as after a restart.
+void DropCachedPages(const QString& path) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    if (::fdatasync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
+        std::fprintf(stderr, "run-benchmarks: cannot drop the table's cached pages\n");
+    ::close(fd);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty() || *std::min_element(values.begin(), values.end()) < 0)
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The whole 1-million-line CSV, file to file: tolvera-lookup with a cold table, with a warm one
+// and with none, and the same list through node and jismesh-js (jismesh-pipeline.js: read the
+// CSV, convert, code, write the CSV). Rounds take turns, so that other work on a shared machine
+// weighs on each alike; each figure is the median of its rounds.
+struct TEndToEnd {
+    double Cold = -1, Warm = -1, NoTable = -1, Node = -1;
+    QString Note, NodeNote;
+};
+
+constexpr int EndToEndRounds = 5;
+
+TEndToEnd EndToEnd() {
+    const TData& d = Data();
+    const QString lookup = QStringLiteral(TOLVERA_LOOKUP_PATH);
+    const QString out = d.Dir.filePath(QStringLiteral("result.csv"));
+    const QStringList withTable{QStringLiteral("--csv"), d.Csv, QStringLiteral("--table"), d.Table,
+                                QStringLiteral("-o"),    out};
+    const QStringList withoutTable{QStringLiteral("--csv"), d.Csv, QStringLiteral("-o"), out};
+    // No table found in the user's data folder either.
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    bare.insert(QStringLiteral("XDG_DATA_HOME"), d.Dir.filePath(QStringLiteral("no-data")));
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QStringList pipeline{QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/jismesh-pipeline.js"),
+                               d.Csv, d.Dir.filePath(QStringLiteral("node-result.csv"))};
+
+    TEndToEnd figures;
+    std::vector<double> cold, warm, none, byNode;
+    for (int round = 0; round < EndToEndRounds; ++round) {
+        DropCachedPages(d.Table);
+        cold.push_back(RunSeconds(lookup, withTable, bare, figures.Note));
+        warm.push_back(RunSeconds(lookup, withTable, bare, figures.Note));
+        none.push_back(RunSeconds(lookup, withoutTable, bare, figures.Note));
+        if (!node.isEmpty())
+            byNode.push_back(RunSeconds(node, pipeline, bare, figures.NodeNote));
+    }
+    if (node.isEmpty())
+        figures.NodeNote = QStringLiteral("node not found");
+    figures.Cold = Median(cold);
+    figures.Warm = Median(warm);
+    figures.NoTable = Median(none);
+    figures.Node = Median(byNode);
+    return figures;
 }
 
 QString Rate(double perSecond) {
@@ -344,10 +406,10 @@ int main(int argc, char** argv) {
     TRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 
-    QString jismeshNote, lookupNote;
+    QString jismeshNote;
     const double jismesh = JismeshRate(jismeshNote);
     const TPythonFigures python = PythonFigures();
-    const double lookup = LookupSeconds(lookupNote);
+    const TEndToEnd list = EndToEnd();
     const TSheetFigures sheet = SheetFigures();
     const double batch = recorder.Rates["half-mesh code, WGS 84 in, batch"];
     const double single = recorder.Rates["half-mesh code, WGS 84 in, one at a time"];
@@ -355,7 +417,7 @@ int main(int argc, char** argv) {
     const double window = recorder.Rates["table factors, open+read+close per lookup"];
 
     auto line = [](const char* what, const QString& value) {
-        std::printf("  %-58s %s\n", what, qPrintable(value));
+        std::printf("  %-66s %s\n", what, qPrintable(value));
     };
     std::printf("\nSummary: %zu typed positions, uniform over 24-46 N, 122-154 E\n", PositionCount);
     line("half-mesh codes per second, exact path, batch", Rate(batch));
@@ -374,9 +436,20 @@ int main(int argc, char** argv) {
     line("table factors per second, batch", Rate(factors));
     line("table factors per second, open+read+close per lookup", Rate(window));
     line("  ratio, batch / open+read+close", Ratio(factors, window));
-    line("tolvera-lookup --csv, 1M lines, code + factor (target 0.30 s)",
-         lookup >= 0 ? QStringLiteral("%1 s (best of 3)").arg(lookup, 0, 'f', 3)
-                     : QStringLiteral("n/a (%1)").arg(lookupNote));
+    const auto seconds = [](double value, const QString& note) {
+        return value >= 0 ? QStringLiteral("%1 s").arg(value, 0, 'f', 3)
+                          : QStringLiteral("n/a (%1)").arg(note);
+    };
+    std::printf("  1M-line CSV, file to file (median of %d alternating rounds):\n", EndToEndRounds);
+    line("tolvera-lookup --csv, code + factor, cold table", seconds(list.Cold, list.Note));
+    line("tolvera-lookup --csv, code + factor, warm table (target 0.30 s)",
+         seconds(list.Warm, list.Note));
+    line("tolvera-lookup --csv, code only, no table", seconds(list.NoTable, list.Note));
+    line("node + jismesh-js: read CSV, convert, code, write CSV",
+         seconds(list.Node, list.NodeNote));
+    line("  ratio, node pipeline / tolvera-lookup, warm table (target 8x)",
+         Ratio(list.Node, list.Warm));
+    line("  ratio, node pipeline / tolvera-lookup, cold table", Ratio(list.Node, list.Cold));
     line("tolvera-lookup --list, 100,000-row .xlsx in and out",
          sheet.Tool > 0 ? QStringLiteral("%1 s (best of 3)").arg(sheet.Tool, 0, 'f', 2)
                         : QStringLiteral("n/a (%1)").arg(sheet.Note));

@@ -128,8 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(text.empty(), "a refused list wrote %zu bytes", text.size());
         return 0;
     }
-    FUZZ_CHECK(outcome.LookedUp + outcome.Failed == outcome.Rows, "%zu + %zu rows of %zu",
-               outcome.LookedUp, outcome.Failed, outcome.Rows);
+    // Without an address search set (none here), an address-only row is neither looked up nor
+    // failed: it is unanswered, for a later run with the search to ask.
+    FUZZ_CHECK(outcome.LookedUp + outcome.Failed + outcome.Unanswered == outcome.Rows,
+               "%zu + %zu + %zu rows of %zu", outcome.LookedUp, outcome.Failed, outcome.Unanswered,
+               outcome.Rows);
     std::string_view csv = text;
     if (outcome.Format.ByteOrderMark) {
         FUZZ_CHECK(csv.starts_with("\xEF\xBB\xBF"), "the byte-order mark did not go out again");

@@ -1,6 +1,7 @@
 #include "mesh/MeshTable.h"
 
 #include "mesh/TableFile.h"
+#include "rtl/SideBySide.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -144,8 +145,27 @@ bool TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* rec
     return true;
 }
 
+// The first touch of each page of the mapping is a page fault (on a cold table, a read of the
+// disk), and each record a cache miss: a long call reads in parts side by side, each over its own
+// stretch of the (sorted) codes, so that the faults and the misses overlap.
 bool TMeshTable::ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
                             bool* found) noexcept {
+    std::atomic<bool> read = true;
+    try {
+        SideBySide::Run(
+            count, SideBySide::Parts(), [&](std::size_t, std::size_t first, std::size_t end) {
+                if (!ReadMappedPart(codes + first, end - first, records + first, found + first))
+                    read = false;
+            });
+    } catch (...) {
+        // No memory to start the parts: one part, here.
+        return ReadMappedPart(codes, count, records, found);
+    }
+    return read;
+}
+
+bool TMeshTable::ReadMappedPart(const int* codes, std::size_t count, std::uint16_t* records,
+                                bool* found) const noexcept {
     sigjmp_buf guard;
     if (sigsetjmp(guard, 0) != 0)
         return false; // a read beyond the end of a file cut while mapped

@@ -92,6 +92,8 @@ private:
     // False when a read of the mapping raised SIGBUS.
     bool ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
                     bool* found) noexcept;
+    bool ReadMappedPart(const int* codes, std::size_t count, std::uint16_t* records,
+                        bool* found) const noexcept;
     void DropMapping() noexcept;
 
     std::unique_ptr<TTableFile> FFile;

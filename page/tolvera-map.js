@@ -1,7 +1,8 @@
 // The map page of Tolvera: a map of Japan on GSI tiles (tolvera-layers.js). A click reports its
 // position to the program; codeAddress(address) looks an address up with the GSI address search
-// and reports the position and the found address. Either way the site panel shows what is there
-// (tolvera-site.js). Reports go to window.external.Caption:
+// and reports the position and the found address; showPosition(latitude, longitude) shows the
+// position that 取得 looked up. Each way the site panel shows what is there (tolvera-site.js).
+// Reports go to window.external.Caption:
 //   "p:" longitude "," latitude  (decimal degrees, "." and 6 decimals)
 //   "a:" address                  (the title of the address search's first hit, at most 1000
 //                                 characters, without controls of bidirectional text)
@@ -175,6 +176,22 @@ function codeAddress(address) {
                  : timedOut ? "住所検索サービスが応答しません（しばらくしてからやり直してください）"
                             : "住所検索サービスに接続できません（ネットワークを確認してください）");
     });
+}
+
+// Called by the program after 取得 with the position it looked up, as two numbers in text ("."
+// always): the marker, both outlines and the site panel move there, so that the map shows the
+// site whose values the window shows. Nothing is reported back: the position is the window's.
+function showPosition(latitude, longitude) {
+  if (!tolveraMap) return;
+  const lat = Number(latitude);
+  const lon = Number(longitude);
+  // Far beyond the earth a position cannot be drawn; the window says what is wrong with it.
+  if (!Number.isFinite(lat) || !Number.isFinite(lon) || Math.abs(lat) > 90 ||
+      Math.abs(lon) > 180) return;
+  const latlng = L.latLng(lat, lon);
+  tolveraMap.setView(latlng, Math.max(tolveraMap.getZoom(), FOUND_ZOOM));
+  placeMarker(latlng);
+  lookUpSite({lat: String(latitude), lon: String(longitude)});
 }
 
 function startMap() {

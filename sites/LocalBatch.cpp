@@ -3,6 +3,7 @@
 #include "sites/RemoteBatch.h"
 
 #include "mesh/SiteLookup.h"
+#include "rtl/SideBySide.h"
 #include "sites/ListStart.h"
 #include "sites/OutputColumns.h"
 #include "sites/OutputSink.h"
@@ -10,59 +11,21 @@
 #include "sites/RowWriter.h"
 #include "sites/SiteRows.h"
 
-#include <exception>
-#include <system_error>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace Sites {
 
 namespace {
 
-// From this many rows, the rows are located, and written, in two halves side by side (the
-// processor has two cores or more, mostly); fewer cost less than starting a thread.
-constexpr std::size_t ShareFrom = 8192;
-
-// Runs work(half, first, end) over [0, count) in two halves, the second on a thread of its own.
-template <class Work> void SideBySide(std::size_t count, Work&& work) {
-    const std::size_t half = count >= ShareFrom ? count / 2 : count;
-    std::exception_ptr otherFailure;
-    std::thread other;
-    if (half < count) {
-        try {
-            other = std::thread([&] {
-                try {
-                    work(1, half, count);
-                } catch (...) {
-                    otherFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does both.
-        }
-    }
-    try {
-        work(0, 0, half);
-        if (half < count && !other.joinable())
-            work(1, half, count);
-    } catch (...) {
-        if (other.joinable())
-            other.join();
-        throw;
-    }
-    if (other.joinable())
-        other.join();
-    if (otherFailure)
-        std::rethrow_exception(otherFailure);
-}
-
 class LocalBatch {
 public:
     LocalBatch(RowReader& reader, const CsvFormat& output, const Layout& layout, OutputSink& sink,
                TolveraUnit::TMeshTable* table, BatchOutcome& outcome)
-        : FReader(reader), FLayout(layout), FSink(sink), FTable(table),
-          FOutcome(outcome), FHalves{Half(reader.Format(), output, layout),
-                                     Half(reader.Format(), output, layout)} {}
+        : FReader(reader), FLayout(layout), FSink(sink), FTable(table), FOutcome(outcome) {
+        for (std::size_t i = 0; i < SideBySide::Parts(); ++i)
+            FParts.push_back(std::make_unique<Part>(reader.Format(), output, layout));
+    }
 
     void Add(const RowSpan& span) { FSpans.push_back(span); }
 
@@ -73,32 +36,36 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             FRows[i].Text = FReader.Text(FSpans[i]);
         FSpans.clear();
-        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
-            FHalves[half].Locator.Locate(FRows.data() + first, end - first);
-        });
+        SideBySide::Run(n, FParts.size(),
+                        [this](std::size_t part, std::size_t first, std::size_t end) {
+                            FParts[part]->Locator.Locate(FRows.data() + first, end - first);
+                        });
         if (FTable && !ReadFactors(*FTable, FRows.data(), n, FFactors))
             FOutcome.TableBusy = true;
-        // A short batch leaves the second half empty: nothing of an earlier batch stays in it.
-        for (Half& half : FHalves) {
-            half.Text.clear();
-            half.Counts = {};
+        // A short batch leaves the later parts empty: nothing of an earlier batch stays in them.
+        for (const std::unique_ptr<Part>& part : FParts) {
+            part->Text.clear();
+            part->Counts = {};
         }
-        SideBySide(n, [this](int half, std::size_t first, std::size_t end) {
-            for (std::size_t i = first; i < end; ++i)
-                Write(half, FRows[i]);
-        });
+        SideBySide::Run(n, FParts.size(),
+                        [this](std::size_t part, std::size_t first, std::size_t end) {
+                            for (std::size_t i = first; i < end; ++i)
+                                Write(*FParts[part], FRows[i]);
+                        });
         FOutcome.Unwritable = 0;
-        for (Half& half : FHalves) {
-            FOutcome.Rows += half.Counts.Rows;
-            FOutcome.LookedUp += half.Counts.LookedUp;
-            FOutcome.Failed += half.Counts.Failed;
-            FCut += half.Counts.Cut;
-            FOutcome.Unwritable += half.Writer.Codec().Unwritable();
+        bool written = true;
+        for (const std::unique_ptr<Part>& part : FParts) {
+            FOutcome.Rows += part->Counts.Rows;
+            FOutcome.LookedUp += part->Counts.LookedUp;
+            FOutcome.Failed += part->Counts.Failed;
+            FCut += part->Counts.Cut;
+            FOutcome.Unwritable += part->Writer.Codec().Unwritable();
+            written = written && FSink.Write(part->Text);
         }
-        return FSink.Write(FHalves[0].Text) && FSink.Write(FHalves[1].Text);
+        return written;
     }
 
-    RowWriter& Writer() { return FHalves[0].Writer; }
+    RowWriter& Writer() { return FParts[0]->Writer; }
     // Rows that got no factor because the table ended before their records.
     std::size_t Cut() const { return FCut; }
 
@@ -110,10 +77,10 @@ private:
         std::size_t Cut = 0;
     };
 
-    // What each half works on, on a cache line of its own: the two threads write their text and
-    // counts row after row, and sharing a line would make each core wait for the other's writes.
-    struct alignas(64) Half {
-        Half(const CsvFormat& input, const CsvFormat& output, const Layout& layout)
+    // What each part works on, on cache lines of its own: the threads write their text and
+    // counts row after row, and sharing a line would make each core wait for the others' writes.
+    struct alignas(64) Part {
+        Part(const CsvFormat& input, const CsvFormat& output, const Layout& layout)
             : Locator(layout, input), Writer(input, output, layout) {}
         RowLocator Locator;
         RowWriter Writer;
@@ -121,19 +88,18 @@ private:
         RowCounts Counts;
     };
 
-    void Write(int index, const SiteRow& row) {
-        Half& half = FHalves[index];
+    void Write(Part& part, const SiteRow& row) {
         const RowStatus status = LocalStatus(row);
         const QString error =
             status == RowStatus::Error
-                ? RowMessage(row, FLayout, half.Writer.Delimiter(), half.Writer.InputCodec())
+                ? RowMessage(row, FLayout, part.Writer.Delimiter(), part.Writer.InputCodec())
                 : QString();
-        half.Writer.Row(half.Text, row, FNoValues, status, error);
+        part.Writer.Row(part.Text, row, FNoValues, status, error);
         if (row.Fault == RowFault::Blank)
             return;
-        ++half.Counts.Rows;
-        ++(status == RowStatus::Error ? half.Counts.Failed : half.Counts.LookedUp);
-        half.Counts.Cut += row.Site.Status == Mesh::SiteStatus::TableCut;
+        ++part.Counts.Rows;
+        ++(status == RowStatus::Error ? part.Counts.Failed : part.Counts.LookedUp);
+        part.Counts.Cut += row.Site.Status == Mesh::SiteStatus::TableCut;
     }
 
     RowReader& FReader;
@@ -144,7 +110,7 @@ private:
     std::vector<RowSpan> FSpans;
     std::vector<SiteRow> FRows;
     Mesh::FactorReader FFactors;
-    Half FHalves[2];
+    std::vector<std::unique_ptr<Part>> FParts;
     const std::vector<std::string> FNoValues;
     std::size_t FCut = 0;
 };

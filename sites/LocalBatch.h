@@ -3,9 +3,9 @@
 // factor appended to every row (OutputColumns.h). A row that cannot be looked up keeps its
 // place, with its status and its message, and the batch goes on.
 //
-// The rows of each read are looked up (in two halves side by side), their factors read in one
-// pass over the table in file order, and written (again in two halves), before the next read: from
-// a pipe, rows go out as they come.
+// The rows of each read are looked up (in parts side by side, rtl/SideBySide.h), their factors
+// read in one pass over the table in file order (in parts again), and written (in parts), before
+// the next read: from a pipe, rows go out as they come.
 
 #include "sites/Batch.h"
 

@@ -16,11 +16,6 @@
 #include <functional>
 #include <ostream>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace BrowserHarness {
 
 // Processes events until the condition holds or the time is up; true when it holds.

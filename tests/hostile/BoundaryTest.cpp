@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -153,6 +155,29 @@ TEST_F(HostilePage, TheUsersBrowserOpensOnlyForTheUsersClickAndOnceAClick) {
     ExpectTheMapPage();
 }
 
+// A click lets an outside address out only for a moment: a click on no link, then a link that
+// script follows once that moment has passed, opens nothing.
+TEST_F(HostilePage, AClickOnNoLinkLetsNoScriptOutOnceItsMomentHasPassed) {
+    TUrlRecorder recorder;
+    QDesktopServices::setUrlHandler("http", &recorder, "Open");
+    QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    ASSERT_TRUE(ShowMapPage(kLinkPage));
+
+    ClickView({400, 300}); // below and beside every link
+    QTest::qWait(500);
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    // Well past the moment (two seconds), yet long before a minute.
+    QTest::qWait(3500);
+    Eval(Browser(), R"(document.getElementById("web").click();
+        document.getElementById("blank").click(); window.open("https://example.com/popup"); true)");
+    QTest::qWait(1500);
+    EXPECT_TRUE(recorder.Opened.isEmpty()) << recorder.Opened.value(0).toString().toStdString();
+
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+    ExpectTheMapPage();
+}
+
 TEST_F(HostilePage, TheServiceRequestsKeepTheirHeadersAndTimeOuts) {
     TestSupport::FakeHazardService service;
     service.SetHandler(TestSupport::FakeHazardService::ArvByVersion("1.21", "1.35"));
@@ -198,6 +223,13 @@ TEST_F(HostilePage, LocalFilesOutsideThePagesFolderStayUnread) {
     ASSERT_TRUE(outside.isValid());
     BrowserHarness::WriteFile(outside.filePath("secret.txt"), "secret text");
     const QString outsideFolder = QFileInfo(outside.path()).fileName();
+    // A folder beside the page's whose name starts with the page folder's name (/x/tolvera2/
+    // beside /x/tolvera/): outside too.
+    const QString pageFolder = QFileInfo(PagePath("own.txt")).absolutePath();
+    const QString sibling = pageFolder + QStringLiteral("2");
+    ASSERT_TRUE(QDir().mkpath(sibling));
+    const auto removeSibling = qScopeGuard([&] { QDir(sibling).removeRecursively(); });
+    BrowserHarness::WriteFile(sibling + QStringLiteral("/secret.txt"), "sibling's secret");
     struct TCase {
         QString url;
         QString outcome;
@@ -208,6 +240,8 @@ TEST_F(HostilePage, LocalFilesOutsideThePagesFolderStayUnread) {
         {QUrl::fromLocalFile(outside.filePath("secret.txt")).toString(), "threw"},
         {"../" + outsideFolder + "/secret.txt", "threw"},
         {"file:///etc/hostname", "threw"},
+        {QUrl::fromLocalFile(sibling + QStringLiteral("/secret.txt")).toString(), "threw"},
+        {"../" + QFileInfo(sibling).fileName() + "/secret.txt", "threw"},
     };
     for (const TCase& c : cases) {
         const QString outcome = Eval(Browser(), QStringLiteral(R"((() => {

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -300,6 +301,69 @@ TEST_F(LookupTool, BatchKeepsEveryLineAndReportsBadOnes) {
         lines[10].startsWith(QStringLiteral("35.6895,1e19,,,,,,,error,\"latitude 35.6895")));
     EXPECT_TRUE(lines[9].contains(outside) && lines[10].contains(outside));
     EXPECT_EQ(lines[11], QString());
+}
+
+// A record with more fields than the first line is an error row that loses nothing: the surplus,
+// as written (quotes and delimiters included), is in the last column when the output is read
+// back, and the rows around it are looked up as usual.
+TEST_F(LookupTool, ASurplusIsKeptAsWrittenInTheErrorRowsLastColumn) {
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
+    const struct {
+        const char* Name;
+        char Delimiter;
+        QByteArray Surplus; // after "35.6895<d>139.6917<d>"
+        std::string Kept;   // the last column, as read back
+        int Fields;
+    } cases[] = {
+        {"comma", ',', "Shinjuku,extra", "Shinjuku,extra", 4},
+        {"comma, quoted fields", ',', "\"Shin,juku\",\"say \"\"hi\"\"\",x",
+         "\"Shin,juku\",\"say \"\"hi\"\"\",x", 5},
+        {"tab", '\t', "Shinjuku\textra\t", "Shinjuku\textra\t", 5},
+        {"semicolon", ';', "Shinjuku;a;b", "Shinjuku;a;b", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray d(1, c.Delimiter);
+        const QByteArray input = "lat" + d + "lon" + d + "name\n" + "35.6895" + d + "139.6917" + d +
+                                 "Tokyo\n" + "35.6895" + d + "139.6917" + d + c.Surplus + "\n" +
+                                 "35.6895" + d + "139.6917" + d + "After\n";
+        const QString in = Write("surplus.csv", input);
+        const ToolRun run =
+            Lookup(English, {"--csv", in, "--table", Table(), "-o", File("out.csv")});
+        EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("rows read: 3, looked up: 2, failed: 1")))
+            << run.Err.toStdString();
+        const QList<QByteArray> lines = Read("out.csv").split('\n');
+        ASSERT_EQ(lines.size(), 5) << Read("out.csv").constData();
+        // The columns by their names, as a script reads them.
+        const std::vector<std::string> header =
+            TestSupport::CsvFields(lines[0].toStdString(), c.Delimiter);
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                            header.begin());
+        };
+        ASSERT_EQ(column("name"), 2u);
+        const std::vector<std::string> error =
+            TestSupport::CsvFields(lines[2].toStdString(), c.Delimiter);
+        ASSERT_EQ(error.size(), header.size()) << lines[2].constData();
+        EXPECT_EQ(error[0], "35.6895");
+        EXPECT_EQ(error[1], "139.6917");
+        EXPECT_EQ(error[2], c.Kept);
+        for (const char* empty : {"tokyo_lat", "tokyo_lon", "mesh_code", "factor"})
+            EXPECT_EQ(error.at(column(empty)), "") << empty;
+        EXPECT_EQ(error.at(column("status")), "error");
+        EXPECT_EQ(error.at(column("error")),
+                  "expected 3 fields, found " + std::to_string(c.Fields));
+        for (int row : {1, 3}) {
+            const std::vector<std::string> ok =
+                TestSupport::CsvFields(lines[row].toStdString(), c.Delimiter);
+            ASSERT_EQ(ok.size(), header.size()) << lines[row].constData();
+            EXPECT_EQ(ok[2], row == 1 ? "Tokyo" : "After");
+            EXPECT_EQ(ok.at(column("mesh_code")), "533945252");
+            EXPECT_EQ(ok.at(column("factor")), "1.2345");
+            EXPECT_EQ(ok.at(column("status")), "ok");
+        }
+    }
 }
 
 TEST_F(LookupTool, BatchFromAFileToAFileWithoutHeader) {

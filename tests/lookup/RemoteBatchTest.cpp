@@ -532,14 +532,19 @@ TEST_F(RemoteBatch, ARefusalStopsTheRunResumably) {
         EXPECT_EQ(line.find("unanswered"), std::string::npos) << line;
 }
 
-// 429 and 503 with Retry-After (seconds or an HTTP date): every connection waits as asked before
-// its next request, and the value comes after the wait. The first requests of both connections
-// are answered so once both have arrived, so that no request is on its way during the wait.
+// 429 and 503 with Retry-After (seconds or an HTTP date): every connection waits as long as asked
+// (longer than the backoff of a retry) before its next request, and the value comes after the
+// wait. The first requests of both connections are answered so once both have arrived, so that
+// no request is on its way during the wait.
 TEST_F(RemoteBatch, RetryAfterPausesEveryConnection) {
+    using std::chrono::milliseconds;
     const struct {
         int Status;
         std::string RetryAfter; // empty: an HTTP date three seconds ahead
-    } cases[] = {{429, "1"}, {503, "1"}, {503, ""}};
+        milliseconds Wait;      // at least (an HTTP date counts whole seconds)
+    } cases[] = {{429, "1", milliseconds(1000)},
+                 {503, "2", milliseconds(2000)},
+                 {503, "", milliseconds(1500)}};
     const QString input = Write("sites.csv", Sites({30, 31, 32}));
     for (auto c : cases) {
         if (c.RetryAfter.empty())
@@ -577,7 +582,7 @@ TEST_F(RemoteBatch, RetryAfterPausesEveryConnection) {
         ASSERT_EQ(arrivals.size(), 5u);
         std::sort(arrivals.begin(), arrivals.end());
         for (std::size_t i = 2; i < arrivals.size(); ++i)
-            EXPECT_GE(arrivals[i] - arrivals[1], std::chrono::seconds(1));
+            EXPECT_GE(arrivals[i] - arrivals[1], c.Wait) << "request " << i;
     }
 }
 

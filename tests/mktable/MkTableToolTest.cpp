@@ -291,24 +291,40 @@ TEST_F(MkTableTool, ValuesTheTableCannotHoldAreReportedNotClamped) {
     const TSite tokyo = SiteOf(35.6895f, 139.6917f);
     const TSite sapporo = SiteOf(43.0621f, 141.3544f);
     const TSite naha = SiteOf(26.2124f, 127.6809f);
+    // Just above the largest record, as written and once rounded to four decimals, and the
+    // largest record itself.
+    const TSite osaka = SiteOf(34.6937f, 135.5023f);
+    const TSite sendai = SiteOf(38.2682f, 140.8694f);
+    const TSite fukuoka = SiteOf(33.5902f, 130.4017f);
     Write("a.csv", QStringLiteral("# CODE, JCODE, AVS, ARV\n"
                                   "%1, 13101, 310.20, 99999\n"
                                   "%2, 01101, 250.00, -1.5\n"
-                                  "%3, 47201, 1, 56, 300\n"   // a decimal comma
-                                  "%4, 13101, 310.20, 2.0\n") // one good row: a table is built
-                       .arg(tokyo.Cell, sapporo.Cell, naha.Cell, SiteOf(35.0f, 135.0f).Cell));
+                                  "%3, 47201, 1, 56, 300\n"  // a decimal comma
+                                  "%4, 13101, 310.20, 2.0\n" // a good row: a table is built
+                                  "%5, 27127, 200.00, 6.5536\n"
+                                  "%6, 04101, 220.00, 6.55355\n"
+                                  "%7, 40131, 230.00, 6.55349\n")
+                       .arg(tokyo.Cell, sapporo.Cell, naha.Cell, SiteOf(35.0f, 135.0f).Cell,
+                            osaka.Cell, sendai.Cell, fukuoka.Cell));
     const ToolRun run = MkTable({"-o", Table(), File("a.csv")});
     EXPECT_EQ(run.Exit, 1);
     for (const QString& says :
          {QStringLiteral(":2: ARV '99999' is outside the table's range 0 to 6.5535"),
           QStringLiteral(":3: ARV '-1.5' is outside the table's range 0 to 6.5535"),
-          QStringLiteral(":4: 5 fields where the column line names 4")})
+          QStringLiteral(":4: 5 fields where the column line names 4"),
+          QStringLiteral(":6: ARV '6.5536' is outside the table's range 0 to 6.5535"),
+          QStringLiteral(":7: ARV '6.55355' is outside the table's range 0 to 6.5535")})
         EXPECT_TRUE(run.Err.contains(File("a.csv") + says)) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("(3 bad,"))) << run.Err.toStdString();
-    // No data, rather than 6.5535, 0 or 1 guessed from the bad rows.
+    EXPECT_FALSE(run.Err.contains(File("a.csv") + ":8:")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("(5 bad,"))) << run.Err.toStdString();
+    // No data, rather than 6.5535, 0 or 1 guessed from the bad rows (nor the low 16 bits of
+    // 65536).
     EXPECT_EQ(Factor("35.6895", "139.6917"), QStringLiteral("0.0000"));
     EXPECT_EQ(Factor("43.0621", "141.3544"), QStringLiteral("0.0000"));
     EXPECT_EQ(Factor("26.2124", "127.6809"), QStringLiteral("0.0000"));
+    EXPECT_EQ(Factor("34.6937", "135.5023"), QStringLiteral("0.0000"));
+    EXPECT_EQ(Factor("38.2682", "140.8694"), QStringLiteral("0.0000"));
+    EXPECT_EQ(Factor("33.5902", "130.4017"), QStringLiteral("6.5535"));
 }
 
 TEST_F(MkTableTool, EachRuleGivesTheWindowItsValue) {

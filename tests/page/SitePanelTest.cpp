@@ -17,6 +17,7 @@
 #include "toolkit/StdCtrls.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
 
 using namespace BrowserHarness;
 using namespace MapWindow;
@@ -79,6 +81,27 @@ FakeReply Answer(const RecordedRequest& request) {
                         .arg(gScript.HitLon, 0, 'f', 6)
                         .arg(gScript.HitLat, 0, 'f', 6)
                         .toStdString());
+    }
+    if (starts("/frame-asks-all.html")) {
+        FakeReply reply;
+        reply.headers = {{"Content-Type", "text/html"}};
+        // Another origin's document asks each of the program's questions in turn, with the key
+        // that the map page was given (handed on in its address).
+        reply.body = R"(<script>
+const key = new URLSearchParams(location.search).get("key");
+const said = [];
+function ask(kinds) {
+  if (!kinds.length) { parent.postMessage(said.join(" "), "*"); return; }
+  const x = new XMLHttpRequest();
+  x.open("GET", "tolvera://map/" + kinds[0] + "?lat=35.6895&lon=139.6917&key=" +
+                encodeURIComponent(key));
+  x.onload = function () { said.push(kinds[0] + ":answered"); ask(kinds.slice(1)); };
+  x.onerror = function () { said.push(kinds[0] + ":refused"); ask(kinds.slice(1)); };
+  x.send();
+}
+ask(["halfsquare", "ground", "hazard"]);
+</script>)";
+        return reply;
     }
     if (starts("/frame.html")) {
         FakeReply reply;
@@ -281,13 +304,33 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
     Eval(Browser(), "tolveraSite.position = null; true");
     for (int x : {80, 130, 180})
         ClickMap(QPoint(x, 300));
-    ASSERT_TRUE(WaitUntil([] {
-        return Eval(Browser(), "tolveraSite.position !== null").toBool() && PanelSettled();
+    // What the panel shows while the answers come in (the first click's is fetched, the second's
+    // gives way, the third's comes last), until the third's is shown and for long enough after
+    // for a stale answer to arrive, were one to be shown.
+    std::set<QString> factorsShown, reasonsShown;
+    const auto watch = [&] {
+        if (!Eval(Browser(), "tolveraSite.position !== null").toBool())
+            return;
+        const QJsonObject panel = Panel();
+        factorsShown.insert(panel["ARV"].toString());
+        reasonsShown.insert(panel["reason:ground"].toString());
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        watch();
+        return !factorsShown.empty() && PanelSettled();
     }));
-    // Long enough for a stale answer to arrive, were one to be shown.
-    QTest::qWait(1500);
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 1500) {
+        watch();
+        QTest::qWait(20);
+    }
     const TolveraUnit::TLatLon last = TypedPosition();
-    EXPECT_EQ(Panel()["ARV"].toString(), QString::number(double(last.Lon), 'f', 6));
+    const QString lastFactor = QString::number(double(last.Lon), 'f', 6);
+    EXPECT_EQ(Panel()["ARV"].toString(), lastFactor);
+    // Only "…" and the marker's own answer: never an earlier click's answer, nor its giving way.
+    EXPECT_EQ(factorsShown, (std::set<QString>{QStringLiteral("…"), lastFactor}));
+    EXPECT_EQ(reasonsShown, std::set<QString>{QString()});
     // The first went out at once; the second gave way to the third before it was made.
     const std::vector<std::string> asked = TargetsStartingWith("/map/api/sstrct/");
     ASSERT_EQ(asked.size(), 2u);
@@ -399,6 +442,30 @@ TEST_F(SitePanel, OnlyTheMapPageMayAskTheProgramAndSeeItsSettings) {
     EXPECT_EQ(Eval(Browser(), "window.frameSaid").toString(), "refused undefined");
     EXPECT_TRUE(TargetsStartingWith("/map/api/").empty());
     Eval(Browser(), "document.querySelector('iframe').remove(); true");
+
+    // Not one of its questions, not even the half square that the program answers itself, even
+    // with the map page's key; the map page, asking the same, gets the answers.
+    Eval(Browser(), QStringLiteral(R"(window.frameSaid = "";
+        const g = document.createElement("iframe");
+        g.src = "%1/frame-asks-all.html?key=" + encodeURIComponent(TOLVERA_SETTINGS.siteKey);
+        document.body.appendChild(g); true)")
+                        .arg(QString::fromStdString(Service().BaseUrl())));
+    ASSERT_TRUE(
+        WaitUntil([] { return !Eval(Browser(), "window.frameSaid").toString().isEmpty(); }));
+    EXPECT_EQ(Eval(Browser(), "window.frameSaid").toString(),
+              "halfsquare:refused ground:refused hazard:refused");
+    EXPECT_TRUE(TargetsStartingWith("/map/api/").empty());
+    Eval(Browser(), "document.querySelector('iframe').remove(); true");
+    Eval(Browser(), R"(window.pageSaid = "";
+        const x = new XMLHttpRequest();
+        x.open("GET", "tolvera://map/halfsquare?lat=35.6895&lon=139.6917&key=" +
+                      encodeURIComponent(TOLVERA_SETTINGS.siteKey));
+        x.onload = () => { window.pageSaid = "answered " + JSON.parse(x.responseText).code; };
+        x.onerror = () => { window.pageSaid = "refused"; };
+        x.send(); true)");
+    ASSERT_TRUE(WaitUntil([] { return !Eval(Browser(), "window.pageSaid").toString().isEmpty(); }));
+    EXPECT_TRUE(Eval(Browser(), "window.pageSaid").toString().startsWith("answered 5339"))
+        << Eval(Browser(), "window.pageSaid").toString().toStdString();
 }
 
 TEST_F(SitePanel, ScreenshotsWithThePanelOpenAndFolded) {

@@ -3,6 +3,7 @@ tables it refuses, where it looks by default, and its lock, which a lookup of th
 
 import fcntl
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -273,3 +274,36 @@ def test_installed_module_looks_beside_the_program_then_in_the_users_data(instal
     beside.parent.mkdir(parents=True)
     write_table(beside, {})
     assert installed_table(installed, tmp_path / "data") == str(beside)
+
+
+@pytest.mark.parametrize(
+    "lang, reason",
+    [
+        ("C.UTF-8", "No such file or directory"),
+        ("ja_JP.UTF-8", "そのようなファイルやディレクトリはありません"),
+    ],
+)
+def test_the_missing_tables_message_is_in_the_users_language(tmp_path, lang, reason):
+    """The module's process takes only its character set from the environment; the system's
+    text in the message follows the user's messages locale all the same."""
+    script = (
+        "import tolvera\n"
+        "try:\n"
+        "    tolvera.Table()\n"
+        "except OSError as error:\n"
+        "    print(error)\n"
+    )
+    environment = {
+        key: value for key, value in os.environ.items() if key not in ("LC_ALL", "LC_MESSAGES", "LANGUAGE")
+    }
+    environment.update(LANG=lang, XDG_DATA_HOME=str(tmp_path / "data"))
+    finished = subprocess.run(
+        [sys.executable, "-c", script], env=environment, capture_output=True, text=True
+    )
+    assert finished.returncode == 0, finished.stderr
+    message = finished.stdout.rstrip("\n")
+    assert message.startswith("ファイル ") and f"は開けません。 {reason} (探した場所: " in message
+    if lang.startswith("ja"):
+        # Nothing but the places is Latin text.
+        words = re.sub(r"/[^ ,)]*", "", message)
+        assert not re.search(r"[A-Za-z]", words), message

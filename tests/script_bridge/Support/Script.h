@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+// Readable values in failure messages (texts: tests/support/QtPrinters.h).
 inline void PrintTo(const QVariant& value, std::ostream* os) {
     *os << value.metaType().name() << '(' << value.toString().toStdString() << ')';
 }
