@@ -32,9 +32,10 @@ QString ResultsPath(const QString& listPath) {
 }
 
 FetchRun::FetchRun(const QString& listPath, const QString& tablePath,
-                   const Sites::ColumnChoice& columns, const FetchSettings& settings)
-    : FThread([this, listPath, tablePath, columns, settings] {
-          Run(listPath, tablePath, columns, settings);
+                   const Sites::ColumnChoice& columns, const FetchSettings& settings,
+                   std::string sheetText)
+    : FThread([this, listPath, tablePath, columns, settings, text = std::move(sheetText)] {
+          Run(listPath, tablePath, columns, settings, text);
       }) {}
 
 FetchRun::~FetchRun() {
@@ -51,7 +52,7 @@ FetchRun::Update FetchRun::Take() {
 }
 
 void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
-                   FetchSettings fetch) {
+                   FetchSettings fetch, const std::string& sheetText) {
     const QString results = ResultsPath(listPath);
     const QString part = results + QStringLiteral(".part");
     const auto fail = [&](const QString& what) {
@@ -59,7 +60,9 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
         FPending.Over = true;
         FPending.Failure = what;
     };
-    const int input = ::open(QFile::encodeName(listPath).constData(), O_RDONLY | O_CLOEXEC);
+    const int input = sheetText.empty()
+                          ? ::open(QFile::encodeName(listPath).constData(), O_RDONLY | O_CLOEXEC)
+                          : TextDescriptor(sheetText);
     if (input < 0) {
         fail(Text("%1 を読めません: %2", "cannot read %1: %2")
                  .arg(listPath, QString::fromLocal8Bit(std::strerror(errno))));

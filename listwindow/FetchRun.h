@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,9 +52,11 @@ public:
     // Starts at once. The list is read again from its file, the factors from the table at
     // tablePath (none when it is empty); the results file of an earlier run (ResultsPath) is
     // taken over.
-    // `columns`: the position's columns as the list was opened with.
+    // `columns`: the position's columns as the list was opened with. `sheetText`: a spreadsheet
+    // list's records as the window read them (ListDocument::SheetText), read instead of the file;
+    // empty for a CSV list.
     FetchRun(const QString& listPath, const QString& tablePath, const Sites::ColumnChoice& columns,
-             const FetchSettings& settings);
+             const FetchSettings& settings, std::string sheetText = {});
     ~FetchRun(); // stops and waits for the run
 
     // No further request starts; the run writes the rows not asked as unanswered and ends.
@@ -64,7 +67,7 @@ public:
 
 private:
     void Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
-             FetchSettings settings);
+             FetchSettings settings, const std::string& sheetText);
 
     std::atomic<bool> FStop{false};
     std::mutex FMutex;

@@ -53,9 +53,7 @@ namespace {
 
 void AskAndOpen(QWidget* mainWindow) {
     const QString path = QFileDialog::getOpenFileName(
-        mainWindow, Text("地点一覧を開く", "Open a Site List"), QString(),
-        Text("地点一覧 (*.csv *.txt *.tsv);;すべてのファイル (*)",
-             "Site lists (*.csv *.txt *.tsv);;All files (*)"));
+        mainWindow, Text("地点一覧を開く", "Open a Site List"), QString(), ListFileFilter());
     if (!path.isEmpty())
         OpenListWindow(path, mainWindow);
 }

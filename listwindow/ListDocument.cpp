@@ -5,13 +5,16 @@
 #include "sites/Batch.h"
 #include "sites/ListStart.h"
 #include "sites/RowWriter.h"
+#include "sites/SheetBatch.h"
 #include "sites/TextEncoding.h"
+#include "sites/XlsxOutput.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace ListWindow {
@@ -24,11 +27,53 @@ Sites::ServiceChoice WindowServiceChoice() {
             {}};
 }
 
+int TextDescriptor(const std::string& text) {
+    const int fd = ::memfd_create("tolvera-list", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+namespace {
+
+// The records as the lines of one text.
+std::string Joined(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& record : records) {
+        text += record;
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
 bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
                         const Sites::ColumnChoice& columns) {
     FColumnsRefused = false;
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const Sites::ListKind kind =
+        Sites::KindOfList(Sites::FileStartBytes(name.toStdString()), name.toStdString());
+    std::optional<Sites::Sheet> sheet;
+    std::string sheetText;
+    int fd = -1;
+    if (kind == Sites::ListKind::Csv) {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    } else {
+        if (!Sites::ReadSheet(name.toStdString(), kind, std::nullopt, sheet.emplace(), error))
+            return false;
+        sheetText = Joined(Sites::SheetRecords(*sheet, true));
+        fd = TextDescriptor(sheetText);
+    }
     if (fd < 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -67,7 +112,22 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     for (std::size_t c = 0; c < layout.Columns; ++c)
         FColumnNames.push_back(c < fields.size() ? codec.Decode(Sites::Unquoted(fields[c]))
                                                  : QString());
+    std::vector<std::string> shown;
+    if (sheet) {
+        // The rows below the header are the sheet's from there on, blank ones too.
+        const std::size_t first = layout.Header ? layout.Lead + 1 : 0;
+        shown = Sites::SheetRecords(*sheet, false);
+        shown.erase(shown.begin(),
+                    shown.begin() + static_cast<std::ptrdiff_t>(std::min(first, shown.size())));
+        if (shown.size() != rows.size()) {
+            error = Text("シートの行を読み違えました", "the sheet's rows were misread");
+            return false;
+        }
+    }
     FPath = path;
+    FSheet = std::move(sheet);
+    FSheetText = std::move(sheetText);
+    FShown = std::move(shown);
     FColumns = columns;
     FLayout = layout;
     FReader = std::move(reader);
@@ -87,7 +147,8 @@ void ListDocument::LocateRows(TolveraUnit::TMeshTable* table) {
 
 QStringList ListDocument::Fields(std::size_t k) const {
     std::vector<Sites::Field> fields;
-    Sites::SplitFields(FRows[k].Text, Format().Delimiter, fields);
+    Sites::SplitFields(FSheet ? std::string_view(FShown[k]) : std::string_view(FRows[k].Text),
+                       Format().Delimiter, fields);
     Sites::TextCodec codec(Format().TextEncoding);
     QStringList texts;
     for (const Sites::Field& field : fields)
@@ -133,7 +194,11 @@ QString ListDocument::Error(std::size_t k) const {
     if (FRows[k].LookedUp())
         return QString();
     Sites::TextCodec codec(Format().TextEncoding);
-    return Sites::RowMessage(FRows[k], FLayout, Format().Delimiter, codec);
+    if (!FSheet)
+        return Sites::RowMessage(FRows[k], FLayout, Format().Delimiter, codec);
+    Sites::SiteRow shown = FRows[k];
+    shown.Text = FShown[k]; // the cells as the sheet shows them
+    return Sites::RowMessage(shown, FLayout, Format().Delimiter, codec);
 }
 
 QString ListDocument::CodeText(std::size_t k) const {
@@ -174,6 +239,35 @@ std::string ListDocument::CsvText() const {
     return out;
 }
 
+bool ListDocument::WriteWorkbook(const QString& path,
+                                 const std::vector<std::pair<QString, QString>>& sources,
+                                 QString& error) const {
+    if (!FSheet) {
+        error = Text("表計算のリストではありません", "the list is no spreadsheet");
+        return false;
+    }
+    std::vector<Sites::RowStatus> statuses(FRows.size());
+    std::vector<QString> errors(FRows.size());
+    std::vector<std::vector<std::string>> values(FRows.size());
+    for (std::size_t k = 0; k < FRows.size(); ++k) {
+        if (FRows[k].Fault == Sites::RowFault::Blank)
+            continue;
+        statuses[k] = SavedStatus(k);
+        errors[k] = SavedError(k);
+        if (FResults[k].Asked)
+            values[k] = FResults[k].Values;
+    }
+    const Sites::ServiceChoice service = WindowServiceChoice();
+    const std::size_t first = FLayout.Header ? FLayout.Lead + 1 : 0;
+    const Sites::SheetResult result{*FSheet, FLayout, FRows,    first,  statuses,
+                                    errors,  sources, &service, &values};
+    std::string reason;
+    if (Sites::WriteResultWorkbook(QFile::encodeName(path).toStdString(), result, reason))
+        return true;
+    error = QString::fromStdString(reason);
+    return false;
+}
+
 std::size_t ListDocument::LoadResults(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -186,7 +280,13 @@ std::size_t ListDocument::LoadResults(const QString& path) {
     QString error;
     Sites::RowSpan span;
     if ((!read && !earlier.SystemError().empty()) ||
-        !earlier.FindFormat({format.TextEncoding, format.Delimiter}, error) || !earlier.Next(span))
+        !earlier.FindFormat({format.TextEncoding, format.Delimiter}, error))
+        return 0;
+    // The rows above the header (a title) come first, as they were.
+    for (std::size_t k = 0; k < FLayout.Lead; ++k)
+        if (!earlier.Next(span))
+            return 0;
+    if (!earlier.Next(span))
         return 0;
     Sites::RowWriter writer(format, format, FLayout);
     std::string start;

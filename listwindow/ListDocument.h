@@ -8,6 +8,7 @@
 #include "sites/CsvFormat.h"
 #include "sites/OutputColumns.h"
 #include "sites/RowReader.h"
+#include "sites/SheetReader.h"
 #include "sites/SiteRows.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ struct RowResult {
     QString Error;
 };
 
+// A descriptor reading `text` from its start (an anonymous memory file); -1 when none can be made.
+int TextDescriptor(const std::string& text);
+
 class ListDocument {
 public:
     // Reads and locates the list; with a table, the factors too. False with the reason in `error`
@@ -50,6 +54,13 @@ public:
     void LocateRows(TolveraUnit::TMeshTable* table);
 
     const QString& Path() const { return FPath; }
+    // A list kept as a spreadsheet (.xlsx, .ods): its rows are read as CSV records of the sheet's
+    // cells, numbers with every digit of their double (SheetText), and it is saved as .xlsx.
+    bool IsSheet() const { return FSheet.has_value(); }
+    const std::string& SheetText() const { return FSheetText; }
+    // The list with its results as an .xlsx workbook, the 「出典」 sheet holding `sources`.
+    bool WriteWorkbook(const QString& path, const std::vector<std::pair<QString, QString>>& sources,
+                       QString& error) const;
     const Sites::CsvFormat& Format() const { return FReader->Format(); }
     const Sites::Layout& ListLayout() const { return FLayout; }
     bool TableBusy() const { return FTableBusy; }
@@ -95,6 +106,9 @@ public:
 private:
     QString FPath;
     std::unique_ptr<Sites::RowReader> FReader;
+    std::optional<Sites::Sheet> FSheet;
+    std::string FSheetText;          // the sheet's records as read (exact numbers)
+    std::vector<std::string> FShown; // a sheet's rows below the header as it shows them
     Sites::Layout FLayout;
     std::string FHeader; // the header record, empty without one
     QStringList FColumnNames;

@@ -18,6 +18,11 @@ void UseLanguage() {
                                       : ToolText::TLanguage::English);
 }
 
+QString ListFileFilter() {
+    return Text("地点一覧 (*.csv *.txt *.tsv *.xlsx *.ods);;すべてのファイル (*)",
+                "Site lists (*.csv *.txt *.tsv *.xlsx *.ods);;All files (*)");
+}
+
 QString NotAskedText() {
     return Text("サービスにまだ照会していません", "not asked yet");
 }

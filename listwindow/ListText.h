@@ -18,6 +18,9 @@ inline QString Text(const char* japanese, const char* english) {
     return Japanese() ? QString::fromUtf8(japanese) : QString::fromUtf8(english);
 }
 
+// The open dialogs' filter: every kind of list the window reads.
+QString ListFileFilter();
+
 // What a row the service has not been asked for yet says.
 QString NotAskedText();
 

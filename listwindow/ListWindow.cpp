@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -30,6 +31,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace ListWindow {
 
@@ -272,10 +276,8 @@ void Window::ShowCounts() {
 }
 
 void Window::ChooseAndOpen() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, Text("地点一覧を開く", "Open a Site List"), QString(),
-                                     Text("地点一覧 (*.csv *.txt *.tsv);;すべてのファイル (*)",
-                                          "Site lists (*.csv *.txt *.tsv);;All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, Text("地点一覧を開く", "Open a Site List"), QString(), ListFileFilter());
     if (path.isEmpty())
         return;
     if (!FDocument) {
@@ -293,7 +295,10 @@ QString Window::ProposedSavePath() const {
     if (!FDocument)
         return {};
     const QFileInfo list(FDocument->Path());
-    const QString suffix = list.suffix().isEmpty() ? QStringLiteral("csv") : list.suffix();
+    // A workbook's results are saved as .xlsx, whatever kind of workbook the list was.
+    const QString suffix = FDocument->IsSheet()      ? QStringLiteral("xlsx")
+                           : list.suffix().isEmpty() ? QStringLiteral("csv")
+                                                     : list.suffix();
     return list.absoluteDir().filePath(list.completeBaseName() + QStringLiteral("_結果.") + suffix);
 }
 
@@ -307,9 +312,47 @@ bool Window::WriteFile(const QString& path, const QByteArray& bytes, QString& er
     return true;
 }
 
+std::vector<std::pair<QString, QString>> Window::WorkbookSources() const {
+    std::vector<std::pair<QString, QString>> lines = {
+        {QStringLiteral("入力"), FDocument->Path()},
+        {QStringLiteral("プログラム"), QStringLiteral("Tolvera")},
+        {QStringLiteral("保存日時"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {QStringLiteral("ハザードサービス"), QString::fromStdString(FFetch.BaseUrl)},
+        {QStringLiteral("モデルのバージョン"),
+         QStringLiteral("1, 2 (v1, v2 列)、4 (2020 年モデル: ARV, AVS30, 微地形)、"
+                        "2024 年ハザードの 30 年超過確率")},
+        {QStringLiteral("照会済みの行"),
+         QStringLiteral("%1 / %2").arg(FDocument->Answered()).arg(FDocument->Askable())},
+    };
+    if (FTablePath.isEmpty()) {
+        lines.push_back(
+            {QStringLiteral("増幅率のテーブル"), QStringLiteral("なし (factor 列は空です)")});
+    } else {
+        const QFileInfo file(FTablePath);
+        lines.push_back({QStringLiteral("増幅率のテーブル"), file.absoluteFilePath()});
+        lines.push_back(
+            {QStringLiteral("テーブルの日付"), file.lastModified().toString(Qt::ISODate)});
+    }
+    return lines;
+}
+
 bool Window::SaveTo(const QString& path, QString& error) {
-    if (!WriteFile(path, QByteArray::fromStdString(FDocument->CsvText()), error))
+    if (FDocument->IsSheet()) {
+        // Written beside the target, then put in its place: a failure leaves the old file.
+        const QString part = path + QStringLiteral(".part");
+        if (!FDocument->WriteWorkbook(part, WorkbookSources(), error)) {
+            QFile::remove(part);
+            return false;
+        }
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) !=
+            0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(part);
+            return false;
+        }
+    } else if (!WriteFile(path, QByteArray::fromStdString(FDocument->CsvText()), error)) {
         return false;
+    }
     FSavedPath = path;
     FUnsaved = false;
     // Once a saved file holds every answer, nothing is left to resume.
@@ -336,9 +379,12 @@ bool Window::Save() {
 bool Window::SaveAs() {
     if (!FDocument)
         return false;
-    const QString path = AskSavePath(
-        Text("結果を保存", "Save the Results"), QStringLiteral("CSV (*.csv *.txt *.tsv)"),
-        QStringLiteral("csv"), FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
+    const bool sheet = FDocument->IsSheet();
+    const QString path = AskSavePath(Text("結果を保存", "Save the Results"),
+                                     sheet ? QStringLiteral("Excel (*.xlsx)")
+                                           : QStringLiteral("CSV (*.csv *.txt *.tsv)"),
+                                     sheet ? QStringLiteral("xlsx") : QStringLiteral("csv"),
+                                     FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
     if (path.isEmpty())
         return false;
     // The client's own file is replaced only when the user says so in as many words.
@@ -463,7 +509,8 @@ void Window::CopySelection() {
 void Window::StartFetch() {
     if (!FDocument || FRun)
         return;
-    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FDocument->Columns(), FFetch);
+    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FDocument->Columns(), FFetch,
+                                      FDocument->SheetText());
     FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
     FProgress->setValue(0);
     FProgressText->setText(Text("取得を始めています...", "Starting..."));

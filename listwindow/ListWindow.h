@@ -59,6 +59,8 @@ public:
 
     // Writes the list with its results; false with the reason.
     bool SaveTo(const QString& path, QString& error);
+    // The 「出典」 sheet of a saved workbook: where the values come from.
+    std::vector<std::pair<QString, QString>> WorkbookSources() const;
     enum class ExportKind { GeoJson, Kml, Png };
     // Writes the sites with their values for another program; false with the reason.
     bool ExportTo(const QString& path, ExportKind kind, QString& error);

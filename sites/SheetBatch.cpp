@@ -38,8 +38,9 @@ std::string ExactText(const SheetCell& cell) {
     return exact;
 }
 
-// The sheet's rows as CSV records: for reading (exact numbers) or for writing (shortest).
-std::vector<std::string> Records(const Sheet& sheet, bool exact) {
+} // namespace
+
+std::vector<std::string> SheetRecords(const Sheet& sheet, bool exact) {
     std::vector<std::string> records;
     records.reserve(sheet.Rows.size());
     for (const std::vector<SheetCell>& cells : sheet.Rows) {
@@ -52,6 +53,8 @@ std::vector<std::string> Records(const Sheet& sheet, bool exact) {
     }
     return records;
 }
+
+namespace {
 
 bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& output,
               const Layout& layout, const std::vector<std::string>& records,
@@ -89,8 +92,8 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
 
 void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
          const SheetOutput& output, BatchOutcome& outcome) {
-    const std::vector<std::string> exact = Records(sheet, true);
-    const std::vector<std::string> shortest = Records(sheet, false);
+    const std::vector<std::string> exact = SheetRecords(sheet, true);
+    const std::vector<std::string> shortest = SheetRecords(sheet, false);
     // Places that are no positions are read from CSV lists only, as yet: a workbook's are refused
     // rather than read as positions.
     if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
@@ -150,7 +153,8 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     std::string error;
     if (output.Kind == SheetOutputKind::Xlsx) {
         outcome.Written = format;
-        const SheetResult result{sheet, layout, rows, first, statuses, errors, output.Sources};
+        const SheetResult result{sheet,  layout,         rows,    first,  statuses,
+                                 errors, output.Sources, nullptr, nullptr};
         if (!WriteResultWorkbook(output.Path, result, error))
             outcome.Fail(BatchEnd::WriteFailed, error);
         return;

@@ -27,6 +27,11 @@ struct SheetOutput {
     std::vector<std::pair<QString, QString>> Sources; // the 「出典」 sheet's lines (xlsx)
 };
 
+// The sheet's rows as CSV records (comma-separated, UTF-8): for reading, every number cell with
+// all the digits of its double, so that the position reader takes the double itself; for
+// showing and writing, in its shortest form.
+std::vector<std::string> SheetRecords(const Sheet& sheet, bool exact);
+
 BatchOutcome RunSheetBatch(const Sheet& sheet, TolveraUnit::TMeshTable* table,
                            const BatchOptions& options, const SheetOutput& output);
 

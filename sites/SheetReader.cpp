@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace Sites {
 
@@ -39,8 +41,7 @@ bool EndsWith(std::string_view path, std::string_view extension) {
 // One sheet's cells as the importer hands them over, kept sparse until the sheet is read.
 class CellSheet : public ss::iface::import_sheet, public ss::iface::import_formula {
 public:
-    CellSheet(std::string name, const std::vector<std::string>& strings, std::size_t& cells)
-        : Name(std::move(name)), FStrings(strings), FCells(cells) {}
+    CellSheet(std::string name, std::size_t& cells) : Name(std::move(name)), FCells(cells) {}
 
     std::string Name;
     // In the order the importer gives them; a cell given twice keeps its last value.
@@ -117,7 +118,6 @@ private:
         cell.Text.assign(text);
     }
 
-    const std::vector<std::string>& FStrings;
     std::size_t& FCells;
     std::pair<ss::row_t, ss::col_t> FFormulaAt{0, 0};
 };
@@ -190,8 +190,7 @@ public:
 
     ss::iface::import_shared_strings* get_shared_strings() override { return &Strings; }
     ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view name) override {
-        Sheets.push_back(
-            std::make_unique<CellSheet>(std::string(name), Strings.Strings, CellCount));
+        Sheets.push_back(std::make_unique<CellSheet>(std::string(name), CellCount));
         return Sheets.back().get();
     }
     ss::iface::import_sheet* get_sheet(std::string_view name) override {
@@ -213,6 +212,19 @@ QString Tr(const char* text) {
 }
 
 } // namespace
+
+std::string FileStartBytes(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n > 0)
+        bytes.assign(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
 
 ListKind KindOfList(std::string_view bytes, std::string_view path) {
     if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
@@ -255,14 +267,18 @@ std::string CellText(const SheetCell& cell) {
 bool ReadSheet(const std::string& path, ListKind kind, const std::optional<std::string>& choice,
                Sheet& sheet, QString& error) {
     if (kind == ListKind::Xls) {
-        error = Tr("an Excel 97-2003 workbook (.xls) is not read: save it as .xlsx (Excel: File > "
-                   "Save As > Excel Workbook) and try again");
+        error = Tr(QT_TRANSLATE_NOOP(
+            "tolvera-lookup",
+            "an Excel 97-2003 workbook (.xls) is not read: save it as .xlsx (Excel: File > "
+            "Save As > Excel Workbook) and try again"));
         return false;
     }
     if (kind == ListKind::EncryptedWorkbook) {
-        error = Tr("the workbook is protected by a password: save a copy without the password "
-                   "(Excel: File > Info > Protect Workbook > Encrypt with Password, empty) and try "
-                   "again");
+        error = Tr(QT_TRANSLATE_NOOP(
+            "tolvera-lookup",
+            "the workbook is protected by a password: save a copy without the password "
+            "(Excel: File > Info > Protect Workbook > Encrypt with Password, empty) and try "
+            "again"));
         return false;
     }
     WorkbookArchive archive;
@@ -281,14 +297,16 @@ bool ReadSheet(const std::string& path, ListKind kind, const std::optional<std::
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& fault) {
-        error = Tr("not a workbook orcus can read: %1").arg(QString::fromUtf8(fault.what()));
+        const QString reason = QString::fromUtf8(fault.what()).trimmed();
+        error = Tr(QT_TRANSLATE_NOOP("tolvera-lookup", "not a workbook orcus can read: %1"))
+                    .arg(reason.isEmpty() ? QStringLiteral("?") : reason);
         return false;
     }
     sheet.SheetNames.clear();
     for (const auto& s : factory.Sheets)
         sheet.SheetNames.push_back(s->Name);
     if (factory.Sheets.empty()) {
-        error = Tr("the workbook has no sheet");
+        error = Tr(QT_TRANSLATE_NOOP("tolvera-lookup", "the workbook has no sheet"));
         return false;
     }
     const CellSheet* chosen = factory.Sheets.front().get();
@@ -307,13 +325,17 @@ bool ReadSheet(const std::string& path, ListKind kind, const std::optional<std::
             QStringList names;
             for (const std::string& name : sheet.SheetNames)
                 names << QString::fromStdString(name);
-            error = Tr("--sheet %1: the workbook has no such sheet; its sheets: %2")
-                        .arg(QString::fromStdString(*choice), names.join(QStringLiteral(", ")));
+            error =
+                Tr(QT_TRANSLATE_NOOP("tolvera-lookup",
+                                     "--sheet %1: the workbook has no such sheet; its sheets: %2"))
+                    .arg(QString::fromStdString(*choice), names.join(QStringLiteral(", ")));
             return false;
         }
     }
     if (chosen->TooLarge || factory.CellCount > CellLimit) {
-        error = Tr("the workbook has more than %1 cells: more than a site list may take")
+        error = Tr(QT_TRANSLATE_NOOP(
+                       "tolvera-lookup",
+                       "the workbook has more than %1 cells: more than a site list may take"))
                     .arg(CellLimit);
         return false;
     }
@@ -324,7 +346,9 @@ bool ReadSheet(const std::string& path, ListKind kind, const std::optional<std::
     if (kind == ListKind::Xlsx)
         inlined = std::move(InlineStrings(archive)[chosen->Name]);
     if (inlined.size() > CellLimit) {
-        error = Tr("the workbook has more than %1 cells: more than a site list may take")
+        error = Tr(QT_TRANSLATE_NOOP(
+                       "tolvera-lookup",
+                       "the workbook has more than %1 cells: more than a site list may take"))
                     .arg(CellLimit);
         return false;
     }
@@ -337,7 +361,9 @@ bool ReadSheet(const std::string& path, ListKind kind, const std::optional<std::
         columns = std::max(columns, at.second + 1);
     }
     if (static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(columns) > CellLimit) {
-        error = Tr("the sheet spans %1 rows by %2 columns: more than a site list may take")
+        error = Tr(QT_TRANSLATE_NOOP(
+                       "tolvera-lookup",
+                       "the sheet spans %1 rows by %2 columns: more than a site list may take"))
                     .arg(rows)
                     .arg(columns);
         return false;

@@ -26,6 +26,9 @@ enum class ListKind { Csv, Xlsx, Ods, Xls, EncryptedWorkbook };
 // open): a zip archive is .xlsx or .ods by its parts; anything else is text (CSV).
 ListKind KindOfList(std::string_view bytes, std::string_view path);
 
+// The first bytes of the file at `path`, enough for KindOfList; empty when it cannot be read.
+std::string FileStartBytes(const std::string& path);
+
 struct SheetCell {
     enum class Kind : unsigned char { Empty, Number, Text, Boolean };
     Kind Type = Kind::Empty;
@@ -39,8 +42,8 @@ struct Sheet {
     std::vector<std::vector<SheetCell>> Rows; // as many cells in every row: the widest row's
 };
 
-inline constexpr std::size_t UnpackedLimit = std::size_t(512) << 20;
-inline constexpr std::size_t CellLimit = std::size_t(20) << 20;
+inline constexpr std::size_t UnpackedLimit = std::size_t(256) << 20;
+inline constexpr std::size_t CellLimit = std::size_t(4) << 20;
 
 // Reads one sheet of the workbook at `path`: the first, or the one `choice` names (a sheet's
 // name, or its number from 1). False with the reason in `error`.

@@ -62,33 +62,39 @@ bool ReadParts(unzFile archive, std::size_t limit, std::vector<Part>& parts, QSt
         char name[1024];
         if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
             UNZ_OK) {
-            error = Tr("not a workbook: its archive's directory is damaged");
+            error = Tr(QT_TRANSLATE_NOOP("tolvera-lookup",
+                                         "not a workbook: its archive's directory is damaged"));
             return false;
         }
         total += static_cast<std::size_t>(std::min<ZPOS64_T>(info.uncompressed_size, limit + 1));
         if (total > limit) {
-            error = Tr("the workbook would unpack to more than %1 MB, more than a site list may "
-                       "take (a damaged file or a zip bomb): nothing read")
-                        .arg(limit >> 20);
+            error =
+                Tr(QT_TRANSLATE_NOOP(
+                       "tolvera-lookup",
+                       "the workbook would unpack to more than %1 MB, more than a site list may "
+                       "take (a damaged file or a zip bomb): nothing read"))
+                    .arg(limit >> 20);
             return false;
         }
         Part& part = parts.emplace_back();
         part.Name = name;
-        part.Bytes.resize(static_cast<std::size_t>(info.uncompressed_size));
         if (unzOpenCurrentFile(archive) != UNZ_OK) {
-            error = Tr("not a workbook: a part of its archive cannot be read");
+            error = Tr(QT_TRANSLATE_NOOP("tolvera-lookup",
+                                         "not a workbook: a part of its archive cannot be read"));
             return false;
         }
-        const int read = part.Bytes.empty()
-                             ? 0
-                             : unzReadCurrentFile(archive, part.Bytes.data(),
-                                                  static_cast<unsigned>(part.Bytes.size()));
-        // A part must hold what the directory says, no more: a lying directory is refused.
-        char extra = 0;
-        const bool whole = read == static_cast<int>(part.Bytes.size()) &&
-                           unzReadCurrentFile(archive, &extra, 1) == 0;
+        // Unpacked a piece at a time: the memory taken is what the part holds, never what its
+        // directory entry claims. A part must hold what the directory says, no more.
+        const auto declared = static_cast<std::size_t>(info.uncompressed_size);
+        char piece[1 << 16];
+        int read = 0;
+        while (part.Bytes.size() <= declared &&
+               (read = unzReadCurrentFile(archive, piece, sizeof piece)) > 0)
+            part.Bytes.append(piece, static_cast<std::size_t>(read));
+        const bool whole = read >= 0 && part.Bytes.size() == declared;
         if (unzCloseCurrentFile(archive) != UNZ_OK || !whole) {
-            error = Tr("not a workbook: a part of its archive is damaged");
+            error = Tr(QT_TRANSLATE_NOOP("tolvera-lookup",
+                                         "not a workbook: a part of its archive is damaged"));
             return false;
         }
     }
@@ -128,7 +134,8 @@ bool ReadWorkbookArchive(const std::string& path, std::size_t limit, WorkbookArc
                          QString& error) {
     unzFile archive = unzOpen64(path.c_str());
     if (!archive) {
-        error = Tr("not a workbook: its archive cannot be opened");
+        error =
+            Tr(QT_TRANSLATE_NOOP("tolvera-lookup", "not a workbook: its archive cannot be opened"));
         return false;
     }
     std::vector<Part> parts;
@@ -136,17 +143,18 @@ bool ReadWorkbookArchive(const std::string& path, std::size_t limit, WorkbookArc
     unzClose(archive);
     if (!read)
         return false;
-    bool rewritten = false;
     for (Part& part : parts)
         if (part.Name.ends_with(".rels"))
-            rewritten = MakeTargetsRelative(part) || rewritten;
+            MakeTargetsRelative(part);
     for (const Part& part : parts)
         workbook.Parts[part.Name] = part.Bytes;
+    // Orcus is given the parts as they were read here, in an archive written anew: what it
+    // unpacks is then only what was checked, whatever the file's own headers claim.
     QTemporaryFile copy;
-    if (rewritten ? !copy.open() || !WriteParts(parts, copy.fileName()) ||
-                        !ReadFile(copy.fileName(), workbook.Bytes)
-                  : !ReadFile(QString::fromStdString(path), workbook.Bytes)) {
-        error = Tr("the workbook cannot be read: no room for its copy with relative part names");
+    if (!copy.open() || !WriteParts(parts, copy.fileName()) ||
+        !ReadFile(copy.fileName(), workbook.Bytes)) {
+        error = Tr(QT_TRANSLATE_NOOP("tolvera-lookup",
+                                     "the workbook cannot be read: no room for its copy"));
         return false;
     }
     return true;

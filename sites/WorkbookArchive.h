@@ -2,7 +2,8 @@
 // A workbook's zip archive as the spreadsheet reader hands it to orcus: its parts' unpacked sizes
 // checked first (a zip bomb is refused before anything is unpacked), and part names that some
 // writers give as absolute paths ("/xl/worksheets/sheet1.xml", as openpyxl writes them) made
-// relative, which is how orcus finds parts. Archives are read and written with minizip.
+// relative, which is how orcus finds parts; orcus reads a copy written anew from the parts as
+// they were checked, never the file's own headers. Archives are read and written with minizip.
 
 #include <QString>
 #include <cstddef>
@@ -12,7 +13,7 @@
 namespace Sites {
 
 struct WorkbookArchive {
-    std::string Bytes;                        // for orcus: as it came, or with relative names
+    std::string Bytes;                        // for orcus: the checked parts, archived anew
     std::map<std::string, std::string> Parts; // every part unpacked, by its name
 };
 

@@ -3,6 +3,8 @@
 #include "mesh/MeshTable.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <xlsxwriter.h>
 
@@ -81,6 +83,16 @@ public:
         worksheet_write_number(FSheet, row, col, value, format);
         Fit(col, width);
     }
+    // A value the service gave: a decimal number as a number, anything else as text.
+    void Value(lxw_row_t row, lxw_col_t col, const std::string& text) {
+        double value = 0;
+        const char* end = text.data() + text.size();
+        const auto parsed = std::from_chars(text.data(), end, value);
+        if (!text.empty() && parsed.ec == std::errc() && parsed.ptr == end && std::isfinite(value))
+            Number(row, col, value, nullptr, static_cast<double>(text.size()));
+        else
+            Text(row, col, text);
+    }
     void Cell(lxw_row_t row, lxw_col_t col, const SheetCell& cell) {
         switch (cell.Type) {
         case SheetCell::Kind::Empty:
@@ -145,7 +157,9 @@ bool WriteResultWorkbook(const std::string& path, const SheetResult& result, std
                                              : "column" + std::to_string(c + 1),
                      book.Bold);
     }
-    const std::vector<std::string> appended = AppendedColumns({});
+    const std::vector<std::string> appended =
+        AppendedColumns(result.Service ? *result.Service : ServiceChoice{});
+    const std::size_t serviceColumns = appended.size() - LocalColumnCount - 2;
     for (std::size_t k = 0; k < appended.size(); ++k)
         out.Text(row, columns + static_cast<lxw_col_t>(k), appended[k], book.Bold);
     worksheet_freeze_panes(out.Sheet(), row + 1, 0);
@@ -181,6 +195,12 @@ bool WriteResultWorkbook(const std::string& path, const SheetResult& result, std
             }
         }
         col += 4;
+        if (result.ServiceValues) {
+            const std::vector<std::string>& values = (*result.ServiceValues)[k];
+            for (std::size_t v = 0; v < values.size() && v < serviceColumns; ++v)
+                out.Value(row, col + static_cast<lxw_col_t>(v), values[v]);
+        }
+        col += static_cast<lxw_col_t>(serviceColumns);
         out.Text(row, col, StatusText(result.Statuses[k]));
         out.Text(row, col + 1, result.Errors[k].toStdString());
     }

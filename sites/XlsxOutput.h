@@ -26,6 +26,10 @@ struct SheetResult {
     const std::vector<QString>& Errors;
     // The 「出典」 sheet's lines: what, and its value.
     const std::vector<std::pair<QString, QString>>& Sources;
+    // The hazard service's columns and each row's answers (UTF-8, none for a row not asked), or
+    // none at all: a local batch. A value that is a decimal number is written as a number.
+    const ServiceChoice* Service;
+    const std::vector<std::vector<std::string>>* ServiceValues;
 };
 
 // Writes the workbook to `path`; false with the library's reason in `error`.

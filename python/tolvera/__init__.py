@@ -91,19 +91,20 @@ def _cell_messages(lat, lon, lat_messages, lon_messages):
 
 def mesh_codes(lat, lon, *, errors=False):
     lat, lon, lat_messages, lon_messages = _positions(lat, lon)
+    if not errors:
+        # The codes alone: no message is made (a million of them cost more than the codes).
+        return _core.mesh_codes(lat, lon)
     codes, found = _core.mesh_codes(lat, lon, errors=True)
     own = _cell_messages(lat, lon, lat_messages, lon_messages)
-    if not errors:
-        return codes
     return codes, numpy.where(own != "", own, found)
 
 
 def to_tokyo(lat, lon, *, errors=False):
     lat, lon, lat_messages, lon_messages = _positions(lat, lon)
+    if not errors:
+        return _core.to_tokyo(lat, lon)
     tokyo_lat, tokyo_lon, found = _core.to_tokyo(lat, lon, errors=True)
     own = _cell_messages(lat, lon, lat_messages, lon_messages)
-    if not errors:
-        return tokyo_lat, tokyo_lon
     return tokyo_lat, tokyo_lon, numpy.where(own != "", own, found)
 
 

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>ServiceSettings</name>
+    <message>
+        <source>%1 の値「%2」は使えないため既定値を使います</source>
+        <translation>%1: the value “%2” cannot be used; the default is used instead</translation>
+    </message>
+</context>
+<context>
     <name>SysUtils</name>
     <message>
         <source>浮動小数点数のオーバーフロー</source>
@@ -30,13 +37,6 @@
     <message>
         <source>&apos;%1&apos; は有効な整数値ではありません</source>
         <translation>&apos;%1&apos; is not a valid integer value</translation>
-    </message>
-</context>
-<context>
-    <name>ServiceSettings</name>
-    <message>
-        <source>%1 の値「%2」は使えないため既定値を使います</source>
-        <translation>%1: the value “%2” cannot be used; the default is used instead</translation>
     </message>
 </context>
 </TS>

@@ -559,7 +559,7 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
   as numbers (positions, factor) or text (code, status, error), freezes the header row, fits
   the columns&apos; widths, and adds a sheet 出典 naming the table, the program and the run&apos;s date.
   An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
-  lists its sheets) and a file that would unpack to more than 512 MB are refused, nothing
+  lists its sheets) and a file that would unpack to more than 256 MB are refused, nothing
   written.
 
   The header is the first row that names a position or address column (title rows and blank
@@ -755,7 +755,7 @@ Exit status:
   数値 (位置、増幅率) または文字列 (コード、status、error) とし、ヘッダー行を固定し、列幅を
   内容に合わせ、テーブル、プログラム、実行日時を示すシート「出典」を加えます。.xls のブック、
   パスワードで保護されたブック、ブックにない --sheet (メッセージにシートの一覧を示します)、
-  展開すると 512 MB を超えるファイルは断り、何も書きません。
+  展開すると 256 MB を超えるファイルは断り、何も書きません。
 
   ヘッダーは、位置または住所の列を名付けている最初の行です (その上の表題や空行は
   そのまま残します)。位置の列は列名で見つけます: 緯度 / 北緯 / lat / latitude と
@@ -906,6 +906,58 @@ Exit status:
     <message>
         <source>no address search is set</source>
         <translation>住所検索が設定されていません</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (.xls) is not read: save it as .xlsx (Excel: File &gt; Save As &gt; Excel Workbook) and try again</source>
+        <translation>Excel 97-2003 ブック (.xls) は読みません: .xlsx で保存し直してください (Excel: ファイル &gt; 名前を付けて保存 &gt; Excel ブック)</translation>
+    </message>
+    <message>
+        <source>the workbook is protected by a password: save a copy without the password (Excel: File &gt; Info &gt; Protect Workbook &gt; Encrypt with Password, empty) and try again</source>
+        <translation>ブックはパスワードで保護されています: パスワードなしのコピーを保存してください (Excel: ファイル &gt; 情報 &gt; ブックの保護 &gt; パスワードを使用して暗号化 を空に)</translation>
+    </message>
+    <message>
+        <source>not a workbook orcus can read: %1</source>
+        <translation>読めるブックではありません: %1</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet</source>
+        <translation>ブックにシートがありません</translation>
+    </message>
+    <message>
+        <source>--sheet %1: the workbook has no such sheet; its sheets: %2</source>
+        <translation>--sheet %1: ブックにそのシートはありません。ブックのシート: %2</translation>
+    </message>
+    <message>
+        <source>the workbook has more than %1 cells: more than a site list may take</source>
+        <translation>ブックのセルが %1 を超えています: 地点リストとしては多すぎます</translation>
+    </message>
+    <message>
+        <source>the sheet spans %1 rows by %2 columns: more than a site list may take</source>
+        <translation>シートは %1 行 %2 列に広がっています: 地点リストとしては大きすぎます</translation>
+    </message>
+    <message>
+        <source>not a workbook: its archive&apos;s directory is damaged</source>
+        <translation>ブックではありません: アーカイブの目録が壊れています</translation>
+    </message>
+    <message>
+        <source>the workbook would unpack to more than %1 MB, more than a site list may take (a damaged file or a zip bomb): nothing read</source>
+        <translation>ブックを展開すると %1 MB を超えます。地点リストとしては大きすぎます (壊れたファイルか zip 爆弾): 何も読みません</translation>
+    </message>
+    <message>
+        <source>not a workbook: a part of its archive cannot be read</source>
+        <translation>ブックではありません: アーカイブの一部が読めません</translation>
+    </message>
+    <message>
+        <source>not a workbook: a part of its archive is damaged</source>
+        <translation>ブックではありません: アーカイブの一部が壊れています</translation>
+    </message>
+    <message>
+        <source>not a workbook: its archive cannot be opened</source>
+        <translation>ブックではありません: アーカイブを開けません</translation>
+    </message>
+    <message>
+        <source>the workbook cannot be read: no room for its copy with relative part names</source>
+        <translation>ブックを読めません: 相対パスにしたコピーを置く場所がありません</translation>
     </message>
 </context>
 <context>

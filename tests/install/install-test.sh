@@ -54,7 +54,10 @@ entry_value() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
 # The command without its field codes (%F: the files the desktop hands over; none here).
 exec_line=$(entry_value Exec | sed 's/ %[fFuU]//g')
 icon=$(entry_value Icon)
-[[ ";$(entry_value MimeType)" == *";text/csv;"* ]] || fail "the entry does not open CSV files"
+for mime in text/csv application/vnd.openxmlformats-officedocument.spreadsheetml.sheet \
+  application/vnd.oasis.opendocument.spreadsheet; do
+  [[ ";$(entry_value MimeType)" == *";$mime;"* ]] || fail "the entry does not open $mime files"
+done
 [ -x "$prefix/bin/${exec_line%% *}" ] || fail "the entry's Exec ($exec_line) is not in bin/"
 for size in 16 22 24 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png

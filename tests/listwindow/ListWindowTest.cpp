@@ -245,6 +245,9 @@ TEST_F(ListWindowTest, RefusesWhatIsNoListWithTheReason) {
     const Case cases[] = {
         {"utf16.csv", utf16, "UTF-16"},
         {"two-latitudes.csv", "lat,latitude,lon\n35,35,139\n", "lat"},
+        {"old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
+         ".xlsx"},
+        {"broken.xlsx", "PK\x03\x04 no archive after all", "workbook"},
     };
     for (const Case& c : cases) {
         ListWindow::Window window;
@@ -426,6 +429,16 @@ TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// What a Python script prints, run on `arguments`.
+QString RunPython(const char* script, const QStringList& arguments) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
 // What another program reads back: Python's own JSON and XML parsers, one line per site.
 QString ReadBack(const QString& geoJson, const QString& kml) {
     const char* script = R"(
@@ -440,12 +453,108 @@ for m in ET.parse(sys.argv[2]).getroot().iterfind('.//k:Placemark', ns):
     print('kml', m.findtext('k:name', '', ns), m.findtext('.//k:coordinates', '', ns),
           data['mesh_code'], data['factor'], data['t30_i55_ps'], data['status'])
 )";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(script), geoJson, kml});
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput());
+    return RunPython(script, {geoJson, kml});
+}
+
+// A workbook as Excel users send it, written by openpyxl: a title row above the header, numbers
+// as numbers (an integer among them), a blank row in the middle, a latitude that is text.
+void WriteWorkbook(const QString& path) {
+    const char* script = R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = '現場'
+sheet.append(['調査地点の一覧'])
+sheet.append(['名前', '緯度', '経度', '番号'])
+sheet.append(['東京駅', 35.681236, 139.767125, 7])
+sheet.append([])
+sheet.append(['大阪, 梅田', 34.7024, 135.4959, 8])
+sheet.append(['不明', 'abc', 139.0, 9])
+book.save(sys.argv[1])
+)";
+    RunPython(script, {path});
+}
+
+// The saved workbook as openpyxl reads it: each row's cells with their Python types, then the
+// 「出典」 sheet's first column.
+QString ReadWorkbook(const QString& path) {
+    const char* script = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+print(book.sheetnames)
+sheet = book.worksheets[0]
+header = [c.value for c in sheet[2]]
+print(header[:4], header[4:10], header[-2:])
+def shown(v):
+    return '-' if v is None else type(v).__name__ + ':' + str(v)
+for row in sheet.iter_rows(min_row=3, values_only=True):
+    cells = dict(zip(header, row))
+    print(' '.join(shown(cells.get(k)) for k in ['名前', '緯度', '番号', 'mesh_code', 'factor',
+          'jshis_v1', 'jshis_v4_avs', 'jshis_v4_jname', 't30_i55_ps', 'status']))
+print(sheet['A1'].value, [c.value for c in book['出典']['A']][:2])
+)";
+    return RunPython(script, {path});
+}
+
+TEST_F(ListWindowTest, OpensAWorkbookAndSavesItAsXlsxWithItsSources) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    const QString path = FDir.filePath(QStringLiteral("sites.xlsx"));
+    ASSERT_NO_FATAL_FAILURE(WriteWorkbook(path));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray input = original.readAll();
+    ListWindow::Window window;
+    ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
+    // The cells as the sheet shows them, the blank row in its place.
+    ASSERT_EQ(window.Model()->rowCount(), 4);
+    EXPECT_EQ(Cell(window, 0, 1), QStringLiteral("35.681236"));
+    EXPECT_EQ(Cell(window, 0, 3), QStringLiteral("7"));
+    EXPECT_EQ(Cell(window, 2, 0), QStringLiteral("大阪, 梅田"));
+    const int code = window.Model()->FirstAddedColumn();
+    EXPECT_EQ(Cell(window, 0, code + 1), QStringLiteral("1.5432"));
+    const QString tokyo = window.Document()->CodeText(0);
+    const QString osaka = window.Document()->CodeText(2);
+    {
+        // Until saved, the results are kept: the workbook opened again shows them.
+        ListWindow::Window again;
+        QString error;
+        ASSERT_TRUE(again.Load(path, error)) << error.toStdString();
+        EXPECT_TRUE(again.Unsaved());
+        EXPECT_EQ(again.Document()->Answered(), 2u);
+        EXPECT_EQ(again.Document()->Result(2).Values, window.Document()->Result(2).Values);
+        EXPECT_EQ(again.Document()->Result(2).Status, Sites::RowStatus::NoData);
+    }
+
+    QString proposed;
+    AnswerNextDialog([&](QWidget* dialog) {
+        proposed = static_cast<QFileDialog*>(dialog)->selectedFiles().value(0);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    });
+    window.SaveAction()->trigger();
+    const QString saved = FDir.filePath(QStringLiteral("sites_結果.xlsx"));
+    EXPECT_EQ(proposed, saved);
+    EXPECT_EQ(window.SavedPath(), saved);
+    EXPECT_FALSE(window.Unsaved());
+    EXPECT_EQ(
+        ReadWorkbook(saved).toStdString(),
+        QStringLiteral(
+            "['現場', '出典']\n"
+            "['名前', '緯度', '経度', '番号'] ['lat_used', 'lon_used', 'tokyo_lat', "
+            "'tokyo_lon', 'mesh_code', 'factor'] ['status', 'error']\n"
+            "str:東京駅 float:35.681236 int:7 str:%1 float:1.5432 float:1.3568 int:3568 str:台地 "
+            "float:0.33 str:ok\n"
+            "- - - - - - - - - -\n"
+            "str:大阪, 梅田 float:34.7024 int:8 str:%2 - float:1.347 int:3470 str:台地 "
+            "float:0.33 str:no_data\n"
+            "str:不明 str:abc int:9 - - - - - - str:error\n"
+            "調査地点の一覧 ['入力', 'プログラム']\n")
+            .arg(tokyo, osaka)
+            .toStdString());
+    // The client's workbook is untouched.
+    QFile list(path);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), input);
 }
 
 TEST_F(ListWindowTest, ExportsEverySiteForQgisAndGoogleEarth) {

@@ -8,6 +8,7 @@ sheets found and write nothing."""
 import csv
 import io
 import os
+import resource
 import subprocess
 import zipfile
 
@@ -199,7 +200,15 @@ def test_refusals_name_what_was_found_and_write_nothing(tool, tmp_path):
             zeros = b"\0" * (1 << 20)
             for _ in range(600):
                 part.write(zeros)
+    # A part whose own header claims 4 GB (its directory entry says otherwise): refused, and
+    # nothing is unpacked to what a header claims.
+    liar = tmp_path / "liar.xlsx"
+    write_openpyxl(liar)
+    data = bytearray(liar.read_bytes())
+    data[22:26] = (0xFFFFFFF0).to_bytes(4, "little")  # the first local header's unpacked size
+    liar.write_bytes(bytes(data))
     cases = [
+        (("--list", liar), 4, "not a workbook"),
         (("--list", nameless), 2, "the columns found: 番号, 現場名, X, Y"),
         (("--list", nameless, "--sheet", "三"), 2, "its sheets: Sheet, 二"),
         (("--list", xls), 4, "(.xls) is not read"),
@@ -212,6 +221,8 @@ def test_refusals_name_what_was_found_and_write_nothing(tool, tmp_path):
         assert run.returncode == status, (arguments, run.stderr)
         assert message in run.stderr, run.stderr
         assert not result.exists()
+    # Kilobytes: the largest tool run of this process, the liar's among them.
+    assert resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss < 400_000
 
 
 @pytest.mark.parametrize("kind", list(SOURCES))

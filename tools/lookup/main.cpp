@@ -124,7 +124,7 @@ A site list (--csv FILE or --list FILE, "-" for standard input):
   as numbers (positions, factor) or text (code, status, error), freezes the header row, fits
   the columns' widths, and adds a sheet 出典 naming the table, the program and the run's date.
   An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
-  lists its sheets) and a file that would unpack to more than 512 MB are refused, nothing
+  lists its sheets) and a file that would unpack to more than 256 MB are refused, nothing
   written.
 
   The header is the first row that names a position or address column (title rows and blank
@@ -866,18 +866,7 @@ Sources(const Options& options, const TolveraUnit::TMeshTable* table, const std:
 
 // The first bytes of a list file, enough to tell its kind; empty for standard input.
 std::string ListStartBytes(const std::string& path) {
-    std::string bytes;
-    if (path == "-")
-        return bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n > 0)
-        bytes.assign(buffer, static_cast<std::size_t>(n));
-    return bytes;
+    return path == "-" ? std::string() : Sites::FileStartBytes(path);
 }
 
 // Whether -o asks for a workbook.
