@@ -24,6 +24,7 @@ Sites::ServiceChoice WindowServiceChoice() {
     return {{1, 2, 4},
             {ModelField::Arv, ModelField::Avs, ModelField::Jcode, ModelField::Jname},
             Sites::HazardModel::Y2024,
+            {},
             {}};
 }
 

@@ -163,6 +163,11 @@ std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice) {
             request.Columns.push_back(Lower(property));
         }
     }
+    for (const Hazard::CurveRequest& curve : choice.Curves) {
+        ServiceRequest& request = requests.emplace_back();
+        request.Asks = Interface::HazardCurve;
+        request.Curve = curve;
+    }
     return requests;
 }
 

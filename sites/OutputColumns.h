@@ -15,6 +15,7 @@
 //   status                ok, no_data, error or unanswered (RowStatus)
 //   error                 why the row has no code, or which service values are missing
 
+#include "hazard/HazardCurve.h"
 #include "sites/SiteRows.h"
 
 #include <cstdint>
@@ -69,6 +70,9 @@ struct ServiceChoice {
     HazardModel Hazard = HazardModel::None;
     // The columns a list's places add (PlaceRows.h), before the service's.
     std::vector<std::string> PlaceColumns;
+    // The hazard curves asked for every row (--curve): they add no column; their points go to a
+    // file of their own (CurveFile.h).
+    std::vector<Hazard::CurveRequest> Curves;
 };
 
 // One request a row needs, and the columns its answer fills.
@@ -77,16 +81,20 @@ struct ServiceRequest {
         ModelGml,      // the window's request: the factor alone, cut out of the GML reply
         ModelGeoJson,  // every field of one model version from one GeoJSON reply
         HazardGeoJson, // the hazard model's probabilities from one GeoJSON reply
+        HazardCurve,   // one hazard curve: no column; the answer's texts are the mesh code,
+                       // then each point's intensity and probability
     };
     Interface Asks = Interface::ModelGml;
     int Version = 0;                     // the model version (ModelGml, ModelGeoJson)
     std::vector<std::string> Properties; // the GeoJSON properties read, one per column
     std::vector<std::string> Columns;    // the columns filled, in order
+    Hazard::CurveRequest Curve;          // (HazardCurve)
 };
 
 // The requests for every row, in the order of their columns: one per model version (the
 // window's GML request when only the factor is asked, so that the output is the window's
-// value; else one GeoJSON request for every field), then one for the hazard model.
+// value; else one GeoJSON request for every field), then one for the hazard model, then one per
+// hazard curve.
 std::vector<ServiceRequest> ServiceRequests(const ServiceChoice& choice);
 
 // The appended columns' names, in order (an empty choice: a local batch): LocalColumnCount local

@@ -31,6 +31,22 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t MaxReplyBytes = std::size_t(1) << 20;
 
 // The answer to one request of a row.
+// What a request fills, for its notes: its columns ("jshis_v4, jshis_v4_avs"), or the curve
+// ("hazard curve Y2024/AVR/TTL_MTTL/T30").
+QString RequestName(const ServiceRequest& request) {
+    if (request.Asks == ServiceRequest::Interface::HazardCurve) {
+        const Hazard::CurveRequest& curve = request.Curve;
+        return QCoreApplication::translate("tolvera-lookup", "hazard curve %1")
+            .arg(QString::fromStdString(curve.Version + "/" + curve.Case + "/" + curve.EqCode +
+                                        "/" + curve.Period));
+    }
+    QString names;
+    for (const std::string& name : request.Columns)
+        names +=
+            (names.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(name);
+    return names;
+}
+
 struct ServiceValue {
     std::vector<std::string> Texts; // one per column of the request; none when not given
     QString Error;                  // set when the service did not give the values: "jshis_v2: ..."
@@ -164,11 +180,7 @@ private:
     ServiceValue Ask(Hazard::HttpClient& client, std::size_t slot) {
         const SiteRow& row = FRows[slot / FRequests.size()];
         const ServiceRequest& request = FRequests[slot % FRequests.size()];
-        QString column;
-        for (const std::string& name : request.Columns)
-            column += (column.isEmpty() ? QString() : QStringLiteral(", ")) +
-                      QString::fromStdString(name);
-        column += QStringLiteral(": ");
+        const QString column = RequestName(request) + QStringLiteral(": ");
         ServiceAnswer answer;
         QString error;
         if (!FAsker.Ask(
@@ -223,14 +235,6 @@ struct RowValues {
     }
 };
 
-QString Columns(const ServiceRequest& request) {
-    QString names;
-    for (const std::string& name : request.Columns)
-        names +=
-            (names.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(name);
-    return names;
-}
-
 // Checks the texts of one request's columns (`count` of them at `texts`) into values.Texts from
 // `first` on.
 void TakeTexts(const ServiceRequest& request, const std::string* texts, std::size_t count,
@@ -251,7 +255,7 @@ void TakeTexts(const ServiceRequest& request, const std::string* texts, std::siz
 QString NotFoundNote(const ServiceRequest& request) {
     return QCoreApplication::translate("tolvera-lookup",
                                        "%1: the service has no data at this position (404)")
-        .arg(Columns(request));
+        .arg(RequestName(request));
 }
 
 } // namespace
@@ -374,6 +378,13 @@ void RunWholeList(RowReader& reader, const ListStart& start, int previous,
             std::size_t first = placeColumns;
             for (std::size_t r = 0; r < requests.size(); ++r) {
                 const ServiceValue& value = run.Value(k, r);
+                if (requests[r].Asks == ServiceRequest::Interface::HazardCurve) {
+                    // Its own file, not the row's columns or status.
+                    if (settings.Curve)
+                        settings.Curve(k, requests[r].Curve, value.Texts,
+                                       value.NotFound ? NotFoundNote(requests[r]) : value.Error);
+                    continue;
+                }
                 if (value.NotFound) {
                     ++notFound;
                     values.NotFound = true;

@@ -38,7 +38,7 @@ struct RemoteProgress {
 };
 
 struct RemoteSettings {
-    ServiceChoice Asked{{1, 2}, {ModelField::Arv}, HazardModel::None, {}};
+    ServiceChoice Asked{{1, 2}, {ModelField::Arv}, HazardModel::None, {}, {}};
     std::string BaseUrl;
     // Between the starts of any two requests, retries and all connections included.
     std::chrono::milliseconds Gap{100};
@@ -65,6 +65,14 @@ struct RemoteSettings {
     std::function<void(std::size_t row, RowStatus status, const std::vector<std::string>& values,
                        const QString& error)>
         Row;
+    // Called from the writing thread for every hazard curve asked (ServiceChoice::Curves) of a
+    // row as the row is written: the curve's texts (the mesh code, then each point's intensity
+    // and probability), or empty with why there are none. A curve's failure leaves the row's
+    // columns and status as they are. A row taken over from an earlier run is not asked and
+    // has no curve.
+    std::function<void(std::size_t row, const Hazard::CurveRequest& curve,
+                       const std::vector<std::string>& texts, const QString& error)>
+        Curve;
 };
 
 struct RemoteOutcome : BatchOutcome {

@@ -1,6 +1,7 @@
 #include "sites/RemoteQuery.h"
 
 #include "hazard/GroundModelTarget.h"
+#include "hazard/HazardCurve.h"
 #include "hazard/HttpClient.h"
 #include "hazard/MeshInfoGeoJson.h"
 #include "hazard/MeshInfoRequest.h"
@@ -21,6 +22,8 @@ std::string Target(const ServiceRequest& request, float latitude, float longitud
         return Hazard::MeshInfoTarget(request.Version, latitude, longitude);
     case Interface::ModelGeoJson:
         return Hazard::GroundModelTarget(request.Version, latitude, longitude);
+    case Interface::HazardCurve:
+        return Hazard::CurveTarget(request.Curve, latitude, longitude);
     case Interface::HazardGeoJson:
         break;
     }
@@ -66,6 +69,21 @@ ServiceAnswer FromGeoJson(const std::string& body, const ServiceRequest& request
     return answer;
 }
 
+// The curve's texts: the mesh code, then each point's intensity and probability.
+ServiceAnswer FromCurve(const std::string& body) {
+    Hazard::HazardCurve curve;
+    long point = -1;
+    const Hazard::CurveFault fault = Hazard::ParseHazardCurve(body, curve, &point);
+    if (fault != Hazard::CurveFault::None)
+        return Failure(Hazard::CurveFaultText(fault, point));
+    ServiceAnswer answer{Kind::Value, {curve.MeshCode}, {}, 0};
+    for (Hazard::CurvePoint& p : curve.Points) {
+        answer.Texts.push_back(std::move(p.IntensityText));
+        answer.Texts.push_back(std::move(p.ProbabilityText));
+    }
+    return answer;
+}
+
 } // namespace
 
 bool IsServiceVersion(int version) {
@@ -90,6 +108,8 @@ ServiceAnswer AskService(Hazard::HttpClient& client, const std::string& baseUrl,
     try {
         const std::string body = client.Get(Hazard::MeshInfoUrl(
             QString::fromStdString(baseUrl), Target(request, latitude, longitude)));
+        if (request.Asks == Interface::HazardCurve)
+            return FromCurve(body);
         if (request.Asks != Interface::ModelGml)
             return FromGeoJson(body, request);
         return {Kind::Value, {Hazard::ArvFromReply(body).toStdString()}, {}, 0};

@@ -34,7 +34,8 @@ struct ServiceAnswer {
     };
     Kind Result = Kind::Failed;
     std::vector<std::string> Texts; // for Value: one per column of the request, UTF-8; a GeoJSON
-                                    // "-" (no value) is empty
+                                    // "-" (no value) is empty; for a hazard curve its texts
+                                    // (ServiceRequest::Interface::HazardCurve)
     QString Reason;                 // what went wrong, the service's status in full
     long long WaitSeconds = 0;      // for Wait
 };

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>Hazard</name>
+    <message>
+        <source>&quot;%1&quot; is no part of a hazard-curve request: 1 to 32 capital letters, digits and underscores</source>
+        <translation>&quot;%1&quot; はハザードカーブの問い合わせに使えません: 英大文字、数字、下線で 1 から 32 文字です</translation>
+    </message>
+    <message>
+        <source>the hazard-curve reply is longer than %1 bytes</source>
+        <translation>ハザードカーブの応答が %1 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>the hazard-curve reply is no JSON object</source>
+        <translation>ハザードカーブの応答が JSON オブジェクトではありません</translation>
+    </message>
+    <message>
+        <source>the hazard-curve reply&apos;s status is not Success</source>
+        <translation>ハザードカーブの応答の status が Success ではありません</translation>
+    </message>
+    <message>
+        <source>the hazard-curve reply holds no curve</source>
+        <translation>ハザードカーブの応答にカーブがありません</translation>
+    </message>
+    <message>
+        <source>the hazard curve has more than %1 points</source>
+        <translation>ハザードカーブの点が %1 を超えています</translation>
+    </message>
+    <message>
+        <source>point %1 of the hazard curve lacks its intensity or probability text</source>
+        <translation>ハザードカーブの点 %1 に震度または確率の文字列がありません</translation>
+    </message>
+    <message>
+        <source>point %1 of the hazard curve holds no intensity from 0 to 7 or no probability from 0 to 1</source>
+        <translation>ハザードカーブの点 %1 の震度が 0 から 7 の数でないか、確率が 0 から 1 の数ではありません</translation>
+    </message>
+    <message>
+        <source>point %1 of the hazard curve does not follow the one before: intensities must increase and probabilities must not</source>
+        <translation>ハザードカーブの点 %1 が前の点に続きません: 震度は増え、確率は増えてはなりません</translation>
+    </message>
+</context>
+<context>
     <name>Mesh</name>
     <message>
         <source>a minus sign too many?</source>
@@ -57,6 +96,22 @@
 </context>
 <context>
     <name>tolvera-lookup</name>
+    <message>
+        <source>--curve and --resume do not go together: the rows taken over are not asked again and would have no curve</source>
+        <translation>--curve と --resume は併用できません: 引き継いだ行は問い合わせ直さないため、カーブがありません</translation>
+    </message>
+    <message>
+        <source>--curve names the output; give the curves a file of their own</source>
+        <translation>--curve が出力と同じファイルです。カーブには別のファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 of %2 hazard curves could not be had; %3 says why</source>
+        <translation>ハザードカーブ %2 本のうち %1 本が得られませんでした。理由は %3 にあります</translation>
+    </message>
+    <message>
+        <source>hazard curve %1</source>
+        <translation>ハザードカーブ %1</translation>
+    </message>
     <message>
         <source>Try &apos;tolvera-lookup --help&apos;.</source>
         <translation>&apos;tolvera-lookup --help&apos; で詳しい使い方を表示します。</translation>
@@ -402,8 +457,8 @@
         <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
     </message>
     <message>
-        <source>--versions, --fields, --hazard, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
-        <translation>--versions、--fields、--hazard、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
+        <source>--versions, --fields, --hazard, --curve, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
+        <translation>--versions、--fields、--hazard、--curve、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
     </message>
     <message>
         <source>--resume is for --csv</source>
@@ -500,7 +555,7 @@
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
+                 [--curve FILE] [--resume OUT] [-o OUT] ...
   tolvera-lookup --help | --version
 
 Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
@@ -628,6 +683,14 @@ Values from the hazard service (--remote, with --csv):
                    more of the service&apos;s 2024 hazard model (average case, all sources), as the
                    service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
                    after the versions&apos; columns; one more request a row.
+  --curve FILE     writes the service&apos;s hazard curves of every row asked into FILE: the 2024
+                   model&apos;s (average case, all sources) over 30 and over 50 years, two more
+                   requests a row. One line a point, &quot;row,version,case,eqcode,period,meshcode,
+                   intensity,probability,error&quot; (row: the list&apos;s data row from 1; intensity:
+                   JMA seismic intensity; probability: of reaching it in the period), as the
+                   service writes them; UTF-8, &quot;,&quot; and LF. A curve that cannot be had is one
+                   line with the reason in error; the row&apos;s values and status stay as they are
+                   and the run ends with exit status 1. Not with --resume.
   A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
   with status Success and one feature holding every value asked is a failure of that request&apos;s
   values: it is not asked again in the same run (the reply would be the same), and --resume
@@ -695,7 +758,7 @@ Exit status:
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
+                 [--curve FILE] [--resume OUT] [-o OUT] ...
   tolvera-lookup --help | --version
 
 世界測地系 (WGS 84) の十進の度で与えた位置を旧日本測地系に変換し、その位置を含む
@@ -826,6 +889,14 @@ Exit status:
                    書いたとおりに加えます: 列 t30_i45_ps、t30_i50_ps、t30_i55_ps、
                    t30_i60_ps をバージョンの列の後に。一行につき問い合わせが一回
                    増えます。
+  --curve FILE     問い合わせた行ごとに、サービスのハザードカーブ (2024 年版、平均
+                   ケース、全地震の 30 年と 50 年) を FILE に書きます。一行につき問い合わせ
+                   が二回増えます。一点一行で &quot;row,version,case,eqcode,period,meshcode,
+                   intensity,probability,error&quot; (row: リストのデータ行、1 から;
+                   intensity: 気象庁震度階級; probability: 期間内にその震度以上となる
+                   確率) を、サービスが書いたとおりに。UTF-8、&quot;,&quot; 区切り、LF。得られない
+                   カーブは理由を error に書いた一行です。行の値と状態はそのままで、終了
+                   状態は 1 になります。--resume とは併用できません。
   GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を
   すべて持つ地物を一つ含む FeatureCollection でない GeoJSON の応答は、その問い合わせの
   値の失敗です: 同じ実行の中では問い合わせ直しません (同じ応答が返るため)。--resume

@@ -10,6 +10,7 @@
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/HazardCurveReplies.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/ToolRun.h"
 
@@ -1032,6 +1033,10 @@ TEST_F(RemoteBatch, UsageErrors) {
         {"--csv", input, "--remote", "--hazard", "Y2020"},
         {"--csv", input, "--fields", "avs"},
         {"--csv", input, "--hazard", "Y2024"},
+        {"--csv", input, "--curve", File("curves.csv")},
+        {"--csv", input, "--remote", "--curve", File("out.csv"), "-o", File("out.csv")},
+        {"--csv", input, "--remote", "--curve", input},
+        {"--csv", input, "--remote", "--curve", File("curves.csv"), "--resume", File("out.csv")},
     };
     for (const QStringList& arguments : bad) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -1198,6 +1203,72 @@ TEST_F(RemoteBatch, ResumeRecomputesTheLocalColumns) {
     const std::string out = Read("out.csv");
     EXPECT_NE(out.find(",443974903,2.2222,,2.30,unanswered,"), std::string::npos) << out;
     EXPECT_EQ(out.find("=1+1"), std::string::npos) << out;
+}
+
+// The curves' file for a list: the 30- and 50-year curves of every row asked, one line a point,
+// each probability the one the service gave for that row and period; the list's output is the
+// same as without --curve.
+std::string CurveLines(int row, int latitude, const std::string& period) {
+    std::string lines;
+    for (const auto& [intensity, probability] : FakeHazardService::CurveFor(period, latitude))
+        lines += std::to_string(row) + ",Y2024,AVR,TTL_MTTL," + period + ",5339" +
+                 std::to_string(latitude) + "00," + intensity + "," + probability + ",\n";
+    return lines;
+}
+
+const std::string CurveHeader =
+    "row,version,case,eqcode,period,meshcode,intensity,probability,error\n";
+
+TEST_F(RemoteBatch, CurvesGoToAFileOfTheirOwnOneLineAPoint) {
+    service.SetHandler(FakeHazardService::WithHazardCurves(Answering()));
+    const QString input = Write("sites.csv", Sites({30, 31, 33}));
+    const ToolRun plain = RunTool(Remote(input, {}));
+    ASSERT_EQ(plain.Exit, 0) << plain.Err;
+    service.ClearRequests();
+
+    const ToolRun run = RunTool(Remote(input, {"--jobs", "2", "--curve", File("curves.csv")}));
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, plain.Out);
+    std::string expected = CurveHeader;
+    for (const int row : {1, 2, 3})
+        for (const char* period : {"T30", "T50"})
+            expected += CurveLines(row, 29 + row + (row == 3), period);
+    EXPECT_EQ(Read("curves.csv"), expected);
+    std::vector<std::string> curveTargets;
+    for (const RecordedRequest& request : service.Requests())
+        if (request.target.find("/hzcv.json?") != std::string::npos)
+            curveTargets.push_back(request.target);
+    std::sort(curveTargets.begin(), curveTargets.end());
+    EXPECT_EQ(curveTargets.size(), 6u);
+    EXPECT_EQ(curveTargets.front(),
+              "/map/api/pshm/Y2024/AVR/TTL_MTTL/T30/hzcv.json?position=139.5,30&epsg=4326");
+}
+
+// A curve the service does not give is one line with the reason; the row keeps its values and
+// status, and the run ends with status 1 after saying how many curves are missing.
+TEST_F(RemoteBatch, AMissingCurveIsALineWithTheReason) {
+    auto curves = FakeHazardService::WithHazardCurves(Answering());
+    service.SetHandler([curves](const RecordedRequest& request) {
+        if (request.target.find("/T50/hzcv.json?position=139.5,31&") != std::string::npos)
+            return FakeReply::Ok(TestSupport::HazardCurveJson("1", {{"5.0", "2"}}));
+        if (request.target.find("/T30/hzcv.json?position=139.5,32&") != std::string::npos)
+            return FakeReply::Status(404, "Not Found", "{}");
+        return curves(request);
+    });
+    const QString input = Write("sites.csv", Sites({31, 32}));
+    const ToolRun run = RunTool(Remote(input, {"--curve", File("curves.csv")}));
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    for (const std::string& line : {Lines(run.Out)[1], Lines(run.Out)[2]})
+        EXPECT_EQ(Fields(line)[Fields(line).size() - 2], "ok") << line;
+    EXPECT_NE(run.Err.find("2 of 4 hazard curves could not be had"), std::string::npos) << run.Err;
+    EXPECT_EQ(Read("curves.csv"),
+              CurveHeader + CurveLines(1, 31, "T30") +
+                  "1,Y2024,AVR,TTL_MTTL,T50,,,,hazard curve Y2024/AVR/TTL_MTTL/T50: point 1 of "
+                  "the hazard curve holds no intensity from 0 to 7 or no probability from 0 to "
+                  "1\n"
+                  "2,Y2024,AVR,TTL_MTTL,T30,,,,hazard curve Y2024/AVR/TTL_MTTL/T30: the service "
+                  "has no data at this position (404)\n" +
+                  CurveLines(2, 32, "T50"));
 }
 
 } // namespace

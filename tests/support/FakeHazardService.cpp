@@ -1,4 +1,5 @@
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/HazardCurveReplies.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -547,6 +549,26 @@ FakeHazardService::Handler FakeHazardService::ArvByVersion(std::string v1, std::
             return FakeReply::Ok(MeshInfoBody(v2));
         return FakeReply::Status(404, "Not Found", "not found");
     };
+}
+
+FakeHazardService::Handler FakeHazardService::WithHazardCurves(Handler others) {
+    return [others = std::move(others)](const RecordedRequest& req) {
+        const std::size_t file = req.target.find("/hzcv.json?position=");
+        if (req.target.rfind("/map/api/pshm/", 0) != 0 || file == std::string::npos)
+            return others ? others(req) : FakeReply::Status(404, "Not Found", "not found");
+        const std::size_t slash = req.target.rfind('/', file - 1);
+        const std::string period = req.target.substr(slash + 1, file - slash - 1);
+        const std::size_t comma = req.target.find(',', file);
+        const int latitude =
+            static_cast<int>(std::lround(std::atof(req.target.c_str() + comma + 1)));
+        return FakeReply::Ok(
+            HazardCurveJson("5339" + std::to_string(latitude) + "00", CurveFor(period, latitude)));
+    };
+}
+
+std::vector<std::pair<std::string, std::string>>
+FakeHazardService::CurveFor(const std::string& period, int latitude) {
+    return FallingCurve((period == "T30" ? 0.3 : 0.5) + latitude / 1000.0);
 }
 
 std::uint16_t FakeHazardService::UnusedPort() {

@@ -160,6 +160,16 @@ public:
     // MeshInfoBody(v2) and anything else with 404.
     static Handler ArvByVersion(std::string v1, std::string v2);
 
+    // A handler that answers every hazard-curve request ("/map/api/pshm/.../<period>/hzcv.json?
+    // position=<lon>,<lat>&epsg=4326") with CurveFor(period, latitude), and passes every other
+    // request on to `others`.
+    static Handler WithHazardCurves(Handler others);
+    // The curve the handler gives: TestSupport::FallingCurve from 0.3 (T30) or 0.5 (any other
+    // period), plus the latitude's whole degrees in thousandths: every probability tells which
+    // request it answers.
+    static std::vector<std::pair<std::string, std::string>> CurveFor(const std::string& period,
+                                                                     int latitude);
+
     // A loopback port with nothing listening on it: a connection there is refused.
     static std::uint16_t UnusedPort();
 

@@ -10,6 +10,7 @@
 #include "rtl/SysUtils.h"
 #include "rtl/ToolLanguage.h"
 #include "rtl/ToolText.h"
+#include "sites/CurveFile.h"
 #include "sites/GeocodeCache.h"
 #include "sites/LocalBatch.h"
 #include "sites/OutputColumns.h"
@@ -43,6 +44,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace ToolCommon; // exit statuses, --help and --version
@@ -65,7 +67,7 @@ const char HelpText[] = QT_TRANSLATE_NOOP("tolvera-lookup", R"(Usage:
                  [--plane N] [--resume OUT] ...
   tolvera-lookup --csv FILE --remote [--versions 1,2,3,4] [--fields LIST] [--hazard Y2024]
                  [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
-                 [--resume OUT] [-o OUT] ...
+                 [--curve FILE] [--resume OUT] [-o OUT] ...
   tolvera-lookup --help | --version
 
 Looks up the 500 m half-mesh code (JIS X 0410) of a position given in WGS 84 decimal degrees,
@@ -193,6 +195,14 @@ Values from the hazard service (--remote, with --csv):
                    more of the service's 2024 hazard model (average case, all sources), as the
                    service writes them: columns t30_i45_ps, t30_i50_ps, t30_i55_ps, t30_i60_ps
                    after the versions' columns; one more request a row.
+  --curve FILE     writes the service's hazard curves of every row asked into FILE: the 2024
+                   model's (average case, all sources) over 30 and over 50 years, two more
+                   requests a row. One line a point, "row,version,case,eqcode,period,meshcode,
+                   intensity,probability,error" (row: the list's data row from 1; intensity:
+                   JMA seismic intensity; probability: of reaching it in the period), as the
+                   service writes them; UTF-8, "," and LF. A curve that cannot be had is one
+                   line with the reason in error; the row's values and status stay as they are
+                   and the run ends with exit status 1. Not with --resume.
   A GeoJSON value "-" (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
   with status Success and one feature holding every value asked is a failure of that request's
   values: it is not asked again in the same run (the reply would be the same), and --resume
@@ -286,6 +296,7 @@ struct Options : THelpOrVersion {
     Sites::HazardModel Hazard = Sites::HazardModel::None;
     std::optional<std::string> Service;
     std::optional<std::string> Resume;
+    std::optional<std::string> Curve;
     int GapMs = 100;
     int Jobs = 1;
     int Tries = 4;
@@ -376,8 +387,9 @@ constexpr std::array<std::string_view, 14> ListOnlyOptions{
     "--lat",       "--lon",         "--delimiter",    "--encoding", "--header-row",
     "--excel",     "--sheet",       "--encoding-out", "--geocode",  "--no-geocode",
     "--min-level", "--geocode-gap", "--datum",        "--plane"};
-constexpr std::array<std::string_view, 8> RemoteOnlyOptions{
-    "--versions", "--fields", "--hazard", "--service", "--gap", "--jobs", "--tries", "--backoff"};
+constexpr std::array<std::string_view, 9> RemoteOnlyOptions{"--versions", "--fields",  "--hazard",
+                                                            "--curve",    "--service", "--gap",
+                                                            "--jobs",     "--tries",   "--backoff"};
 
 template <std::size_t N>
 bool Among(const std::string& arg, const std::array<std::string_view, N>& names) {
@@ -514,6 +526,8 @@ Options ParseArguments(int argc, char** argv) {
             options.Service = service.Url.toStdString();
         } else if (arg == "--resume") {
             options.Resume = value("--resume");
+        } else if (arg == "--curve") {
+            options.Curve = value("--curve");
         } else if (const BoundedOption* bounded = BoundedOptionNamed(arg)) {
             options.*bounded->Field =
                 Bounded(value(bounded->Name), bounded->Name, bounded->Low, bounded->High);
@@ -526,8 +540,12 @@ Options ParseArguments(int argc, char** argv) {
         return options;
     if (options.RemoteOptionSeen && !options.Remote)
         UsageError(QCoreApplication::translate(
-            "tolvera-lookup", "--versions, --fields, --hazard, --service, --gap, --jobs, --tries "
-                              "and --backoff are for --remote"));
+            "tolvera-lookup", "--versions, --fields, --hazard, --curve, --service, --gap, --jobs, "
+                              "--tries and --backoff are for --remote"));
+    if (options.Curve && options.Resume)
+        UsageError(QCoreApplication::translate(
+            "tolvera-lookup", "--curve and --resume do not go together: the rows taken over are "
+                              "not asked again and would have no curve"));
     if (options.Resume && !options.Csv)
         UsageError(QCoreApplication::translate("tolvera-lookup", "--resume is for --csv"));
     if (options.Remote && !options.Csv)
@@ -738,6 +756,13 @@ std::optional<int> RefuseOverwrites(const Options& options, const TolveraUnit::T
         written.push_back(*options.Output);
     if (options.Resume)
         written.push_back(*options.Resume);
+    if (options.Curve) {
+        if (options.Output &&
+            (*options.Curve == *options.Output || SameFile(*options.Curve, *options.Output)))
+            return Usage(QCoreApplication::translate(
+                "tolvera-lookup", "--curve names the output; give the curves a file of their own"));
+        written.push_back(*options.Curve);
+    }
     const FileIdentity input =
         *options.Csv == "-" ? IdentityOf(STDIN_FILENO) : IdentityOf(*options.Csv);
     const FileIdentity tableFile =
@@ -983,6 +1008,60 @@ int CreateBeside(const std::string& target, std::string& name, std::string& erro
     return fd;
 }
 
+// The hazard curves' file (--curve): opened before the run, said when it cannot be written.
+class CurveOutput {
+public:
+    explicit CurveOutput(const std::string& path)
+        : FPath(path), FFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+          FFile(FFd) {
+        if (FFd < 0)
+            SayCannotWrite(errno);
+    }
+    ~CurveOutput() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    CurveOutput(const CurveOutput&) = delete;
+    CurveOutput& operator=(const CurveOutput&) = delete;
+
+    bool Opened() const { return FFd >= 0; }
+    Sites::CurveFile& File() { return FFile; }
+
+    // Writes what is left and closes the file; false after saying why it could not be written.
+    // Says how many curves could not be had, and where the reasons are.
+    bool Close() {
+        const bool flushed = FFile.Flush();
+        const int fd = std::exchange(FFd, -1);
+        if (!flushed) {
+            ::close(fd);
+            Say(QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                    .arg(PathText(FPath), QString::fromStdString(FFile.SystemError())));
+            return false;
+        }
+        if (::close(fd) != 0) {
+            SayCannotWrite(errno);
+            return false;
+        }
+        if (FFile.Missing() > 0)
+            Say(QCoreApplication::translate("tolvera-lookup",
+                                            "%1 of %2 hazard curves could not be had; %3 says why")
+                    .arg(FFile.Missing())
+                    .arg(FFile.Missing() + FFile.Curves())
+                    .arg(PathText(FPath)));
+        return true;
+    }
+
+private:
+    void SayCannotWrite(int error) const {
+        Say(QCoreApplication::translate("tolvera-lookup", "cannot write %1: %2")
+                .arg(PathText(FPath), SystemText(error)));
+    }
+
+    std::string FPath;
+    int FFd;
+    Sites::CurveFile FFile;
+};
+
 int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     const std::optional<std::string> target = options.Output ? options.Output : options.Resume;
     const int input = OpenInput(*options.Csv);
@@ -1012,8 +1091,11 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
                                          : Opener(target, output);
 
     Sites::RemoteSettings settings;
-    settings.Asked = {
-        options.Remote ? options.Versions : std::vector<int>(), options.Fields, options.Hazard, {}};
+    settings.Asked = {options.Remote ? options.Versions : std::vector<int>(),
+                      options.Fields,
+                      options.Hazard,
+                      {},
+                      {}};
     if (options.Service) {
         settings.BaseUrl = *options.Service;
     } else {
@@ -1039,10 +1121,24 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     }
     StopAskingOnSignal();
 
+    std::optional<CurveOutput> curves;
+    if (options.Curve) {
+        curves.emplace(*options.Curve);
+        if (!curves->Opened())
+            return ExitIo;
+        settings.Asked.Curves = Hazard::DefaultCurveRequests();
+        settings.Curve = [&curves](std::size_t row, const Hazard::CurveRequest& curve,
+                                   const std::vector<std::string>& texts, const QString& error) {
+            curves->File().Add(row, curve, texts, error);
+        };
+    }
+
     Sites::RemoteOutcome outcome =
         Sites::RunRemoteBatch(input, previous, opener, table, WithPlaces(options), settings);
     if (previous >= 0)
         ::close(previous);
+    if (curves && !curves->Close())
+        return ExitIo;
     std::string closeError;
     if (!CloseOutput(output, true, closeError))
         outcome.Fail(Sites::BatchEnd::WriteFailed, closeError);
@@ -1068,7 +1164,8 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
                     .arg(PathText(*target)));
         return *status;
     }
-    return Finish(outcome, outcome.Unanswered, TablePath(table));
+    const int status = Finish(outcome, outcome.Unanswered, TablePath(table));
+    return curves && curves->File().Missing() > 0 && status == ExitOk ? ExitBadRows : status;
 }
 
 } // namespace
