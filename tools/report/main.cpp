@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
                           {Sites::ModelField::Arv, Sites::ModelField::Avs, Sites::ModelField::Jcode,
                            Sites::ModelField::Jname},
                           Sites::HazardModel::Y2024,
+                          {},
                           {}};
         if (options.Service) {
             settings.BaseUrl = *options.Service;
