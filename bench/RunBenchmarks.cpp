@@ -226,16 +226,25 @@ struct TPythonFigures {
     QString Note;
 };
 
+#ifdef TOLVERA_PYTHON
+// Starts a script of bench/ with the Python the module is built for, the build tree's package
+// importable and the tool named (TOLVERA_LOOKUP).
+void StartBenchScript(QProcess& process, const char* script) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(TOLVERA_PYTHON_PATH));
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("TOLVERA_LOOKUP"), QStringLiteral(TOLVERA_LOOKUP_PATH));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVERA_PYTHON),
+                  {QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/") + QLatin1String(script)});
+}
+#endif
+
 TPythonFigures PythonFigures() {
     TPythonFigures figures;
 #ifdef TOLVERA_PYTHON
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(TOLVERA_PYTHON_PATH));
-    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOLVERA_PYTHON),
-                  {QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/mesh_codes_bench.py")});
+    StartBenchScript(process, "mesh_codes_bench.py");
     process.waitForFinished(600000);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     for (const QString& line : out.split(QLatin1Char('\n'))) {
@@ -270,13 +279,7 @@ TSheetFigures SheetFigures() {
     TSheetFigures figures;
 #ifdef TOLVERA_PYTHON
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(TOLVERA_PYTHON_PATH));
-    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("TOLVERA_LOOKUP"), QStringLiteral(TOLVERA_LOOKUP_PATH));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOLVERA_PYTHON),
-                  {QStringLiteral(TOLVERA_BENCH_SOURCE_DIR "/sheet_bench.py")});
+    StartBenchScript(process, "sheet_bench.py");
     process.waitForFinished(1800000);
     for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
         const double value = line.section(QLatin1Char(' '), 1).toDouble();
