@@ -1,5 +1,7 @@
 // The list window's map: every site of the list as a circle on a canvas, coloured by its factor
-// on the legend's scale, the selected site ringed. The program calls TolveraList.start once and
+// on the legend's scale, the selected site ringed. Sites that overlap at the map's zoom are drawn
+// as one cluster (supercluster), a circle with their number, and a click on it zooms in to them:
+// only what is in view is drawn, so a list of 100,000 sites stays smooth. The program calls TolveraList.start once and
 // then setSites and select; a click on a site is reported to the program as a console message
 // "tolvera-list:pick <row>", which is all the page can make the program do.
 "use strict";
@@ -19,7 +21,10 @@ const TolveraList = (() => {
   let renderer = null;
   let layer = null;
   let ring = null;
-  let markers = [];
+  let sites = [];
+  let index = null;
+  let markers = new Map(); // row -> the circle drawn for it, for the sites drawn on their own
+  let clusters = []; // the clusters drawn: [marker, cluster id]
   let selectedRow = -1;
 
   function colour(factor) {
@@ -61,31 +66,62 @@ const TolveraList = (() => {
     map = L.map("map", { preferCanvas: true }).setView([36.5, 137.5], 5);
     L.tileLayer(options.tileUrl, { attribution: options.attribution, maxZoom: 18 }).addTo(map);
     renderer = L.canvas({ padding: 0.5 });
+    map.on("moveend", draw);
     legend({ title: options.legendTitle, noValue: options.noValue });
   }
 
   // sites[row]: [latitude, longitude, factor or null], or null for a row without a position.
-  function setSites(sites) {
+  function setSites(list) {
+    sites = list;
+    const points = [];
+    sites.forEach((site, row) => {
+      if (site) points.push({ type: "Feature", properties: { row }, geometry: { type: "Point", coordinates: [site[1], site[0]] } });
+    });
+    index = new Supercluster({ radius: 40, maxZoom: 17 }).load(points);
+    if (points.length > 0) {
+      const bounds = L.latLngBounds(points.map((p) => [p.geometry.coordinates[1], p.geometry.coordinates[0]]));
+      map.fitBounds(bounds, { maxZoom: 14, padding: [20, 20] });
+    }
+    draw();
+    if (selectedRow >= 0) select(selectedRow, false);
+  }
+
+  // Draws the clusters and single sites in view at the map's zoom.
+  function draw() {
     if (layer) layer.remove();
     layer = L.layerGroup();
-    markers = sites.map((site, row) => {
-      if (!site) return null;
-      const marker = L.circleMarker([site[0], site[1]], {
+    markers = new Map();
+    clusters = [];
+    if (!index) return;
+    const b = map.getBounds().pad(0.5);
+    const found = index.getClusters([b.getWest(), b.getSouth(), b.getEast(), b.getNorth()], Math.round(map.getZoom()));
+    for (const item of found) {
+      const [lon, lat] = item.geometry.coordinates;
+      if (item.properties.cluster) {
+        const count = item.properties.point_count;
+        const marker = L.marker([lat, lon], {
+          icon: L.divIcon({ className: "tolvera-cluster", html: String(count), iconSize: [34, 34] }),
+        });
+        const id = item.properties.cluster_id;
+        marker.on("click", () => map.setView([lat, lon], Math.min(index.getClusterExpansionZoom(id), 18)));
+        marker.addTo(layer);
+        clusters.push([marker, id]);
+        continue;
+      }
+      const row = item.properties.row;
+      const marker = L.circleMarker([lat, lon], {
         renderer,
         radius: 5,
         weight: 1,
         color: "#333",
-        fillColor: colour(site[2]),
+        fillColor: colour(sites[row][2]),
         fillOpacity: 0.9,
       });
       marker.on("click", () => console.log("tolvera-list:pick " + row));
       marker.addTo(layer);
-      return marker;
-    });
+      markers.set(row, marker);
+    }
     layer.addTo(map);
-    const placed = markers.filter(Boolean);
-    if (placed.length > 0) map.fitBounds(L.featureGroup(placed).getBounds(), { maxZoom: 14, padding: [20, 20] });
-    if (selectedRow >= 0) select(selectedRow, false);
   }
 
   // Rings the row's site and brings it into view (`pan`), or clears the ring (a row without one).
@@ -93,20 +129,24 @@ const TolveraList = (() => {
     selectedRow = row;
     if (ring) ring.remove();
     ring = null;
-    const marker = markers[row];
-    if (!marker) return;
-    ring = L.circleMarker(marker.getLatLng(), { renderer, radius: 11, color: "#e00000", weight: 3, fill: false, interactive: false }).addTo(map);
-    if (pan) map.setView(marker.getLatLng(), Math.max(map.getZoom(), 12));
+    const site = sites[row];
+    if (!site) return;
+    const at = L.latLng(site[0], site[1]);
+    ring = L.circleMarker(at, { renderer, radius: 11, color: "#e00000", weight: 3, fill: false, interactive: false }).addTo(map);
+    if (pan) map.setView(at, Math.max(map.getZoom(), 12));
   }
 
   // For the program's tests and its picture of the map.
-  function markerCount() { return markers.filter(Boolean).length; }
-  function markerColour(row) { return markers[row] ? markers[row].options.fillColor : null; }
-  function markerPoint(row) {
-    if (!markers[row]) return null;
-    const p = map.latLngToContainerPoint(markers[row].getLatLng());
+  function markerCount() { return sites.filter(Boolean).length; }
+  function markerColour(row) { return sites[row] ? colour(sites[row][2]) : null; }
+  function containerPoint(latLng) {
+    const p = map.latLngToContainerPoint(latLng);
     return [Math.round(p.x), Math.round(p.y)];
   }
+  function markerPoint(row) { return sites[row] ? containerPoint(L.latLng(sites[row][0], sites[row][1])) : null; }
+  // What is drawn: [clusters, single sites], and where the first cluster is.
+  function drawn() { return [clusters.length, markers.size]; }
+  function clusterPoint() { return clusters.length > 0 ? containerPoint(clusters[0][0].getLatLng()) : null; }
 
-  return { start, setSites, select, markerCount, markerColour, markerPoint, selected: () => selectedRow };
+  return { start, setSites, select, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
 })();

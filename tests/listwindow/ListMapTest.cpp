@@ -91,6 +91,75 @@ TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
     EXPECT_EQ(picture.size(), map.size() * map.devicePixelRatio());
 }
 
+// A click of the mouse on the map at a point of its page.
+void ClickAt(ListWindow::MapView& map, const QVariantList& point) {
+    ASSERT_EQ(point.size(), 2);
+    QWidget* surface = map.focusProxy() ? map.focusProxy() : &map;
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(point[0].toInt(), point[1].toInt()));
+}
+
+TEST(ListMap, ClustersOverlappingSitesAndStillSelectsASiteOnItsOwn) {
+    // 3,000 sites within a few metres of Tokyo station, and one in Sapporo.
+    constexpr int Near = 3000;
+    QByteArray list = "name,lat,lon\n";
+    for (int k = 0; k < Near; ++k)
+        list += "t" + QByteArray::number(k) + "," + QByteArray::number(35.6812 + k * 1e-7, 'f', 7) +
+                ",139.7671\n";
+    list += "sapporo,43.0686,141.3508\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(list);
+    }
+    ListWindow::Window window(nullptr, true);
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    window.resize(1100, 700);
+    window.show();
+    ListWindow::MapView& map = *window.Map();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.Ready(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() == Near + 1;
+        },
+        20000));
+    const auto drawn = [&] {
+        return Evaluate(map, QStringLiteral("TolveraList.drawn()")).toList();
+    };
+    // Japan in view: the crowd is a cluster or a few, never thousands of circles.
+    QVariantList now = drawn();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_GE(now[0].toInt(), 1);
+    EXPECT_LE(now[0].toInt() + now[1].toInt(), 10);
+    const QString shots = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/list-map-clusters.png")));
+
+    // A click on a cluster zooms in to its sites.
+    const double zoom = Evaluate(map, QStringLiteral("TolveraList.zoom()")).toDouble();
+    ASSERT_NO_FATAL_FAILURE(
+        ClickAt(map, Evaluate(map, QStringLiteral("TolveraList.clusterPoint()")).toList()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Evaluate(map, QStringLiteral("TolveraList.zoom()")).toDouble() > zoom; },
+        10000));
+
+    // Sapporo, on its own, is a site: a click selects its row.
+    ASSERT_TRUE(Evaluate(map, QStringLiteral("TolveraList.select(%1); true").arg(Near)).toBool());
+    QTest::qWait(500); // the map's move to the site ends
+    ASSERT_NO_FATAL_FAILURE(ClickAt(
+        map, Evaluate(map, QStringLiteral("TolveraList.markerPoint(%1)").arg(Near)).toList()));
+    QTableView& table = *window.Table();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QModelIndex current = table.selectionModel()->currentIndex();
+            return current.isValid() && window.Filter()->mapToSource(current).row() == Near;
+        },
+        10000));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
