@@ -31,25 +31,34 @@ QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
     return result;
 }
 
-TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
-    QTemporaryDir dir;
+// Opens the list (`bytes`, written to a file in `dir`) in the window with its map, and waits until
+// the map shows its `sites` sites.
+void OpenWithMap(ListWindow::Window& window, QTemporaryDir& dir, const QByteArray& bytes,
+                 int sites) {
     const QString path = dir.filePath(QStringLiteral("sites.csv"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ListFiles::Cp932(ListFiles::ListText));
+        file.write(bytes);
     }
-    ListWindow::Window window(nullptr, true);
     QString error;
     ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
     window.resize(1100, 700);
     window.show();
     ListWindow::MapView& map = *window.Map();
     ASSERT_TRUE(QTest::qWaitFor([&] { return map.Ready(); }, 60000));
-    // Three rows have a position (the one outside Japan too); the fourth has none.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() == 3; },
+        [&] { return Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() == sites; },
         20000));
+}
+
+TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
+    QTemporaryDir dir;
+    ListWindow::Window window(nullptr, true);
+    // Three rows have a position (the one outside Japan too); the fourth has none.
+    ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+    ListWindow::MapView& map = *window.Map();
+    QString error;
     // Tokyo station by the table's 1.5432, Osaka without a value.
     EXPECT_EQ(Evaluate(map, QStringLiteral("TolveraList.markerColour(0)")).toString(),
               QStringLiteral("#ffffbf"));
@@ -108,24 +117,9 @@ TEST(ListMap, ClustersOverlappingSitesAndStillSelectsASiteOnItsOwn) {
                 ",139.7671\n";
     list += "sapporo,43.0686,141.3508\n";
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("many.csv"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(list);
-    }
     ListWindow::Window window(nullptr, true);
-    QString error;
-    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
-    window.resize(1100, 700);
-    window.show();
+    ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, list, Near + 1));
     ListWindow::MapView& map = *window.Map();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return map.Ready(); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() == Near + 1;
-        },
-        20000));
     const auto drawn = [&] {
         return Evaluate(map, QStringLiteral("TolveraList.drawn()")).toList();
     };
