@@ -12,6 +12,7 @@
 #include "tests/support/GeoJsonReplies.h"
 #include "tests/support/HazardCurveReplies.h"
 #include "tests/support/TempSettings.h"
+#include "tests/support/ToolRun.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,11 +41,7 @@ using TestSupport::RecordedRequest;
 
 namespace {
 
-struct ToolRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
+using TestSupport::ToolRun;
 
 // The tool's environment: no user's table (an empty data folder); English texts (LANG=C.UTF-8,
 // no other locale variable).
@@ -59,18 +56,7 @@ QProcessEnvironment ToolEnvironment() {
 }
 
 ToolRun RunTool(const QStringList& arguments, const QString& program = TOLVERA_LOOKUP_PATH) {
-    QProcess process;
-    process.setProcessEnvironment(ToolEnvironment());
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    ToolRun run;
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
+    return TestSupport::RunToolProcess(program, arguments, ToolEnvironment());
 }
 
 // The version and the whole degrees of latitude of a request, from its target

@@ -1,0 +1,37 @@
+#pragma once
+// The report as one HTML document: A4 pages laid out by their own CSS, in Japanese, in Noto
+// CJK. For a list, summary pages (a table of every site's main numbers) come first, then a page
+// per site. Every text that comes from the list or the service is written as text, never as
+// markup, without bidirectional controls.
+//
+// Each page carries its own footer (page number of all pages, run date, program version): the
+// pages have a fixed height and the document knows how many there are, so the numbers are
+// those of the PDF.
+
+#include "report/BatchRecords.h"
+#include "report/TableIdentity.h"
+
+#include <QString>
+#include <vector>
+
+namespace Report {
+
+struct TReportContext {
+    TTableIdentity Table;
+    QString ServiceUrl;     // the hazard service asked; empty when nothing was asked
+    bool Offline = false;   // nothing was asked: the service's values are missing on purpose
+    QString Retrieved;      // when the values were asked (ISO 8601, local time), the run's date
+    QString ProgramVersion; // "0.1"
+    bool Summary = true;    // the summary pages
+    bool SitePages = true;  // a page per site
+};
+
+// Sites in a summary page's table: more go on the next summary page.
+inline constexpr int SummaryRowsPerPage = 28;
+
+// How many pages the document has.
+int PageCount(std::size_t sites, const TReportContext& context);
+
+QString ReportHtml(const std::vector<TSiteRecord>& sites, const TReportContext& context);
+
+} // namespace Report

@@ -1,0 +1,309 @@
+// tolvera-report run as a subprocess against the fake hazard service; its PDF read back with
+// pdfinfo (pages), pdftotext (what the pages say) and pdftoppm (a render kept for a look).
+#include "tests/mesh/TestTables.h"
+#include "tests/support/CsvLine.h"
+#include "tests/support/FakeHazardService.h"
+#include "tests/support/GeoJsonReplies.h"
+#include "tests/support/ToolRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using TestSupport::FakeHazardService;
+using TestSupport::FakeReply;
+using TestSupport::RecordedRequest;
+
+namespace {
+
+using TestSupport::ToolRun;
+
+// No user's table or settings (empty data and config folders); English messages.
+ToolRun RunProgram(const QString& program, const QStringList& arguments) {
+    static QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return TestSupport::RunToolProcess(program, arguments, environment, 180000);
+}
+
+struct TSite {
+    double Lat, Lon;
+    const char* Name; // as the list holds it
+};
+// A name with markup (to be shown as text) and one with a right-to-left override (to be dropped).
+const TSite Sites[] = {
+    {35.6, 139.7, "本社<b>"}, {34.7, 135.5, "支店"}, {33.6, 130.4, "倉庫\u202Eabc"}};
+
+int SiteAt(double lat) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(Sites[i].Lat - lat) < 0.01)
+            return i;
+    return -1;
+}
+
+// The values the fake gives site k (1, 2, 3): each tells where it came from.
+std::string Arv(int k, int version) {
+    return std::to_string(version) + "." + std::to_string(k) + "7";
+}
+std::string Avs(int k) {
+    return std::to_string(k) + "55.5";
+}
+std::string Jcode(int k) {
+    return "7" + std::to_string(k) + "7";
+}
+std::string Jname(int k) {
+    return "<i>台地" + std::to_string(k) + "</i>";
+}
+std::string Probability(int k, int level) {
+    return "0." + std::to_string(k) + std::to_string(level) + "9";
+}
+std::vector<std::string> EveryServiceValue(int k) {
+    std::vector<std::string> values;
+    for (const int version : {1, 2, 4})
+        values.push_back(Arv(k, version));
+    values.insert(values.end(), {Avs(k), Jcode(k), Jname(k)});
+    for (int level = 1; level <= 4; ++level)
+        values.push_back(Probability(k, level));
+    return values;
+}
+
+bool AsksTheHazard(const std::string& target) {
+    return target.find("/pshm/") != std::string::npos;
+}
+
+struct TAsked {
+    double Lat, Lon;
+    int Site; // -1: none of Sites
+};
+// "...?position=<lon>,<lat>&epsg=4326"
+TAsked Asked(const std::string& target) {
+    const std::size_t at = target.find("position=");
+    const double lon = std::atof(target.c_str() + at + 9);
+    const double lat = std::atof(target.c_str() + target.find(',', at) + 1);
+    return {lat, lon, SiteAt(lat)};
+}
+
+FakeReply Answer(const std::string& target) {
+    const auto [lat, lon, site] = Asked(target);
+    if (site < 0)
+        return FakeReply::Status(404, "Not Found");
+    const int k = site + 1;
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(lat, lon);
+    if (AsksTheHazard(target))
+        return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", Probability(k, 1)},
+                                                           {"T30_I50_PS", Probability(k, 2)},
+                                                           {"T30_I55_PS", Probability(k, 3)},
+                                                           {"T30_I60_PS", Probability(k, 4)}},
+                                                          cell));
+    const int version = std::atoi(target.c_str() + target.find("/V") + 2);
+    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
+        {{"ARV", Arv(k, version)}, {"AVS", Avs(k)}, {"JCODE", Jcode(k)}, {"JNAME", Jname(k)}},
+        cell));
+}
+
+// pdftotext's text without any blank: a value the layout wraps over two lines is still found.
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f')
+            out += c;
+    return out;
+}
+
+class ReportTool : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QFile list(Path("sites.csv"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("No,現場名,緯度,経度\n");
+        for (int i = 0; i < 3; ++i)
+            list.write(QStringLiteral("%1,%2,%3,%4\n")
+                           .arg(i + 1)
+                           .arg(QString::fromUtf8(Sites[i].Name))
+                           .arg(Sites[i].Lat)
+                           .arg(Sites[i].Lon)
+                           .toUtf8());
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // The mesh codes tolvera-lookup gives the list, and a table holding a factor for each.
+    std::vector<std::string> CodesAndTable() {
+        const ToolRun lookup =
+            RunProgram(TOLVERA_LOOKUP_PATH, {QStringLiteral("--csv"), Path("sites.csv")});
+        EXPECT_EQ(lookup.Exit, 0) << lookup.Err;
+        std::vector<std::string> codes;
+        std::vector<std::pair<int, std::uint16_t>> records;
+        std::size_t start = lookup.Out.find('\n') + 1;
+        for (int i = 0; i < 3 && start < lookup.Out.size(); ++i) {
+            const std::size_t end = lookup.Out.find('\n', start);
+            const std::vector<std::string> fields =
+                TestSupport::CsvFields(lookup.Out.substr(start, end - start));
+            start = end + 1;
+            codes.push_back(fields.at(8)); // after the list's 4 columns and 4 positions
+            records.emplace_back(std::atoi(codes.back().c_str()), 12340 + i);
+        }
+        EXPECT_TRUE(TestTables::WriteTable(Path("500Mesh.dat"), 786400002, records));
+        return codes;
+    }
+
+    std::string PdfText(const QString& pdf) {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        process.waitForFinished(60000);
+        return process.readAllStandardOutput().toStdString();
+    }
+    int PdfPages(const QString& pdf) {
+        QProcess process;
+        process.start(QStringLiteral("pdfinfo"), {pdf});
+        process.waitForFinished(60000);
+        const QString info = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString& line : info.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        return -1;
+    }
+
+    QTemporaryDir dir;
+    FakeHazardService service;
+};
+
+// A 3-site list: a summary page and a page per site; every value the service gave, the codes,
+// the table's factors and identity, and the sources on the pages; the list's and the service's
+// texts as text. A render of the first site's page is kept.
+TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
+    const std::vector<std::string> codes = CodesAndTable();
+    ASSERT_EQ(codes.size(), 3u);
+    service.SetHandler([](const RecordedRequest& request) { return Answer(request.target); });
+    const QString pdf = Path("report.pdf");
+    const QString url = QString::fromStdString(service.BaseUrl());
+    const ToolRun run =
+        RunProgram(TOLVERA_REPORT_PATH, {"--csv", Path("sites.csv"), "--table", Path("500Mesh.dat"),
+                                         "--service", url, "-o", pdf});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(PdfPages(pdf), 4);
+    EXPECT_EQ(service.RequestCount(), 3u * 4u); // V1, V2, V4 and the hazard for each site
+    const std::string text = Squeezed(PdfText(pdf));
+    std::vector<std::string> expected = {"本社<b>",
+                                         "支店",
+                                         "倉庫abc",
+                                         "500Mesh.dat",
+                                         "786400002",
+                                         "J-SHIS",
+                                         Squeezed(url.toStdString()),
+                                         "1/4",
+                                         "4/4",
+                                         "Tolvera"};
+    for (int i = 0; i < 3; ++i) {
+        expected.push_back(codes[i]);
+        expected.push_back("1.234" + std::to_string(i));
+        for (const std::string& value : EveryServiceValue(i + 1))
+            expected.push_back(value);
+    }
+    for (const std::string& value : expected)
+        EXPECT_NE(text.find(value), std::string::npos) << value << " not in\n" << text;
+    EXPECT_EQ(text.find("\u202E"), std::string::npos);
+
+    const QString renders = QStringLiteral(TOLVERA_REPORT_RENDERS);
+    QDir().mkpath(renders);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-f", "2", "-l", "2",
+                                              "-singlefile", pdf, renders + "/site-page"});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    EXPECT_GT(QFileInfo(renders + "/site-page.png").size(), 10000);
+}
+
+// What is missing is said on the page, with why: a failed request's reason, or that nothing was
+// asked (--offline); the report is still whole, and the status says values are missing.
+TEST_F(ReportTool, MissingValuesAreSaidOnThePage) {
+    const struct {
+        const char* Name;
+        bool Offline;
+        std::vector<std::string> Said;
+        std::size_t Requests;
+    } cases[] = {
+        {"the third site's hazard request fails",
+         false,
+         {"500", "InternalServerError", "値なし", Probability(1, 3)},
+         12},
+        {"offline", true, {"未取得（オフライン）", "問い合わせていません"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        service.ClearRequests();
+        service.SetHandler([](const RecordedRequest& request) {
+            if (AsksTheHazard(request.target) && Asked(request.target).Site == 2)
+                return FakeReply::Status(500, "Internal Server Error");
+            return Answer(request.target);
+        });
+        const QString pdf = Path("missing.pdf");
+        QFile::remove(pdf);
+        QStringList arguments = {"--csv", Path("sites.csv"), "-o", pdf};
+        arguments += c.Offline
+                         ? QStringList{"--offline"}
+                         : QStringList{"--service", QString::fromStdString(service.BaseUrl())};
+        const ToolRun run = RunProgram(TOLVERA_REPORT_PATH, arguments);
+        EXPECT_EQ(run.Exit, 5) << run.Err;
+        EXPECT_EQ(PdfPages(pdf), 4);
+        EXPECT_EQ(service.RequestCount(), c.Requests);
+        const std::string text = Squeezed(PdfText(pdf));
+        for (const std::string& said : c.Said)
+            EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
+        if (!c.Offline) {
+            EXPECT_EQ(text.find(Probability(3, 1)), std::string::npos);
+        }
+    }
+}
+
+// A wrong command line or an unreadable list: the documented status, and no PDF.
+TEST_F(ReportTool, BadCommandLinesAndListsWriteNothing) {
+    const QString pdf = Path("never.pdf");
+    const struct {
+        QStringList Arguments;
+        int Exit;
+    } cases[] = {
+        {{"--csv", Path("sites.csv")}, 2},
+        {{"--csv", Path("sites.csv"), "35.6", "139.7", "-o", pdf}, 2},
+        {{"35.6", "-o", pdf}, 2},
+        {{"--csv", Path("sites.csv"), "--only", "everything", "-o", pdf}, 2},
+        {{"--csv", Path("sites.csv"), "--colour", "-o", pdf}, 2},
+        {{"--csv", Path("sites.csv"), "-o", Path("sites.csv")}, 2},
+        {{"--csv", Path("no-such.csv"), "--offline", "-o", pdf}, 4},
+        {{"--csv", Path("sites.csv"), "--table", Path("no-such.dat"), "--offline", "-o", pdf}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const ToolRun run = RunProgram(TOLVERA_REPORT_PATH, c.Arguments);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+        EXPECT_FALSE(run.Err.empty());
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+// One position: its page alone, with its code.
+TEST_F(ReportTool, OnePositionGivesItsPage) {
+    const QString pdf = Path("one.pdf");
+    const ToolRun run = RunProgram(TOLVERA_REPORT_PATH, {"35.6", "139.7", "--offline", "-o", pdf});
+    EXPECT_EQ(run.Exit, 5) << run.Err;
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const ToolRun lookup = RunProgram(TOLVERA_LOOKUP_PATH, {"35.6", "139.7"});
+    const std::string text = Squeezed(PdfText(pdf));
+    ASSERT_EQ(lookup.Exit, 0);
+    EXPECT_NE(text.find("35.6"), std::string::npos) << text;
+    const std::size_t code = lookup.Out.find_first_of("0123456789", lookup.Out.find("code"));
+    ASSERT_NE(code, std::string::npos) << lookup.Out;
+    EXPECT_NE(text.find(lookup.Out.substr(code, 9)), std::string::npos) << lookup.Out << text;
+}
+
+} // namespace
