@@ -3,6 +3,7 @@
 #include "listwindow/ListText.h"
 #include "mesh/MeshTable.h"
 #include "rtl/SysUtils.h"
+#include "sites/SheetBatch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,7 +63,7 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
     };
     const int input = sheetText.empty()
                           ? ::open(QFile::encodeName(listPath).constData(), O_RDONLY | O_CLOEXEC)
-                          : TextDescriptor(sheetText);
+                          : Sites::TextDescriptor(sheetText);
     if (input < 0) {
         fail(Text("%1 を読めません: %2", "cannot read %1: %2")
                  .arg(listPath, QString::fromLocal8Bit(std::strerror(errno))));

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace ListWindow {
@@ -26,22 +25,6 @@ Sites::ServiceChoice WindowServiceChoice() {
             Sites::HazardModel::Y2024,
             {},
             {}};
-}
-
-int TextDescriptor(const std::string& text) {
-    const int fd = ::memfd_create("tolvera-list", MFD_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
 }
 
 namespace {
@@ -73,7 +56,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         if (!Sites::ReadSheet(name.toStdString(), kind, std::nullopt, sheet.emplace(), error))
             return false;
         sheetText = Joined(Sites::SheetRecords(*sheet, true));
-        fd = TextDescriptor(sheetText);
+        fd = Sites::TextDescriptor(sheetText);
     }
     if (fd < 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));

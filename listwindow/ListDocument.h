@@ -36,9 +36,6 @@ struct RowResult {
     QString Error;
 };
 
-// A descriptor reading `text` from its start (an anonymous memory file); -1 when none can be made.
-int TextDescriptor(const std::string& text);
-
 class ListDocument {
 public:
     // Reads and locates the list; with a table, the factors too. False with the reason in `error`

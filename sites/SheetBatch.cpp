@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Sites {
@@ -54,6 +55,22 @@ std::vector<std::string> SheetRecords(const Sheet& sheet, bool exact) {
     return records;
 }
 
+int TextDescriptor(const std::string& text) {
+    const int fd = ::memfd_create("tolvera-list", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
 namespace {
 
 bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& output,
@@ -90,10 +107,23 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
     return true;
 }
 
-void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
-         const SheetOutput& output, BatchOutcome& outcome) {
-    const std::vector<std::string> exact = SheetRecords(sheet, true);
-    const std::vector<std::string> shortest = SheetRecords(sheet, false);
+// A sheet read as a list: its layout, its rows below the header (blank ones too) located and
+// looked up in the table, each row's local status and error.
+struct ReadSheetList {
+    std::vector<std::string> Exact;    // the records as the position reader takes them
+    std::vector<std::string> Shortest; // as the sheet shows them
+    Layout ListLayout;
+    std::size_t First = 0; // the record of Rows[0]
+    std::vector<SiteRow> Rows;
+    std::vector<RowStatus> Statuses;
+    std::vector<QString> Errors;
+    CsvFormat Format;
+};
+
+bool ReadList(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
+              ReadSheetList& list, BatchOutcome& outcome) {
+    list.Exact = SheetRecords(sheet, true);
+    list.Shortest = SheetRecords(sheet, false);
     // Places that are no positions are read from CSV lists only, as yet: a workbook's are refused
     // rather than read as positions.
     if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
@@ -102,7 +132,7 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
                      QCoreApplication::translate("tolvera-lookup",
                                                  "--geocode, --datum tokyo and --plane read CSV "
                                                  "lists only, as yet: save the sheet as CSV"));
-        return;
+        return false;
     }
     ColumnChoice columns = options.Columns;
     columns.ReadPlaces = false;
@@ -110,23 +140,25 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     LayoutFinder finder(columns, codec);
     LayoutFinder::State state = LayoutFinder::State::NeedMore;
     std::vector<Field> fields;
-    for (std::size_t r = 0; r < shortest.size() && state == LayoutFinder::State::NeedMore; ++r) {
-        SplitFields(shortest[r], ',', fields);
+    for (std::size_t r = 0; r < list.Shortest.size() && state == LayoutFinder::State::NeedMore;
+         ++r) {
+        SplitFields(list.Shortest[r], ',', fields);
         state = finder.Offer(fields);
     }
     if (state == LayoutFinder::State::NeedMore)
         state = finder.End();
     if (state == LayoutFinder::State::Refused) {
         outcome.Fail(BatchEnd::ColumnsUnfit, finder.Error());
-        return;
+        return false;
     }
-    const Layout layout = finder.Result();
-    const std::size_t first = layout.Header ? layout.Lead + 1 : 0;
-    std::vector<SiteRow> rows(exact.size() - std::min(first, exact.size()));
+    const Layout& layout = list.ListLayout = finder.Result();
+    const std::size_t first = list.First = layout.Header ? layout.Lead + 1 : 0;
+    std::vector<SiteRow>& rows = list.Rows;
+    rows.resize(list.Exact.size() - std::min(first, list.Exact.size()));
     for (std::size_t k = 0; k < rows.size(); ++k)
-        rows[k].Text = exact[first + k];
+        rows[k].Text = list.Exact[first + k];
     // The sheet's text is UTF-8 whatever the cells held; read and written as such.
-    CsvFormat format;
+    CsvFormat& format = list.Format;
     format.TextEncoding = Encoding::Utf8;
     format.ByteOrderMark = true;
     format.CrLf = true;
@@ -136,32 +168,101 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
 
-    std::vector<RowStatus> statuses(rows.size());
-    std::vector<QString> errors(rows.size());
+    list.Statuses.assign(rows.size(), RowStatus::Ok);
+    list.Errors.assign(rows.size(), QString());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].Fault == RowFault::Blank)
             continue;
-        statuses[k] = LocalStatus(rows[k]);
+        list.Statuses[k] = LocalStatus(rows[k]);
         if (!rows[k].LookedUp()) {
             SiteRow shown = rows[k];
-            shown.Text = shortest[first + k]; // the cell as the sheet shows it
-            errors[k] = RowMessage(shown, layout, ',', codec);
+            shown.Text = list.Shortest[first + k]; // the cell as the sheet shows it
+            list.Errors[k] = RowMessage(shown, layout, ',', codec);
         }
         ++outcome.Rows;
-        ++(statuses[k] == RowStatus::Error ? outcome.Failed : outcome.LookedUp);
+        ++(list.Statuses[k] == RowStatus::Error ? outcome.Failed : outcome.LookedUp);
     }
+    return true;
+}
+
+void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
+         const SheetOutput& output, BatchOutcome& outcome) {
+    ReadSheetList list;
+    if (!ReadList(sheet, table, options, list, outcome))
+        return;
     std::string error;
     if (output.Kind == SheetOutputKind::Xlsx) {
-        outcome.Written = format;
-        const SheetResult result{sheet,  layout,         rows,    first,  statuses,
-                                 errors, output.Sources, nullptr, nullptr};
+        outcome.Written = list.Format;
+        const SheetResult result{sheet,       list.ListLayout, list.Rows, list.First, list.Statuses,
+                                 list.Errors, output.Sources,  nullptr,   nullptr};
         if (!WriteResultWorkbook(output.Path, result, error))
             outcome.Fail(BatchEnd::WriteFailed, error);
         return;
     }
-    outcome.Written = OutputFormat(format, options.Output);
-    WriteCsv(output.Path, format, outcome.Written, layout, shortest, rows, first, statuses, errors,
-             outcome);
+    outcome.Written = OutputFormat(list.Format, options.Output);
+    WriteCsv(output.Path, list.Format, outcome.Written, list.ListLayout, list.Shortest, list.Rows,
+             list.First, list.Statuses, list.Errors, outcome);
+}
+
+void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
+               const RemoteSettings& settings, const SheetOutput& output, RemoteOutcome& outcome) {
+    ReadSheetList list;
+    BatchOutcome local;
+    if (!ReadList(sheet, table, options, list, local)) {
+        outcome.Fail(local.End, local.Message);
+        return;
+    }
+    std::string text;
+    for (const std::string& record : list.Exact) {
+        text += record;
+        text += '\n';
+    }
+    const int input = TextDescriptor(text);
+    if (input < 0) {
+        outcome.Fail(BatchEnd::ReadFailed, std::string(std::strerror(errno)));
+        return;
+    }
+    // The remote batch's own CSV output is not kept: its rows' answers are, as they come, for
+    // the workbook.
+    std::vector<std::vector<std::string>> values(list.Rows.size());
+    RemoteSettings asked = settings;
+    asked.Row = [&](std::size_t row, RowStatus status, const std::vector<std::string>& texts,
+                    const QString& error) {
+        if (row >= list.Rows.size())
+            return;
+        list.Statuses[row] = status;
+        values[row] = texts;
+        if (list.Rows[row].LookedUp())
+            list.Errors[row] = error;
+        if (settings.Row)
+            settings.Row(row, status, texts, error);
+    };
+    const OutputOpener discard = [](std::string& error) {
+        const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            error = std::strerror(errno);
+        return fd;
+    };
+    int written = -1;
+    const OutputOpener opener = [&](std::string& error) { return written = discard(error); };
+    BatchOptions sheetOptions = options;
+    sheetOptions.Format = FormatChoice{}; // the records are UTF-8 CSV, whatever the options say
+    sheetOptions.Columns.ReadPlaces = false;
+    outcome = RunRemoteBatch(input, -1, opener, table, sheetOptions, asked);
+    ::close(input);
+    if (written >= 0)
+        ::close(written);
+    outcome.Format = outcome.Written = list.Format;
+    const bool whole = outcome.End == BatchEnd::Done || outcome.End == BatchEnd::TableCut ||
+                       outcome.End == BatchEnd::NothingFound;
+    if (!whole)
+        return;
+    std::string error;
+    const SheetResult result{sheet,          list.ListLayout, list.Rows,
+                             list.First,     list.Statuses,   list.Errors,
+                             output.Sources, &settings.Asked, &values};
+    if (!WriteResultWorkbook(output.Path, result, error))
+        outcome.Fail(BatchEnd::WriteFailed, error);
 }
 
 } // namespace
@@ -170,6 +271,14 @@ BatchOutcome RunSheetBatch(const Sheet& sheet, TolveraUnit::TMeshTable* table,
                            const BatchOptions& options, const SheetOutput& output) {
     return RunGuarded<BatchOutcome>(
         [&](BatchOutcome& outcome) { Run(sheet, table, options, output, outcome); });
+}
+
+RemoteOutcome RunRemoteSheetBatch(const Sheet& sheet, TolveraUnit::TMeshTable* table,
+                                  const BatchOptions& options, const RemoteSettings& settings,
+                                  const SheetOutput& output) {
+    return RunGuarded<RemoteOutcome>([&](RemoteOutcome& outcome) {
+        RunRemote(sheet, table, options, settings, output, outcome);
+    });
 }
 
 } // namespace Sites

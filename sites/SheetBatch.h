@@ -3,9 +3,11 @@
 // reads its records (the same header rule, columns and position forms, every row in place), each
 // number cell taken as the exact double stored, and the result written as .xlsx (XlsxOutput.h)
 // or as CSV (RowWriter.h: UTF-8 with a byte-order mark and CR LF unless chosen otherwise, which
-// is what Excel opens as it should).
+// is what Excel opens as it should). The remote batch of a sheet is the remote batch over the
+// same records, its answers written into the result workbook.
 
 #include "sites/Batch.h"
+#include "sites/RemoteBatch.h"
 #include "sites/SheetReader.h"
 
 #include <QString>
@@ -32,7 +34,17 @@ struct SheetOutput {
 // showing and writing, in its shortest form.
 std::vector<std::string> SheetRecords(const Sheet& sheet, bool exact);
 
+// A descriptor reading `text` from its start (an anonymous memory file); -1 when none can be made.
+int TextDescriptor(const std::string& text);
+
 BatchOutcome RunSheetBatch(const Sheet& sheet, TolveraUnit::TMeshTable* table,
                            const BatchOptions& options, const SheetOutput& output);
+
+// The sheet's rows asked of the hazard service as `settings` says, the result written as an .xlsx
+// workbook (output.Kind must be Xlsx): the local columns as RunSheetBatch writes them, then the
+// service's, a number as a number cell and every other answer as a text cell.
+RemoteOutcome RunRemoteSheetBatch(const Sheet& sheet, TolveraUnit::TMeshTable* table,
+                                  const BatchOptions& options, const RemoteSettings& settings,
+                                  const SheetOutput& output);
 
 } // namespace Sites

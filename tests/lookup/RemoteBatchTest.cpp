@@ -1294,3 +1294,123 @@ TEST_F(RemoteBatch, AMissingCurveIsALineWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// What a Python script prints, run on `arguments`.
+std::string RunPython(const char* script, const QStringList& arguments) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput().toStdString();
+}
+
+// A workbook as clients send it, written by openpyxl: a title row above the header, numbers as
+// numbers (an integer among them), a blank row in the middle, a latitude that is text.
+void WriteClientWorkbook(const QString& path) {
+    RunPython(R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = '現場'
+sheet.append(['調査地点の一覧'])
+sheet.append(['名前', '緯度', '経度', '番号'])
+sheet.append(['東京駅', 35.681236, 139.767125, 7])
+sheet.append([])
+sheet.append(['大阪', 34.7024, 135.4959, 8])
+sheet.append(['不明', 'abc', 139.0, 9])
+book.save(sys.argv[1])
+)",
+              {path});
+}
+
+TEST_F(RemoteBatch, AWorkbookIsAskedAndWrittenAsAWorkbookWithTheServicesNumbersAsNumbers) {
+    service.SetHandler(Answering());
+    const QString input = File("sites.xlsx");
+    ASSERT_NO_FATAL_FAILURE(WriteClientWorkbook(input));
+    const QString output = File("out.xlsx");
+    const ToolRun run = RunTool(Remote(input, {"--versions", "1,2", "--gap", "0", "-o", output}));
+    ASSERT_EQ(run.Exit, 1) << run.Err; // the text latitude
+    // Two positions read, each asked once per version; the text latitude is not asked.
+    EXPECT_EQ(service.RequestCount(), 4u);
+    const std::string shown = RunPython(R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+print(book.sheetnames)
+sheet = book.worksheets[0]
+print(sheet['A1'].value)
+header = [c.value for c in sheet[2]]
+def shown(v):
+    return '-' if v is None else type(v).__name__ + ':' + str(v)
+for row in sheet.iter_rows(min_row=3, values_only=True):
+    cells = dict(zip(header, row))
+    print(' '.join(shown(cells.get(k)) for k in ['名前', '緯度', '番号', 'jshis_v1', 'jshis_v2',
+          'status']))
+sources = {r[0]: r[1] for r in book['出典'].iter_rows(values_only=True)}
+print(sources['モデルのバージョン'], sources['ハザードサービス'] == sys.argv[2])
+)",
+                                        {output, QString::fromStdString(service.BaseUrl())});
+    EXPECT_EQ(shown, "['現場', '出典']\n"
+                     "調査地点の一覧\n"
+                     "str:東京駅 float:35.681236 int:7 float:1.36 float:2.36 str:ok\n"
+                     "- - - - - -\n"
+                     "str:大阪 float:34.7024 int:8 float:1.35 float:2.35 str:ok\n"
+                     "str:不明 str:abc int:9 - - str:error\n"
+                     "1, 2 True\n");
+}
+
+// A service that answers formulas in every field: the workbook holds only text and number cells.
+TEST_F(RemoteBatch, NoServiceAnswerBecomesAFormulaInAWorkbook) {
+    service.SetHandler([](const RecordedRequest&) {
+        std::vector<std::pair<std::string, std::string>> properties;
+        for (const char* name : {"ARV", "AVS", "JCODE", "JNAME", "T30_I45_PS", "T30_I50_PS",
+                                 "T30_I55_PS", "T30_I60_PS"})
+            properties.emplace_back(name, "=1+1");
+        return FakeReply::Ok(TestSupport::MeshInfoGeoJson(properties, {30, 130, 40, 145}));
+    });
+    const QString input = File("sites.xlsx");
+    ASSERT_NO_FATAL_FAILURE(WriteClientWorkbook(input));
+    const QString output = File("hostile.xlsx");
+    const ToolRun run = RunTool(Remote(input, {"--versions", "4", "--fields", "arv,avs,jcode,jname",
+                                               "--hazard", "Y2024", "--gap", "0", "-o", output}));
+    EXPECT_EQ(run.Exit, 5) << run.Err; // "=1+1" is no factor: unanswered
+    const std::string cells = RunPython(R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+cells = [c for s in book.worksheets for row in s.iter_rows() for c in row if c.value is not None]
+print(sorted({c.data_type for c in cells}))
+print(sum(c.value == '=1+1' for c in cells))
+header = [c.value for c in book.worksheets[0][2]]
+print([h for h, c in zip(header, book.worksheets[0][3]) if c.value == '=1+1'])
+)",
+                                        {output});
+    // The texts are kept as text cells; the numbers that are none are refused (unanswered).
+    EXPECT_EQ(cells, "['n', 's']\n4\n['jshis_v4_jcode', 'jshis_v4_jname']\n");
+}
+
+TEST_F(RemoteBatch, AWorkbookIsRefusedWhatOnlyACsvListCanDo) {
+    const QString input = File("sites.xlsx");
+    ASSERT_NO_FATAL_FAILURE(WriteClientWorkbook(input));
+    struct Case {
+        QStringList Arguments;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {{"--resume", File("out.xlsx")}, "--resume takes CSV lists"},
+        {{"--curve", File("curves.csv"), "-o", File("out.xlsx")}, "--curve takes CSV lists"},
+        {{"-o", File("out.csv")}, "-o OUT.xlsx"},
+        {{}, "-o OUT.xlsx"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(Remote(input, c.Arguments));
+        EXPECT_EQ(run.Exit, 2) << c.Says;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(service.RequestCount(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(File("out.xlsx")));
+    EXPECT_FALSE(QFileInfo::exists(File("out.csv")));
+}
+
+} // namespace

@@ -127,7 +127,9 @@ A site list (--csv FILE or --list FILE, "-" for standard input):
   the columns' widths, and adds a sheet 出典 naming the table, the program and the run's date.
   An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
   lists its sheets) and a file that would unpack to more than 256 MB are refused, nothing
-  written.
+  written. With --remote a workbook's result is a workbook (-o OUT.xlsx): the service's numbers
+  as number cells, its texts as text cells (never formulas), 出典 naming the service and the
+  model versions. A workbook is asked whole: --resume and --curve take CSV lists only.
 
   The header is the first row that names a position or address column (title rows and blank
   rows above it are kept as they are). The position's columns are found by its names:
@@ -900,6 +902,40 @@ bool WorkbookOut(const Options& options) {
            QFileInfo(PathText(*options.Output)).suffix().toLower() == QStringLiteral("xlsx");
 }
 
+// What the remote batch asks, of which service and how politely, as the options say.
+Sites::RemoteSettings RemoteSettingsFor(const Options& options) {
+    Sites::RemoteSettings settings;
+    settings.Asked = {options.Remote ? options.Versions : std::vector<int>(),
+                      options.Fields,
+                      options.Hazard,
+                      {},
+                      {}};
+    if (options.Service) {
+        settings.BaseUrl = *options.Service;
+    } else {
+        // The window's setting, by the window's rule: a value it cannot use is said, and the
+        // default is asked instead.
+        const Hazard::ServiceAddress service = Hazard::ReadServiceAddress();
+        if (!service.Problem.isEmpty())
+            Say(service.Problem);
+        settings.BaseUrl = service.Url.toStdString();
+    }
+    settings.Gap = std::chrono::milliseconds(options.GapMs);
+    settings.Jobs = options.Jobs;
+    settings.Tries = options.Tries;
+    settings.Backoff = std::chrono::milliseconds(options.BackoffMs);
+    settings.Stop = &StopRequested;
+    settings.Notice = [](const QString& notice) { Say(notice); };
+    if (::isatty(STDERR_FILENO) == 1) {
+        settings.Progress = [](const Sites::RemoteProgress& p) {
+            const QString line = Sites::FormatProgress(p.Done, p.Total, p.DoneThisRun, p.Seconds);
+            Print(stderr, QStringLiteral("\r%1\x1b[K%2")
+                              .arg(line, p.Last ? QStringLiteral("\n") : QString()));
+        };
+    }
+    return settings;
+}
+
 // A sheet looked up and written where -o says, as .xlsx or (-o OUT.csv) as CSV.
 int WriteSheetResult(const Options& options, const Sites::Sheet& sheet,
                      TolveraUnit::TMeshTable* table) {
@@ -915,6 +951,29 @@ int WriteSheetResult(const Options& options, const Sites::Sheet& sheet,
                                         "workbooks as .xlsx only)")
                 .arg(PathText(*options.Output)));
     output.Sources = Sources(options, table, sheet.Name);
+    if (options.Remote) {
+        if (output.Kind != Sites::SheetOutputKind::Xlsx)
+            return Usage(QCoreApplication::translate(
+                "tolvera-lookup",
+                "--remote writes a workbook's result as a workbook: -o OUT.xlsx"));
+        const Sites::RemoteSettings settings = RemoteSettingsFor(options);
+        output.Sources.push_back(
+            {QStringLiteral("ハザードサービス"), QString::fromStdString(settings.BaseUrl)});
+        QStringList versions;
+        for (const int version : settings.Asked.Versions)
+            versions << QString::number(version);
+        for (auto& [what, value] : output.Sources)
+            if (what == QStringLiteral("モデルのバージョン"))
+                value = versions.join(QStringLiteral(", "));
+        StopAskingOnSignal();
+        const Sites::RemoteOutcome outcome =
+            Sites::RunRemoteSheetBatch(sheet, table, options.Batch, settings, output);
+        if (const std::optional<int> status =
+                Failure(outcome, PathText(*options.Csv), PathText(*options.Output)))
+            return *status;
+        return Finish(outcome, outcome.Unanswered, TablePath(table),
+                      QCoreApplication::translate("tolvera-lookup", "an .xlsx workbook"));
+    }
     const Sites::BatchOutcome outcome = Sites::RunSheetBatch(sheet, table, options.Batch, output);
     if (const std::optional<int> status =
             Failure(outcome, PathText(*options.Csv), PathText(*options.Output)))
@@ -928,9 +987,15 @@ int WriteSheetResult(const Options& options, const Sites::Sheet& sheet,
 // A site list kept as a workbook (or a CSV list whose result is to be one): read whole, looked
 // up, written as .xlsx (or as CSV when -o names a .csv file).
 int LookUpSheet(const Options& options, Sites::ListKind kind, TolveraUnit::TMeshTable* table) {
-    if (options.Remote)
+    // A workbook is read whole and written whole: there is no earlier output to take rows over
+    // from, and the curves' file follows the CSV rows.
+    if (options.Resume)
         return Usage(QCoreApplication::translate(
-            "tolvera-lookup", "--remote takes CSV lists; save the sheet as CSV for it"));
+            "tolvera-lookup", "--resume takes CSV lists and results; a workbook is asked whole "
+                              "(run it again without --resume, or save the sheet as CSV)"));
+    if (options.Curve)
+        return Usage(QCoreApplication::translate(
+            "tolvera-lookup", "--curve takes CSV lists; save the sheet as CSV for it"));
     if (!options.Output)
         return Usage(QCoreApplication::translate(
             "tolvera-lookup",
@@ -1090,35 +1155,7 @@ int LookUpRemote(const Options& options, TolveraUnit::TMeshTable* table) {
     })
                                          : Opener(target, output);
 
-    Sites::RemoteSettings settings;
-    settings.Asked = {options.Remote ? options.Versions : std::vector<int>(),
-                      options.Fields,
-                      options.Hazard,
-                      {},
-                      {}};
-    if (options.Service) {
-        settings.BaseUrl = *options.Service;
-    } else {
-        // The window's setting, by the window's rule: a value it cannot use is said, and the
-        // default is asked instead.
-        const Hazard::ServiceAddress service = Hazard::ReadServiceAddress();
-        if (!service.Problem.isEmpty())
-            Say(service.Problem);
-        settings.BaseUrl = service.Url.toStdString();
-    }
-    settings.Gap = std::chrono::milliseconds(options.GapMs);
-    settings.Jobs = options.Jobs;
-    settings.Tries = options.Tries;
-    settings.Backoff = std::chrono::milliseconds(options.BackoffMs);
-    settings.Stop = &StopRequested;
-    settings.Notice = [](const QString& notice) { Say(notice); };
-    if (::isatty(STDERR_FILENO) == 1) {
-        settings.Progress = [](const Sites::RemoteProgress& p) {
-            const QString line = Sites::FormatProgress(p.Done, p.Total, p.DoneThisRun, p.Seconds);
-            Print(stderr, QStringLiteral("\r%1\x1b[K%2")
-                              .arg(line, p.Last ? QStringLiteral("\n") : QString()));
-        };
-    }
+    Sites::RemoteSettings settings = RemoteSettingsFor(options);
     StopAskingOnSignal();
 
     std::optional<CurveOutput> curves;
@@ -1193,6 +1230,10 @@ int main(int argc, char** argv) {
     }
     // A list resumed goes through the remote batch, which takes over an earlier run's rows (its
     // addresses' answers come from the cache), with or without the hazard service.
+    if ((options.Remote || options.Resume) && options.Csv &&
+        (Sites::KindOfList(ListStartBytes(*options.Csv), *options.Csv) != Sites::ListKind::Csv ||
+         WorkbookOut(options)))
+        return LookUpList(options, table.get());
     if (options.Remote || options.Resume)
         return LookUpRemote(options, table.get());
     return options.Csv ? LookUpList(options, table.get()) : LookUpOne(options, table.get());
