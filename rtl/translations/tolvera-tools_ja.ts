@@ -529,8 +529,16 @@
         <translation>.xlsx のブック</translation>
     </message>
     <message>
-        <source>--remote takes CSV lists; save the sheet as CSV for it</source>
-        <translation>--remote は CSV のリストを読みます。シートを CSV で保存してください</translation>
+        <source>--resume takes CSV lists and results; a workbook is asked whole (run it again without --resume, or save the sheet as CSV)</source>
+        <translation>--resume は CSV のリストと結果を読みます。ブックは全体を問い合わせます (--resume なしでもう一度実行するか、シートを CSV で保存してください)</translation>
+    </message>
+    <message>
+        <source>--curve takes CSV lists; save the sheet as CSV for it</source>
+        <translation>--curve は CSV のリストを読みます。シートを CSV で保存してください</translation>
+    </message>
+    <message>
+        <source>--remote writes a workbook&apos;s result as a workbook: -o OUT.xlsx</source>
+        <translation>--remote ではブックの結果をブックに書きます: -o OUT.xlsx</translation>
     </message>
     <message>
         <source>a workbook&apos;s result is a workbook: name it with -o OUT.xlsx (or -o OUT.csv)</source>
@@ -615,7 +623,9 @@ A site list (--csv FILE or --list FILE, &quot;-&quot; for standard input):
   the columns&apos; widths, and adds a sheet 出典 naming the table, the program and the run&apos;s date.
   An .xls workbook, one protected by a password, a --sheet the workbook lacks (the message
   lists its sheets) and a file that would unpack to more than 256 MB are refused, nothing
-  written.
+  written. With --remote a workbook&apos;s result is a workbook (-o OUT.xlsx): the service&apos;s numbers
+  as number cells, its texts as text cells (never formulas), 出典 naming the service and the
+  model versions. A workbook is asked whole: --resume and --curve take CSV lists only.
 
   The header is the first row that names a position or address column (title rows and blank
   rows above it are kept as they are). The position&apos;s columns are found by its names:
@@ -818,7 +828,10 @@ Exit status:
   数値 (位置、増幅率) または文字列 (コード、status、error) とし、ヘッダー行を固定し、列幅を
   内容に合わせ、テーブル、プログラム、実行日時を示すシート「出典」を加えます。.xls のブック、
   パスワードで保護されたブック、ブックにない --sheet (メッセージにシートの一覧を示します)、
-  展開すると 256 MB を超えるファイルは断り、何も書きません。
+  展開すると 256 MB を超えるファイルは断り、何も書きません。--remote ではブックの結果も
+  ブックです (-o OUT.xlsx): サービスの数値は数値のセル、文字列は文字列のセル (数式には
+  しません) とし、「出典」にサービスとモデルのバージョンを示します。ブックは全体を問い
+  合わせます: --resume と --curve は CSV のリストのみです。
 
   ヘッダーは、位置または住所の列を名付けている最初の行です (その上の表題や空行は
   そのまま残します)。位置の列は列名で見つけます: 緯度 / 北緯 / lat / latitude と
