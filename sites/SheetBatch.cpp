@@ -75,7 +75,8 @@ namespace {
 
 bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& output,
               const Layout& layout, const std::vector<std::string>& records,
-              const std::vector<SiteRow>& rows, std::size_t first,
+              const std::vector<SiteRow>& rows, std::size_t first, const ServiceChoice& appended,
+              const std::vector<std::vector<std::string>>& values,
               const std::vector<RowStatus>& statuses, const std::vector<QString>& errors,
               BatchOutcome& outcome) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -88,12 +89,12 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
     std::vector<std::string_view> lead(records.begin(),
                                        records.begin() + static_cast<std::ptrdiff_t>(layout.Lead));
     writer.Header(sink.Text(), lead,
-                  layout.Header ? std::string_view(records[layout.Lead]) : std::string_view(), {});
-    const std::vector<std::string> none;
+                  layout.Header ? std::string_view(records[layout.Lead]) : std::string_view(),
+                  appended);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         SiteRow row = rows[k];
         row.Text = records[first + k];
-        writer.Row(sink.Text(), row, none, statuses[k], errors[k]);
+        writer.Row(sink.Text(), row, values[k], statuses[k], errors[k]);
         sink.FlushIfFull();
     }
     sink.Flush();
@@ -107,14 +108,18 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
     return true;
 }
 
-// A sheet read as a list: its layout, its rows below the header (blank ones too) located and
-// looked up in the table, each row's local status and error.
+// A sheet read as a list: its layout, its rows below the header (blank ones too) located, their
+// places made positions (PlaceRows.h) and looked up in the table, each row's local status and
+// error.
 struct ReadSheetList {
     std::vector<std::string> Exact;    // the records as the position reader takes them
     std::vector<std::string> Shortest; // as the sheet shows them
     Layout ListLayout;
     std::size_t First = 0; // the record of Rows[0]
     std::vector<SiteRow> Rows;
+    bool Placed = false;    // the rows' places were made positions
+    ServiceChoice Appended; // the place columns, after the local ones
+    PlaceResults Places;    // their texts, one row each
     std::vector<RowStatus> Statuses;
     std::vector<QString> Errors;
     CsvFormat Format;
@@ -124,20 +129,8 @@ bool ReadList(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOpt
               ReadSheetList& list, BatchOutcome& outcome) {
     list.Exact = SheetRecords(sheet, true);
     list.Shortest = SheetRecords(sheet, false);
-    // Places that are no positions are read from CSV lists only, as yet: a workbook's are refused
-    // rather than read as positions.
-    if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
-        options.Columns.PlaneZone != 0) {
-        outcome.Fail(BatchEnd::ColumnsUnfit,
-                     QCoreApplication::translate("tolvera-lookup",
-                                                 "--geocode, --datum tokyo and --plane read CSV "
-                                                 "lists only, as yet: save the sheet as CSV"));
-        return false;
-    }
-    ColumnChoice columns = options.Columns;
-    columns.ReadPlaces = false;
     TextCodec codec(Encoding::Utf8);
-    LayoutFinder finder(columns, codec);
+    LayoutFinder finder(options.Columns, codec);
     LayoutFinder::State state = LayoutFinder::State::NeedMore;
     std::vector<Field> fields;
     for (std::size_t r = 0; r < list.Shortest.size() && state == LayoutFinder::State::NeedMore;
@@ -164,6 +157,14 @@ bool ReadList(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOpt
     format.CrLf = true;
     outcome.Format = format;
     RowLocator(layout, format).Locate(rows.data(), rows.size());
+    // Addresses, survey coordinates and Tokyo Datum positions made positions, as in a CSV list;
+    // their columns come after the local ones.
+    PlaceResults& places = list.Places;
+    list.Placed = NeedsPlaces(layout, options.Places);
+    if (list.Placed)
+        ResolvePlaces(layout, format, options.Places, rows.data(), rows.size(), places);
+    list.Appended.PlaceColumns = PlaceColumns(layout, options.Places);
+    places.Texts.resize(rows.size(), std::vector<std::string>(list.Appended.PlaceColumns.size()));
     Mesh::FactorReader factors;
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
@@ -173,14 +174,20 @@ bool ReadList(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOpt
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].Fault == RowFault::Blank)
             continue;
-        list.Statuses[k] = LocalStatus(rows[k]);
-        if (!rows[k].LookedUp()) {
+        RowStatus& status = list.Statuses[k] = LocalStatus(rows[k]);
+        if (list.Placed && rows[k].Fault == RowFault::Place) {
+            list.Errors[k] = places.Errors[k];
+            if (places.Unanswered[k])
+                status = RowStatus::Unanswered;
+        } else if (!rows[k].LookedUp()) {
             SiteRow shown = rows[k];
             shown.Text = list.Shortest[first + k]; // the cell as the sheet shows it
             list.Errors[k] = RowMessage(shown, layout, ',', codec);
         }
         ++outcome.Rows;
-        ++(list.Statuses[k] == RowStatus::Error ? outcome.Failed : outcome.LookedUp);
+        outcome.Unanswered += status == RowStatus::Unanswered;
+        outcome.Failed += status == RowStatus::Error;
+        outcome.LookedUp += status != RowStatus::Error && rows[k].LookedUp();
     }
     return true;
 }
@@ -193,22 +200,36 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     std::string error;
     if (output.Kind == SheetOutputKind::Xlsx) {
         outcome.Written = list.Format;
-        const SheetResult result{sheet,       list.ListLayout, list.Rows, list.First, list.Statuses,
-                                 list.Errors, output.Sources,  nullptr,   nullptr};
+        const SheetResult result{sheet,          list.ListLayout, list.Rows,
+                                 list.First,     list.Statuses,   list.Errors,
+                                 output.Sources, &list.Appended,  &list.Places.Texts};
         if (!WriteResultWorkbook(output.Path, result, error))
             outcome.Fail(BatchEnd::WriteFailed, error);
         return;
     }
     outcome.Written = OutputFormat(list.Format, options.Output);
     WriteCsv(output.Path, list.Format, outcome.Written, list.ListLayout, list.Shortest, list.Rows,
-             list.First, list.Statuses, list.Errors, outcome);
+             list.First, list.Appended, list.Places.Texts, list.Statuses, list.Errors, outcome);
 }
 
 void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
                const RemoteSettings& settings, const SheetOutput& output, RemoteOutcome& outcome) {
+    // Places that are no positions are made positions by the CSV lists' remote batch only, as
+    // yet: a workbook's are refused rather than asked wrongly.
+    if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
+        options.Columns.PlaneZone != 0) {
+        outcome.Fail(BatchEnd::ColumnsUnfit,
+                     QCoreApplication::translate(
+                         "tolvera-lookup", "--remote reads a workbook's positions only, as "
+                                           "yet: save the sheet as CSV for --geocode, --datum "
+                                           "tokyo and --plane"));
+        return;
+    }
     ReadSheetList list;
     BatchOutcome local;
-    if (!ReadList(sheet, table, options, list, local)) {
+    BatchOptions positions = options;
+    positions.Columns.ReadPlaces = false;
+    if (!ReadList(sheet, table, positions, list, local)) {
         outcome.Fail(local.End, local.Message);
         return;
     }

@@ -967,18 +967,19 @@ int WriteSheetResult(const Options& options, const Sites::Sheet& sheet,
                 value = versions.join(QStringLiteral(", "));
         StopAskingOnSignal();
         const Sites::RemoteOutcome outcome =
-            Sites::RunRemoteSheetBatch(sheet, table, options.Batch, settings, output);
+            Sites::RunRemoteSheetBatch(sheet, table, WithPlaces(options), settings, output);
         if (const std::optional<int> status =
                 Failure(outcome, PathText(*options.Csv), PathText(*options.Output)))
             return *status;
         return Finish(outcome, outcome.Unanswered, TablePath(table),
                       QCoreApplication::translate("tolvera-lookup", "an .xlsx workbook"));
     }
-    const Sites::BatchOutcome outcome = Sites::RunSheetBatch(sheet, table, options.Batch, output);
+    const Sites::BatchOutcome outcome =
+        Sites::RunSheetBatch(sheet, table, WithPlaces(options), output);
     if (const std::optional<int> status =
             Failure(outcome, PathText(*options.Csv), PathText(*options.Output)))
         return *status;
-    return Finish(outcome, 0, TablePath(table),
+    return Finish(outcome, outcome.Unanswered, TablePath(table),
                   output.Kind == Sites::SheetOutputKind::Xlsx
                       ? QCoreApplication::translate("tolvera-lookup", "an .xlsx workbook")
                       : QString());
