@@ -58,7 +58,8 @@ namespace {
 
 bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& output,
               const Layout& layout, const std::vector<std::string>& records,
-              const std::vector<SiteRow>& rows, std::size_t first,
+              const std::vector<SiteRow>& rows, std::size_t first, const ServiceChoice& appended,
+              const std::vector<std::vector<std::string>>& values,
               const std::vector<RowStatus>& statuses, const std::vector<QString>& errors,
               BatchOutcome& outcome) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -71,12 +72,12 @@ bool WriteCsv(const std::string& path, const CsvFormat& input, const CsvFormat& 
     std::vector<std::string_view> lead(records.begin(),
                                        records.begin() + static_cast<std::ptrdiff_t>(layout.Lead));
     writer.Header(sink.Text(), lead,
-                  layout.Header ? std::string_view(records[layout.Lead]) : std::string_view(), {});
-    const std::vector<std::string> none;
+                  layout.Header ? std::string_view(records[layout.Lead]) : std::string_view(),
+                  appended);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         SiteRow row = rows[k];
         row.Text = records[first + k];
-        writer.Row(sink.Text(), row, none, statuses[k], errors[k]);
+        writer.Row(sink.Text(), row, values[k], statuses[k], errors[k]);
         sink.FlushIfFull();
     }
     sink.Flush();
@@ -94,18 +95,7 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
          const SheetOutput& output, BatchOutcome& outcome) {
     const std::vector<std::string> exact = SheetRecords(sheet, true);
     const std::vector<std::string> shortest = SheetRecords(sheet, false);
-    // Places that are no positions are read from CSV lists only, as yet: a workbook's are refused
-    // rather than read as positions.
-    if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
-        options.Columns.PlaneZone != 0) {
-        outcome.Fail(BatchEnd::ColumnsUnfit,
-                     QCoreApplication::translate("tolvera-lookup",
-                                                 "--geocode, --datum tokyo and --plane read CSV "
-                                                 "lists only, as yet: save the sheet as CSV"));
-        return;
-    }
-    ColumnChoice columns = options.Columns;
-    columns.ReadPlaces = false;
+    const ColumnChoice& columns = options.Columns;
     TextCodec codec(Encoding::Utf8);
     LayoutFinder finder(columns, codec);
     LayoutFinder::State state = LayoutFinder::State::NeedMore;
@@ -132,6 +122,15 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
     format.CrLf = true;
     outcome.Format = format;
     RowLocator(layout, format).Locate(rows.data(), rows.size());
+    // Addresses, survey coordinates and Tokyo Datum positions made positions, as in a CSV list;
+    // their columns come after the local ones.
+    PlaceResults places;
+    const bool placed = NeedsPlaces(layout, options.Places);
+    if (placed)
+        ResolvePlaces(layout, format, options.Places, rows.data(), rows.size(), places);
+    ServiceChoice appended;
+    appended.PlaceColumns = PlaceColumns(layout, options.Places);
+    places.Texts.resize(rows.size(), std::vector<std::string>(appended.PlaceColumns.size()));
     Mesh::FactorReader factors;
     if (table && !ReadFactors(*table, rows.data(), rows.size(), factors))
         outcome.TableBusy = true;
@@ -142,26 +141,32 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
         if (rows[k].Fault == RowFault::Blank)
             continue;
         statuses[k] = LocalStatus(rows[k]);
-        if (!rows[k].LookedUp()) {
+        if (placed && rows[k].Fault == RowFault::Place) {
+            errors[k] = places.Errors[k];
+            if (places.Unanswered[k])
+                statuses[k] = RowStatus::Unanswered;
+        } else if (!rows[k].LookedUp()) {
             SiteRow shown = rows[k];
             shown.Text = shortest[first + k]; // the cell as the sheet shows it
             errors[k] = RowMessage(shown, layout, ',', codec);
         }
         ++outcome.Rows;
-        ++(statuses[k] == RowStatus::Error ? outcome.Failed : outcome.LookedUp);
+        outcome.Unanswered += statuses[k] == RowStatus::Unanswered;
+        outcome.Failed += statuses[k] == RowStatus::Error;
+        outcome.LookedUp += statuses[k] != RowStatus::Error && rows[k].LookedUp();
     }
     std::string error;
     if (output.Kind == SheetOutputKind::Xlsx) {
         outcome.Written = format;
-        const SheetResult result{sheet,  layout,         rows,    first,  statuses,
-                                 errors, output.Sources, nullptr, nullptr};
+        const SheetResult result{sheet,  layout,         rows,      first,        statuses,
+                                 errors, output.Sources, &appended, &places.Texts};
         if (!WriteResultWorkbook(output.Path, result, error))
             outcome.Fail(BatchEnd::WriteFailed, error);
         return;
     }
     outcome.Written = OutputFormat(format, options.Output);
-    WriteCsv(output.Path, format, outcome.Written, layout, shortest, rows, first, statuses, errors,
-             outcome);
+    WriteCsv(output.Path, format, outcome.Written, layout, shortest, rows, first, appended,
+             places.Texts, statuses, errors, outcome);
 }
 
 } // namespace

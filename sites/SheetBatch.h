@@ -1,7 +1,8 @@
 #pragma once
 // The local batch of a site list kept as a spreadsheet: the sheet's rows read as the CSV reading
 // reads its records (the same header rule, columns and position forms, every row in place), each
-// number cell taken as the exact double stored, and the result written as .xlsx (XlsxOutput.h)
+// number cell taken as the exact double stored, places that are no WGS 84 positions made
+// positions as a CSV list's are (PlaceRows.h, with their columns), and the result written as .xlsx (XlsxOutput.h)
 // or as CSV (RowWriter.h: UTF-8 with a byte-order mark and CR LF unless chosen otherwise, which
 // is what Excel opens as it should).
 

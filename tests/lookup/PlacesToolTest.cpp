@@ -1,7 +1,8 @@
 // tolvera-lookup on lists whose places are no WGS 84 positions, run as a subprocess: a CP932
 // list of addresses against a fake address search (positions, matches, levels; coarse and
 // unknown addresses refused with their reasons; a second run asking nothing; an interrupted run
-// resumed), a Tokyo Datum list, and a list of survey coordinates against PROJ's cs2cs.
+// resumed), a Tokyo Datum list, and a list of survey coordinates against PROJ's cs2cs; each kind
+// also as an .xlsx workbook.
 
 #include "mesh/MeshCode.h"
 #include "tests/support/CsvLine.h"
@@ -59,6 +60,41 @@ protected:
         return path;
     }
 
+    // The list as a workbook written by openpyxl: each CSV field a cell, a number as a number.
+    QString Workbook(const char* name, const QByteArray& utf8Csv) {
+        const QString csv = Write("workbook-source.csv", utf8Csv);
+        const QString path = Folder.filePath(QString::fromLatin1(name));
+        const char* script = R"(
+import csv, sys, openpyxl
+def cell(text):
+    try:
+        return float(text)
+    except ValueError:
+        return text
+book = openpyxl.Workbook()
+for row in csv.reader(open(sys.argv[1], encoding='utf-8', newline='')):
+    book.active.append([cell(text) for text in row])
+book.save(sys.argv[2])
+)";
+        EXPECT_EQ(Python(script, {csv, path}), QString());
+        return path;
+    }
+
+    // The list as given, or as a workbook of the same cells.
+    QString List(const char* name, const QByteArray& utf8Csv, bool workbook) {
+        return workbook ? Workbook((std::string(name) + ".xlsx").c_str(), utf8Csv)
+                        : Write((std::string(name) + ".csv").c_str(), utf8Csv);
+    }
+
+    static QString Python(const char* script, const QStringList& arguments) {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+        EXPECT_TRUE(python.waitForFinished(30000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        return QString::fromUtf8(python.readAllStandardOutput());
+    }
+
     static QByteArray Read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -70,6 +106,8 @@ protected:
         std::vector<std::string> names;
         std::vector<std::map<std::string, std::string>> rows;
         for (QByteArray line : lines) {
+            if (names.empty() && line.startsWith("\xEF\xBB\xBF"))
+                line.remove(0, 3); // a workbook's result written as CSV
             if (line.endsWith('\r'))
                 line.chop(1);
             if (line.isEmpty())
@@ -109,6 +147,43 @@ const std::map<std::string, std::vector<TestSupport::FakeAddressHit>> Answers = 
      {{35.672, 139.479, "東京都府中市宮町一丁目"}, {35.690, 139.500, "東京都府中市宮町一丁目"}}},
 };
 
+struct AddressRow {
+    const char* Status;
+    const char* Latitude;
+    const char* Match;
+    const char* Level;
+    const char* Error; // a part of it
+};
+const AddressRow ExpectedAddressRows[] = {
+    {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
+    {"ok", "35.658581", "東京都港区芝公園四丁目", "丁目", ""},
+    {"error", "", "東京都新宿区", "市区町村", "too coarse"},
+    {"error", "", "", "", "found nothing"},
+    {"error", "", "東京都府中市宮町一丁目", "丁目", "several places"},
+    {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
+};
+
+// Each row of AddressList as the test double answers it.
+void CheckAddressRows(const std::vector<std::map<std::string, std::string>>& rows) {
+    ASSERT_EQ(rows.size(), std::size(ExpectedAddressRows));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        auto row = rows[k];
+        SCOPED_TRACE(row["No"]);
+        EXPECT_EQ(row["status"], ExpectedAddressRows[k].Status);
+        EXPECT_EQ(row["geocoded_lat"], ExpectedAddressRows[k].Latitude);
+        EXPECT_EQ(row["geocode_match"], ExpectedAddressRows[k].Match);
+        EXPECT_EQ(row["geocode_level"], ExpectedAddressRows[k].Level);
+        EXPECT_NE(row["error"].find(ExpectedAddressRows[k].Error), std::string::npos)
+            << row["error"];
+        // A position is never guessed: no code without one.
+        EXPECT_EQ(row["mesh_code"].empty(), row["geocoded_lat"].empty());
+        if (!row["geocoded_lat"].empty()) {
+            EXPECT_NEAR(std::stod(row["lat_used"]), std::stod(row["geocoded_lat"]), 1e-5);
+            EXPECT_EQ(row["mesh_code"].size(), 9u);
+        }
+    }
+}
+
 TEST_F(PlacesTool, AnAddressListGetsPositionsMatchesAndLevelsAndASecondRunAsksNothing) {
     Search.SetHandler(TestSupport::AddressSearchHandler(Answers));
     Settings.SetValue(QStringLiteral("map/addressSearchUrl"),
@@ -126,35 +201,7 @@ TEST_F(PlacesTool, AnAddressListGetsPositionsMatchesAndLevelsAndASecondRunAsksNo
     const QByteArray written = Read(out);
     const auto rows = Rows(TestSupport::FromCp932(written));
     ASSERT_EQ(rows.size(), 6u);
-    const struct {
-        const char* Status;
-        const char* Latitude;
-        const char* Match;
-        const char* Level;
-        const char* Error; // a part of it
-    } expected[] = {
-        {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
-        {"ok", "35.658581", "東京都港区芝公園四丁目", "丁目", ""},
-        {"error", "", "東京都新宿区", "市区町村", "too coarse"},
-        {"error", "", "", "", "found nothing"},
-        {"error", "", "東京都府中市宮町一丁目", "丁目", "several places"},
-        {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
-    };
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        auto row = rows[k];
-        SCOPED_TRACE(row["No"]);
-        EXPECT_EQ(row["status"], expected[k].Status);
-        EXPECT_EQ(row["geocoded_lat"], expected[k].Latitude);
-        EXPECT_EQ(row["geocode_match"], expected[k].Match);
-        EXPECT_EQ(row["geocode_level"], expected[k].Level);
-        EXPECT_NE(row["error"].find(expected[k].Error), std::string::npos) << row["error"];
-        // A position is never guessed: no code without one.
-        EXPECT_EQ(row["mesh_code"].empty(), row["geocoded_lat"].empty());
-        if (!row["geocoded_lat"].empty()) {
-            EXPECT_NEAR(std::stod(row["lat_used"]), std::stod(row["geocoded_lat"]), 1e-5);
-            EXPECT_EQ(row["mesh_code"].size(), 9u);
-        }
-    }
+    CheckAddressRows(rows);
     // The code of the first address is the code of its position, as the window gives it.
     char code[9];
     float lat = 35.689634f, lon = 139.692101f;
@@ -206,68 +253,112 @@ TEST_F(PlacesTool, AnInterruptedRunResumesAskingOnlyWhatWasNotAnswered) {
         EXPECT_EQ(rows[k]["status"], statuses[k]) << k;
 }
 
-TEST_F(PlacesTool, ATokyoDatumListGivesTheCodesOfTheTokyoPositionsThemselves) {
-    const QString list =
-        Write("tokyo.csv", "名称,緯度,経度\n都庁,35.6862755,139.694901\n札幌,43.0648,141.3500\n"
-                           "那覇,26.2155,127.6820\n海外,-35.68,139.69\n");
+TEST_F(PlacesTool, AWorkbookOfAddressesGetsTheSamePositionsAndTheCacheServesItsSecondRun) {
+    Search.SetHandler(TestSupport::AddressSearchHandler(Answers));
+    Settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(Search.BaseUrl() + "/search?q="));
+    const QString book = Workbook("sites.xlsx", AddressList);
     const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out, "--datum", "tokyo"});
-    EXPECT_EQ(run.Exit, 1) << run.Err; // the last is outside Japan
-    const auto rows = Rows(Read(out));
-    ASSERT_EQ(rows.size(), 4u);
-    for (std::size_t k = 0; k < 3; ++k) {
-        auto row = rows[k];
-        const float lat = std::stof(row["緯度"]), lon = std::stof(row["経度"]);
-        char code[9];
-        ASSERT_TRUE(TolveraUnit::HalfMeshCodeDigits(lat, lon, code, nullptr));
-        EXPECT_EQ(row["mesh_code"], std::string(code, 9)) << k;
-        EXPECT_EQ(row["datum"], "tokyo");
-        EXPECT_EQ(std::stof(row["tokyo_lat"]), lat);
-        EXPECT_EQ(std::stof(row["tokyo_lon"]), lon);
-        // The WGS 84 position the service is asked at: the window's conversion takes it back.
-        TolveraUnit::TLatLon back{};
-        ASSERT_TRUE(TolveraUnit::TryWgsToTokyo(
-            {std::stof(row["lat_used"]), std::stof(row["lon_used"])}, back, nullptr));
-        EXPECT_NEAR(back.Lat, lat, 1e-5);
-        EXPECT_NEAR(back.Lon, lon, 2e-5);
+    const ToolRun first = Run({"--csv", book, "-o", out, "--geocode-gap", "100"});
+    EXPECT_EQ(first.Exit, 1) << first.Err;
+    EXPECT_EQ(Search.RequestCount(), 5u);
+    CheckAddressRows(Rows(Read(out)));
+
+    // The result as a workbook: the places' columns among the appended ones, a position a number.
+    Search.ClearRequests();
+    const QString saved = Folder.filePath(QStringLiteral("out.xlsx"));
+    const ToolRun second = Run({"--csv", book, "-o", saved, "--geocode-gap", "100"});
+    EXPECT_EQ(second.Exit, 1) << second.Err;
+    EXPECT_EQ(Search.RequestCount(), 0u);
+    const char* script = R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+header = [c.value for c in sheet[1]]
+print(header[3:])
+cells = dict(zip(header, [c.value for c in sheet[2]]))
+print(type(cells['geocoded_lat']).__name__, cells['geocoded_lat'], cells['geocode_level'])
+)";
+    EXPECT_EQ(Python(script, {saved}).toStdString(),
+              "['lat_used', 'lon_used', 'tokyo_lat', 'tokyo_lon', 'mesh_code', 'factor', "
+              "'geocoded_lat', 'geocoded_lon', 'geocode_match', 'geocode_level', 'status', "
+              "'error']\nfloat 35.689634 番地/号\n");
+}
+
+TEST_F(PlacesTool, ATokyoDatumListGivesTheCodesOfTheTokyoPositionsThemselves) {
+    for (const bool workbook : {false, true}) {
+        SCOPED_TRACE(workbook ? "workbook" : "CSV");
+        const QString list =
+            List("tokyo",
+                 "名称,緯度,経度\n都庁,35.6862755,139.694901\n札幌,43.0648,141.3500\n"
+                 "那覇,26.2155,127.6820\n海外,-35.68,139.69\n",
+                 workbook);
+        const QString out = Folder.filePath(QStringLiteral("out.csv"));
+        const ToolRun run = Run({"--csv", list, "-o", out, "--datum", "tokyo"});
+        EXPECT_EQ(run.Exit, 1) << run.Err; // the last is outside Japan
+        const auto rows = Rows(Read(out));
+        ASSERT_EQ(rows.size(), 4u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            auto row = rows[k];
+            const float lat = std::stof(row["緯度"]), lon = std::stof(row["経度"]);
+            char code[9];
+            ASSERT_TRUE(TolveraUnit::HalfMeshCodeDigits(lat, lon, code, nullptr));
+            EXPECT_EQ(row["mesh_code"], std::string(code, 9)) << k;
+            EXPECT_EQ(row["datum"], "tokyo");
+            EXPECT_EQ(std::stof(row["tokyo_lat"]), lat);
+            EXPECT_EQ(std::stof(row["tokyo_lon"]), lon);
+            // The WGS 84 position the service is asked at: the window's conversion takes it back.
+            TolveraUnit::TLatLon back{};
+            ASSERT_TRUE(TolveraUnit::TryWgsToTokyo(
+                {std::stof(row["lat_used"]), std::stof(row["lon_used"])}, back, nullptr));
+            EXPECT_NEAR(back.Lat, lat, 1e-5);
+            EXPECT_NEAR(back.Lon, lon, 2e-5);
+        }
+        EXPECT_EQ(rows[0].at("mesh_code"),
+                  "533945252"); // the window's example, WGS 84 35.6895, 139.6917
+        EXPECT_EQ(rows[3].at("status"), "error");
     }
-    EXPECT_EQ(rows[0].at("mesh_code"),
-              "533945252"); // the window's example, WGS 84 35.6895, 139.6917
-    EXPECT_EQ(rows[3].at("status"), "error");
 }
 
 TEST_F(PlacesTool, AZoneNineListGivesPositionsWithinAMillimetreOfCs2cs) {
-    const QString list =
-        Write("plane.csv", "点名,X,Y\nA,-7000.000,-30000.000\nB,-35000.123,-6000.5\n"
-                           "C,50000,80000\nD,0,0\nE,-12345.678,23456.789\n"
-                           "遠い,0,900000\n数でない,abc,1\n");
-    const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out, "--plane", "IX"});
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    const auto rows = Rows(Read(out));
-    ASSERT_EQ(rows.size(), 7u);
-    QProcess cs2cs;
-    cs2cs.start(QStringLiteral("cs2cs"), {QStringLiteral("EPSG:6677"), QStringLiteral("EPSG:6668"),
-                                          QStringLiteral("-f"), QStringLiteral("%.12f")});
-    for (std::size_t k = 0; k < 5; ++k)
-        cs2cs.write(QByteArray::fromStdString(rows[k].at("X") + " " + rows[k].at("Y") + "\n"));
-    cs2cs.closeWriteChannel();
-    ASSERT_TRUE(cs2cs.waitForFinished(30000));
-    const QList<QByteArray> lines = cs2cs.readAllStandardOutput().split('\n');
-    for (std::size_t k = 0; k < 5; ++k) {
-        auto row = rows[k];
-        const QList<QByteArray> expected = lines[static_cast<qsizetype>(k)].simplified().split(' ');
-        const double lat = std::stod(row["converted_lat"]), lon = std::stod(row["converted_lon"]);
-        const double north = (lat - expected[0].toDouble()) * 111320.0;
-        const double east = (lon - expected[1].toDouble()) * 111320.0 * std::cos(lat * M_PI / 180);
-        EXPECT_LT(std::hypot(north, east), 0.001) << row["点名"];
-        EXPECT_EQ(row["status"], "ok") << row["error"];
-        EXPECT_NEAR(std::stod(row["lat_used"]), lat, 4e-6); // the float32 looked up
+    for (const bool workbook : {false, true}) {
+        SCOPED_TRACE(workbook ? "workbook" : "CSV");
+        const QString list = List("plane",
+                                  "点名,X,Y\nA,-7000.000,-30000.000\nB,-35000.123,-6000.5\n"
+                                  "C,50000,80000\nD,0,0\nE,-12345.678,23456.789\n"
+                                  "遠い,0,900000\n数でない,abc,1\n",
+                                  workbook);
+        const QString out = Folder.filePath(QStringLiteral("out.csv"));
+        const ToolRun run = Run({"--csv", list, "-o", out, "--plane", "IX"});
+        EXPECT_EQ(run.Exit, 1) << run.Err;
+        const auto rows = Rows(Read(out));
+        ASSERT_EQ(rows.size(), 7u);
+        QProcess cs2cs;
+        cs2cs.start(QStringLiteral("cs2cs"),
+                    {QStringLiteral("EPSG:6677"), QStringLiteral("EPSG:6668"), QStringLiteral("-f"),
+                     QStringLiteral("%.12f")});
+        for (std::size_t k = 0; k < 5; ++k)
+            cs2cs.write(QByteArray::fromStdString(rows[k].at("X") + " " + rows[k].at("Y") + "\n"));
+        cs2cs.closeWriteChannel();
+        ASSERT_TRUE(cs2cs.waitForFinished(30000));
+        const QList<QByteArray> lines = cs2cs.readAllStandardOutput().split('\n');
+        for (std::size_t k = 0; k < 5; ++k) {
+            auto row = rows[k];
+            const QList<QByteArray> expected =
+                lines[static_cast<qsizetype>(k)].simplified().split(' ');
+            const double lat = std::stod(row["converted_lat"]),
+                         lon = std::stod(row["converted_lon"]);
+            const double north = (lat - expected[0].toDouble()) * 111320.0;
+            const double east =
+                (lon - expected[1].toDouble()) * 111320.0 * std::cos(lat * M_PI / 180);
+            EXPECT_LT(std::hypot(north, east), 0.001) << row["点名"];
+            EXPECT_EQ(row["status"], "ok") << row["error"];
+            EXPECT_NEAR(std::stod(row["lat_used"]), lat, 4e-6); // the float32 looked up
+        }
+        EXPECT_EQ(rows[5].at("status"), "error");
+        EXPECT_NE(rows[5].at("error").find("zone IX"), std::string::npos) << rows[5].at("error");
+        EXPECT_EQ(rows[6].at("status"), "error");
+        EXPECT_NE(rows[6].at("error").find("abc"), std::string::npos) << rows[6].at("error");
     }
-    EXPECT_EQ(rows[5].at("status"), "error");
-    EXPECT_NE(rows[5].at("error").find("zone IX"), std::string::npos) << rows[5].at("error");
-    EXPECT_EQ(rows[6].at("status"), "error");
-    EXPECT_NE(rows[6].at("error").find("abc"), std::string::npos) << rows[6].at("error");
 }
 
 } // namespace

@@ -915,11 +915,12 @@ int WriteSheetResult(const Options& options, const Sites::Sheet& sheet,
                                         "workbooks as .xlsx only)")
                 .arg(PathText(*options.Output)));
     output.Sources = Sources(options, table, sheet.Name);
-    const Sites::BatchOutcome outcome = Sites::RunSheetBatch(sheet, table, options.Batch, output);
+    const Sites::BatchOutcome outcome =
+        Sites::RunSheetBatch(sheet, table, WithPlaces(options), output);
     if (const std::optional<int> status =
             Failure(outcome, PathText(*options.Csv), PathText(*options.Output)))
         return *status;
-    return Finish(outcome, 0, TablePath(table),
+    return Finish(outcome, outcome.Unanswered, TablePath(table),
                   output.Kind == Sites::SheetOutputKind::Xlsx
                       ? QCoreApplication::translate("tolvera-lookup", "an .xlsx workbook")
                       : QString());
