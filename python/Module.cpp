@@ -2,11 +2,15 @@
 // Everything here is about Python objects: turning what the caller passes into contiguous NumPy
 // arrays, shaping the results, and the docstrings. The work runs without the GIL.
 
+#include "hazard/ServiceSettings.h"
 #include "mesh/TableLocation.h"
 #include "python/FactorTable.h"
 #include "python/Positions.h"
 #include "python/SiteList.h"
 #include "rtl/SystemError.h"
+#include "sites/AddressText.h"
+#include "sites/GeocodeCache.h"
+#include "sites/PlaneCoordinates.h"
 
 #include <QFile>
 #include <chrono>
@@ -241,8 +245,41 @@ std::unique_ptr<PyTolvera::FactorTable> OpenTable(py::object path, double lockWa
 }
 
 // A site list looked up whole: its result as UTF-8 CSV bytes (tolvera.read_sites reads them).
+// The places' options as tolvera-lookup takes them (--geocode, --datum, --plane, --min-level),
+// with the address search of the user's settings, its cache, and the tool's pace.
+void ChoosePlaces(py::object geocode, py::object datum, py::object plane, py::object minLevel,
+                  Sites::BatchOptions& options) {
+    if (!geocode.is_none())
+        options.Columns.Geocode =
+            geocode.cast<bool>() ? Sites::GeocodeChoice::On : Sites::GeocodeChoice::Off;
+    if (!datum.is_none()) {
+        const std::string name = py::str(datum).cast<std::string>();
+        if (name != "wgs84" && name != "tokyo")
+            throw py::value_error("datum takes 'wgs84' or 'tokyo'");
+        options.Places.ListDatum = name == "tokyo" ? Sites::Datum::Tokyo : Sites::Datum::Wgs84;
+    }
+    if (!plane.is_none()) {
+        options.Columns.PlaneZone =
+            Sites::ZoneNamed(QString::fromStdString(py::str(plane).cast<std::string>()));
+        if (options.Columns.PlaneZone == 0)
+            throw py::value_error("plane takes a zone of the plane coordinates, 1 to 19 (or "
+                                  "'I' to 'XIX')");
+    }
+    if (!minLevel.is_none()) {
+        const std::optional<Sites::GeocodeLevel> level =
+            Sites::LevelNamed(py::str(minLevel).cast<std::string>());
+        if (!level)
+            throw py::value_error("min_level takes 番地/号 (block), 丁目 (chome), 町字 (town), "
+                                  "市区町村 (municipality) or 都道府県 (prefecture)");
+        options.Places.Geocoding.MinLevel = *level;
+    }
+    options.Places.Geocoding.SearchUrl = Hazard::AddressSearchUrl();
+    options.Places.CachePath = Sites::DefaultGeocodeCachePath();
+}
+
 py::bytes LookUpList(py::handle path, py::object table, py::object lat, py::object lon,
-                     py::object headerRow, py::object sheet) {
+                     py::object headerRow, py::object sheet, py::object geocode, py::object datum,
+                     py::object plane, py::object minLevel) {
     const QString file = PathOf(path);
     QString tablePath;
     if (table.is_none())
@@ -250,8 +287,7 @@ py::bytes LookUpList(py::handle path, py::object table, py::object lat, py::obje
     else if (!(py::isinstance<py::bool_>(table) && !table.cast<bool>()))
         tablePath = PathOf(table);
     Sites::BatchOptions options;
-    // Positions only, as yet: an address-only list is refused with the columns found.
-    options.Columns.ReadPlaces = false;
+    ChoosePlaces(geocode, datum, plane, minLevel, options);
     if (lat.is_none() != lon.is_none())
         throw py::value_error("lat and lon go together");
     if (!lat.is_none()) {
@@ -391,7 +427,8 @@ PYBIND11_MODULE(_core, m) {
 
     m.def("look_up_list", &LookUpList, "The site list's result as UTF-8 CSV; use read_sites.",
           "path"_a, "table"_a = py::none(), "lat"_a = py::none(), "lon"_a = py::none(),
-          "header_row"_a = py::none(), "sheet"_a = py::none());
+          "header_row"_a = py::none(), "sheet"_a = py::none(), "geocode"_a = py::none(),
+          "datum"_a = py::none(), "plane"_a = py::none(), "min_level"_a = py::none());
     m.def("to_tokyo", &ToTokyo, ToTokyoDoc, "lat"_a, "lon"_a, py::kw_only(), "errors"_a = false);
     m.def("mesh_codes", &MeshCodes, MeshCodesDoc, "lat"_a, "lon"_a, py::kw_only(),
           "errors"_a = false);

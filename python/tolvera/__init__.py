@@ -139,13 +139,29 @@ ones included, has no code and gives NaN.
 
 
 # The columns the result of a site list appends, in order, and the ones that hold numbers.
-_APPENDED = ["lat_used", "lon_used", "tokyo_lat", "tokyo_lon", "mesh_code", "factor", "status",
-             "error"]
-_NUMBERS = ["lat_used", "lon_used", "tokyo_lat", "tokyo_lon", "factor"]
+_LOCAL = ["lat_used", "lon_used", "tokyo_lat", "tokyo_lon", "mesh_code", "factor"]
+# The columns a list's places add, between the local ones and status (each list has some of them).
+_PLACES = ["geocoded_lat", "geocoded_lon", "geocode_match", "geocode_level", "converted_lat",
+           "converted_lon", "datum"]
+_NUMBERS = ["lat_used", "lon_used", "tokyo_lat", "tokyo_lon", "factor", "geocoded_lat",
+            "geocoded_lon", "converted_lat", "converted_lon"]
 
 
-def read_sites(path, *, table=None, lat=None, lon=None, header_row=None, sheet=None):
-    """read_sites(path, *, table=None, lat=None, lon=None, header_row=None, sheet=None)
+def _appended_start(row):
+    """Where the result's columns begin in a header row, or None for any other row."""
+    if row[-2:] != ["status", "error"]:
+        return None
+    start = len(row) - 2
+    while start > 0 and row[start - 1] in _PLACES:
+        start -= 1
+    start -= len(_LOCAL)
+    return start if start >= 0 and row[start:start + len(_LOCAL)] == _LOCAL else None
+
+
+def read_sites(path, *, table=None, lat=None, lon=None, header_row=None, sheet=None,
+               geocode=None, datum=None, plane=None, min_level=None):
+    """read_sites(path, *, table=None, lat=None, lon=None, header_row=None, sheet=None,
+           geocode=None, datum=None, plane=None, min_level=None)
 
 A site list looked up whole, as tolvera-lookup --csv looks it up: a pandas DataFrame.
 
@@ -159,6 +175,14 @@ table: the table file; None for 500Mesh.dat where Table() finds it (no factors w
 lat, lon: the position's columns, as header names or column numbers from 1 (the two together).
 header_row: the header's row, counting every row from 1 (blank ones too).
 sheet: a workbook's sheet, by name or number from 1 (default: the first).
+geocode, datum, plane, min_level: places that are no WGS 84 positions, as tolvera-lookup's
+    --geocode/--no-geocode (True/False; None: a list of 住所 without positions is geocoded),
+    --datum ("wgs84" or "tokyo"; a 測地系 column gives each row's), --plane (the zone of X and Y
+    in metres, 1 to 19 or "I" to "XIX"; a 系 column gives each row's) and --min-level (the
+    coarsest geocode_level taken, default "町字"). Addresses are asked one at a time of the
+    address search of the settings (map/addressSearchUrl), each once, its answers kept in the
+    user's cache folder; the result then has the places' columns (geocoded_lat, geocoded_lon,
+    geocode_match, geocode_level; converted_lat, converted_lon; datum) before status.
 
 Returns a DataFrame with the list's columns (numbers as numbers where a whole column holds
 numbers, text otherwise) and the result columns: lat_used, lon_used (the WGS 84 position used,
@@ -174,20 +198,22 @@ sheets), and OSError when the file cannot be read or is no list.
     import pandas
 
     data = _core.look_up_list(path, table=table, lat=lat, lon=lon, header_row=header_row,
-                              sheet=sheet)
+                              sheet=sheet, geocode=geocode, datum=datum, plane=plane,
+                              min_level=min_level)
     text = data.decode("utf-8-sig")
     import csv
 
     rows = list(csv.reader(_io.StringIO(text, newline="")))
-    header = next(i for i, row in enumerate(rows) if row[-len(_APPENDED):] == _APPENDED)
+    header = next(i for i, row in enumerate(rows) if _appended_start(row) is not None)
     columns = rows[header]
+    appended = _appended_start(columns)
     frame = pandas.DataFrame(rows[header + 1:], columns=columns, dtype=object)
     frame = frame.reindex(columns=columns)  # rows shorter than the header: empty cells
     frame = frame.fillna("")
-    for name in columns[: len(columns) - len(_APPENDED)]:
+    for name in columns[:appended]:
         numbers = pandas.to_numeric(frame[name].replace("", numpy.nan), errors="coerce")
         if not frame[name].ne("").any() or numbers.notna().sum() == frame[name].ne("").sum():
             frame[name] = numbers
-    for name in _NUMBERS:
+    for name in (n for n in _NUMBERS if n in columns[appended:]):
         frame[name] = pandas.to_numeric(frame[name].replace("", numpy.nan), errors="coerce")
     return frame

@@ -258,11 +258,11 @@ def test_read_sites_refusals_name_what_was_found(tmp_path):
         tolvera.read_sites(book, table=False, sheet="三")
     with pytest.raises(OSError):
         tolvera.read_sites(tmp_path / "missing.csv", table=False)
-    # Addresses are placed by tolvera-lookup, not here as yet: refused, never read as positions.
+    # Addresses told not to be geocoded: refused, never read as positions.
     addresses = tmp_path / "addresses.csv"
     addresses.write_text("番号,住所\n1,東京都新宿区西新宿2-8-1\n", encoding="utf-8")
     with pytest.raises(ValueError, match="no position columns"):
-        tolvera.read_sites(addresses, table=False)
+        tolvera.read_sites(addresses, table=False, geocode=False)
 
 
 def test_text_cells_are_row_errors_and_blank_cells_empty(tmp_path):
