@@ -43,6 +43,7 @@ std::vector<TSiteRecord> ReadBatchOutput(std::string_view text, char delimiter) 
     std::vector<TSiteRecord> records;
     std::vector<QString> header;
     bool first = true;
+    std::size_t row = 0;
     for (std::size_t start = 0; start < text.size();) {
         bool needMore = false;
         const std::size_t end = Sites::RowEnd(text, start, delimiter, true, needMore);
@@ -53,9 +54,11 @@ std::vector<TSiteRecord> ReadBatchOutput(std::string_view text, char delimiter) 
             first = false;
             continue;
         }
+        const std::size_t dataRow = row++;
         if (IsBlank(cells))
             continue;
         TSiteRecord record;
+        record.Row = dataRow;
         const auto firstAppended =
             std::find(header.rbegin(), header.rend(), QStringLiteral("lat_used"));
         const std::size_t own =

@@ -3,7 +3,10 @@
 // columns, then the columns it appends) read back into one record a site, so that the report
 // shows exactly what a lookup of the same list writes.
 
+#include "report/CurvePlot.h"
+
 #include <QString>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,10 +14,16 @@
 namespace Report {
 
 struct TSiteRecord {
+    // The data row of the list it came from, counted from 0 as the batch counts them (blank rows
+    // included): what ties the row's hazard curves to it.
+    std::size_t Row = 0;
     // The list's own cells, header and value, as entered.
     std::vector<std::pair<QString, QString>> Entered;
     // The appended columns by name ("mesh_code", "jshis_v1", "t30_i45_ps", "status" ...).
     std::vector<std::pair<QString, QString>> Appended;
+
+    // The hazard curves asked for the site, in the order asked; empty when none were asked.
+    std::vector<TPlotCurve> Curves;
 
     // An appended column's value; empty when the batch wrote none or has no such column.
     QString Value(std::string_view column) const;
@@ -22,7 +31,8 @@ struct TSiteRecord {
 
 // The records of a batch output: `text` is the whole output, `delimiter` its delimiter. The
 // appended columns begin at the header's last "lat_used" (a list's places may add columns of
-// their own after it); blank rows are skipped.
+// their own after it); blank rows are skipped
+// (but counted in each record's Row).
 std::vector<TSiteRecord> ReadBatchOutput(std::string_view text, char delimiter);
 
 } // namespace Report

@@ -1,6 +1,7 @@
 #include "report/ReportPage.h"
 
 #include "hazard/ReplyText.h"
+#include "report/CurvePlot.h"
 
 #include <QStringList>
 
@@ -34,6 +35,8 @@ th { background: #eee; font-weight: normal; width: 38%; }
 .missing { color: #a00; }
 .box { border: 0.3mm dashed #777; height: 20mm; padding: 2mm; box-sizing: border-box;
        color: #555; }
+.plot { border: 0.3mm solid #bbb; padding: 1mm; }
+.plot svg { display: block; }
 .note { font-size: 7.5pt; color: #333; margin: 1mm 0; }
 footer { position: absolute; left: 14mm; right: 14mm; bottom: 8mm; font-size: 7.5pt;
          color: #555; border-top: 0.2mm solid #999; padding-top: 1mm;
@@ -165,19 +168,18 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
     html += Row(QStringLiteral("震度6強以上"), ServiceValue(site, "t30_i60_ps", c));
     html += Row(QStringLiteral("取得の状況"), RequestState(site, c));
     html += QStringLiteral("</table>\n");
-    // The hazard curve goes here once the service's curve is read: a box of its own, between
-    // the probabilities and the sources.
-    html += QStringLiteral("<h2>ハザードカーブ</h2>\n<div class=\"box\" style=\"height:12mm\">"
-                           "ハザードカーブは描かれていません：この版のレポートはカーブをまだ"
-                           "含みません。</div>\n");
+    html += QStringLiteral("<h2>ハザードカーブ（2024年版 平均ケース・全地震）</h2>\n"
+                           "<div class=\"plot\">%1</div>\n")
+                .arg(CurvePlotSvg(site.Curves));
     html += QStringLiteral("<h2>出典</h2>\n<p class=\"note\">");
     if (c.Offline)
         html += QStringLiteral("ハザードステーション：問い合わせていません（オフライン）。<br>");
     else
-        html += QStringLiteral("防災科学技術研究所 地震ハザードステーション J-SHIS（%1）："
-                               "表層地盤 V1・V2・V4（2020年モデル）、確率論的地震動予測地図 "
-                               "Y2024 AVR TTL_MTTL。取得日時 %2。<br>")
-                    .arg(Text(c.ServiceUrl), Text(c.Retrieved));
+        html +=
+            QStringLiteral("防災科学技術研究所 地震ハザードステーション J-SHIS（%1）："
+                           "表層地盤 V1・V2・V4（2020年モデル）、確率論的地震動予測地図 "
+                           "Y2024 AVR TTL_MTTL とそのハザードカーブ（T30・T50）。取得日時 %2。<br>")
+                .arg(Text(c.ServiceUrl), Text(c.Retrieved));
     html += QStringLiteral("地点のテーブル：%1。<br>Tolvera %2。</p>\n")
                 .arg(TableText(c.Table), Text(c.ProgramVersion));
     html += QStringLiteral(
@@ -185,7 +187,8 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
         "増幅の目安で、250 m 四方の平均値です（V1・V2 は表層地盤モデルの版）。テーブルの係数は"
         "地点を含む 500 m の2分の1地域メッシュ（旧日本測地系）の値で、テーブルの規則で作られて"
         "います。AVS30 は地表から深さ 30 m までの平均S波速度、微地形区分はその推定の元になった"
-        "地形の分類です。確率は今後30年間にその震度以上となる確率（平均ケース・全地震）です。"
+        "地形の分類です。確率は今後30年間にその震度以上となる確率（平均ケース・全地震）で、"
+        "ハザードカーブは同じ確率を計測震度ごとに今後30年・50年について示します。"
         "いずれもメッシュ単位の推定値で、個々の敷地の地盤調査に代わるものではありません。</p>\n");
     return html;
 }

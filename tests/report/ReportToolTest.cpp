@@ -175,17 +175,37 @@ protected:
         return -1;
     }
 
+    // A page rendered at 100 dpi, kept in renders/NAME.png for a look.
+    void KeepRender(const QString& pdf, int page, const char* name) {
+        const QString renders = QStringLiteral(TOLVERA_REPORT_RENDERS);
+        QDir().mkpath(renders);
+        const QString number = QString::number(page);
+        const QString png = renders + QLatin1Char('/') + QString::fromLatin1(name);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {"-png", "-r", "100", "-f", number, "-l", number, "-singlefile", pdf, png});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        EXPECT_GT(QFileInfo(png + ".png").size(), 10000);
+    }
+
     QTemporaryDir dir;
     FakeHazardService service;
 };
 
+// The fake's answers, hazard curves included.
+FakeHazardService::Handler Answers() {
+    return FakeHazardService::WithHazardCurves(
+        [](const RecordedRequest& request) { return Answer(request.target); });
+}
+
 // A 3-site list: a summary page and a page per site; every value the service gave, the codes,
-// the table's factors and identity, and the sources on the pages; the list's and the service's
-// texts as text. A render of the first site's page is kept.
+// the table's factors and identity, the hazard curves' plot and the sources on the pages; the
+// list's and the service's texts as text. The plot stays vector (no image on the page); a render
+// of the first site's page is kept.
 TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
     const std::vector<std::string> codes = CodesAndTable();
     ASSERT_EQ(codes.size(), 3u);
-    service.SetHandler([](const RecordedRequest& request) { return Answer(request.target); });
+    service.SetHandler(Answers());
     const QString pdf = Path("report.pdf");
     const QString url = QString::fromStdString(service.BaseUrl());
     const ToolRun run =
@@ -193,7 +213,8 @@ TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
                                          "--service", url, "-o", pdf});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(PdfPages(pdf), 4);
-    EXPECT_EQ(service.RequestCount(), 3u * 4u); // V1, V2, V4 and the hazard for each site
+    // V1, V2, V4, the hazard and its two curves for each site
+    EXPECT_EQ(service.RequestCount(), 3u * 6u);
     const std::string text = Squeezed(PdfText(pdf));
     std::vector<std::string> expected = {"本社<b>",
                                          "支店",
@@ -204,7 +225,12 @@ TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
                                          Squeezed(url.toStdString()),
                                          "1/4",
                                          "4/4",
-                                         "Tolvera"};
+                                         "Tolvera",
+                                         "ハザードカーブ",
+                                         "今後30年（T30）",
+                                         "今後50年（T50）",
+                                         "超過確率",
+                                         "計測震度"};
     for (int i = 0; i < 3; ++i) {
         expected.push_back(codes[i]);
         expected.push_back("1.234" + std::to_string(i));
@@ -214,14 +240,13 @@ TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
     for (const std::string& value : expected)
         EXPECT_NE(text.find(value), std::string::npos) << value << " not in\n" << text;
     EXPECT_EQ(text.find("\u202E"), std::string::npos);
+    EXPECT_EQ(text.find("：—"), std::string::npos) << "every curve was given\n" << text;
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {"-list", "-f", "2", "-l", "2", pdf});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    EXPECT_EQ(images.readAllStandardOutput().count('\n'), 2) << "only the list's header lines";
 
-    const QString renders = QStringLiteral(TOLVERA_REPORT_RENDERS);
-    QDir().mkpath(renders);
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-f", "2", "-l", "2",
-                                              "-singlefile", pdf, renders + "/site-page"});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    EXPECT_GT(QFileInfo(renders + "/site-page.png").size(), 10000);
+    KeepRender(pdf, 2, "site-page");
 }
 
 // What is missing is said on the page, with why: a failed request's reason, or that nothing was
@@ -236,17 +261,21 @@ TEST_F(ReportTool, MissingValuesAreSaidOnThePage) {
         {"the third site's hazard request fails",
          false,
          {"500", "InternalServerError", "値なし", Probability(1, 3)},
-         12},
-        {"offline", true, {"未取得（オフライン）", "問い合わせていません"}, 0},
+         18},
+        {"offline",
+         true,
+         {"未取得（オフライン）", "問い合わせていません", "今後30年（T30）：—未取得（オフライン）",
+          "今後50年（T50）：—未取得（オフライン）"},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         service.ClearRequests();
-        service.SetHandler([](const RecordedRequest& request) {
+        service.SetHandler(FakeHazardService::WithHazardCurves([](const RecordedRequest& request) {
             if (AsksTheHazard(request.target) && Asked(request.target).Site == 2)
                 return FakeReply::Status(500, "Internal Server Error");
             return Answer(request.target);
-        });
+        }));
         const QString pdf = Path("missing.pdf");
         QFile::remove(pdf);
         QStringList arguments = {"--csv", Path("sites.csv"), "-o", pdf};
@@ -264,6 +293,64 @@ TEST_F(ReportTool, MissingValuesAreSaidOnThePage) {
             EXPECT_EQ(text.find(Probability(3, 1)), std::string::npos);
         }
     }
+}
+
+// Each site's curves are drawn on its own page, with blank rows in the list before it: a curve
+// that failed says why on the page of the site it was asked for, and on no other; the status
+// says something is missing.
+TEST_F(ReportTool, AFailedCurveSaysWhyOnItsSitesPage) {
+    QFile list(Path("gaps.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("No,現場名,緯度,経度\n\n1,%1,%2,%3\n,,,\n\n2,%4,%5,%6\n3,%7,%8,%9\n")
+                   .arg(QString::fromUtf8(Sites[0].Name))
+                   .arg(Sites[0].Lat)
+                   .arg(Sites[0].Lon)
+                   .arg(QString::fromUtf8(Sites[1].Name))
+                   .arg(Sites[1].Lat)
+                   .arg(Sites[1].Lon)
+                   .arg(QString::fromUtf8(Sites[2].Name))
+                   .arg(Sites[2].Lat)
+                   .arg(Sites[2].Lon)
+                   .toUtf8());
+    list.close();
+    // The second site's 50-year curve fails; the third site's 30-year curve is a reply that
+    // is no curve.
+    service.SetHandler([curves = Answers()](const RecordedRequest& request) {
+        const bool curve = request.target.find("/hzcv.json") != std::string::npos;
+        const int site = curve ? Asked(request.target).Site : -1;
+        if (site == 1 && request.target.find("/T50/") != std::string::npos)
+            return FakeReply::Status(500, "Curve <Broken>");
+        if (site == 2 && request.target.find("/T30/") != std::string::npos)
+            return FakeReply::Ok(R"({"status": "Success", "hazardcurve": []})");
+        return curves(request);
+    });
+    const QString pdf = Path("gaps.pdf");
+    const ToolRun run =
+        RunProgram(TOLVERA_REPORT_PATH, {"--csv", Path("gaps.csv"), "--only", "pages", "--service",
+                                         QString::fromStdString(service.BaseUrl()), "-o", pdf});
+    EXPECT_EQ(run.Exit, 5) << run.Err;
+    ASSERT_EQ(PdfPages(pdf), 3);
+    const struct {
+        int Page;
+        std::vector<std::string> Said, NotSaid;
+    } pages[] = {
+        {1, {"本社<b>", "今後30年（T30）", "今後50年（T50）", "超過確率"}, {"：—", "Broken"}},
+        {2, {"支店", "今後30年（T30）", "今後50年（T50）：—", "Curve<Broken>", "超過確率"}, {}},
+        {3, {"倉庫abc", "今後30年（T30）：—", "今後50年（T50）", "超過確率"}, {"Broken"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Page);
+        QProcess process;
+        const QString number = QString::number(page.Page);
+        process.start(QStringLiteral("pdftotext"), {"-f", number, "-l", number, pdf, "-"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string text = Squeezed(process.readAllStandardOutput().toStdString());
+        for (const std::string& said : page.Said)
+            EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
+        for (const std::string& said : page.NotSaid)
+            EXPECT_EQ(text.find(said), std::string::npos) << said << " in\n" << text;
+    }
+    KeepRender(pdf, 2, "failed-curve-page");
 }
 
 // A wrong command line or an unreadable list: the documented status, and no PDF.

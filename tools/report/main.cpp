@@ -1,7 +1,8 @@
 // tolvera-report: the site report as PDF, headless. The values are the remote batch's (the same
 // list gives the same values as tolvera-lookup --remote --versions 1,2,4 --fields
-// arv,avs,jcode,jname --hazard Y2024), laid out and printed by report/.
+// arv,avs,jcode,jname --hazard Y2024 --curve FILE), laid out and printed by report/.
 
+#include "hazard/HazardCurve.h"
 #include "hazard/ServiceSettings.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableCheck.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +48,8 @@ const char* const HelpText =
     "numbers) and then an A4 page per site; for one position, its page. Each page holds the\n"
     "position as entered and as used (WGS 84 and Tokyo Datum), the half-mesh code, the table's\n"
     "factor with the table's name, size, date and rule, the hazard service's factors (V1, V2),\n"
-    "the 2020 model's ARV, AVS30 and landform, the 2024 probabilities, the sources and what the\n"
+    "the 2020 model's ARV, AVS30 and landform, the 2024 probabilities, the 2024 hazard curves\n"
+    "over 30 and 50 years (average case, every source) as a plot, the sources and what the\n"
     "numbers mean. Runs without a screen.\n"
     "\n"
     "Options:\n"
@@ -64,8 +67,8 @@ const char* const HelpText =
     "  2  the command line is wrong\n"
     "  3  the table cannot be opened or is no whole table\n"
     "  4  the list cannot be read, or the PDF not written\n"
-    "  5  the report is written, but values of the service are missing: not answered (the pages\n"
-    "     say why) or not asked (--offline)\n";
+    "  5  the report is written, but values or hazard curves of the service are missing: not\n"
+    "     answered (the pages say why) or not asked (--offline)\n";
 
 struct Options : THelpOrVersion {
     std::optional<std::string> Csv, Output, Table, Service;
@@ -229,6 +232,56 @@ std::optional<int> Failure(const Sites::BatchOutcome& outcome, const QString& in
     }
 }
 
+// The legend's name of a curve: "今後30年（T30）" for the period "T30".
+QString CurveLabel(const Hazard::CurveRequest& curve) {
+    const QString period = QString::fromStdString(curve.Period);
+    return period.startsWith(QLatin1Char('T'))
+               ? QStringLiteral("今後%1年（%2）").arg(period.mid(1), period)
+               : period;
+}
+
+// A curve as the batch gives it (the mesh code, then each point's intensity and probability
+// as the service wrote them, plain decimals), or the reason there is none.
+Report::TPlotCurve PlotCurve(const Hazard::CurveRequest& curve,
+                             const std::vector<std::string>& texts, const QString& error) {
+    Report::TPlotCurve plot;
+    plot.Label = CurveLabel(curve);
+    if (texts.size() < 3 || texts.size() % 2 == 0) {
+        plot.Error = error.isEmpty() ? QStringLiteral("点がありません") : error;
+        return plot;
+    }
+    for (std::size_t i = 1; i + 1 < texts.size(); i += 2)
+        plot.Points.push_back({QString::fromStdString(texts[i]).toDouble(),
+                               QString::fromStdString(texts[i + 1]).toDouble()});
+    return plot;
+}
+
+// Each site's curves from those gathered by data row; a site whose row was not asked (no
+// position to ask for, or --offline) gets each default curve with the reason.
+std::size_t AttachCurves(std::vector<Report::TSiteRecord>& sites,
+                         std::map<std::size_t, std::vector<Report::TPlotCurve>>& curves,
+                         bool offline) {
+    std::size_t missing = 0;
+    for (Report::TSiteRecord& site : sites) {
+        const auto found = curves.find(site.Row);
+        if (found != curves.end()) {
+            site.Curves = std::move(found->second);
+        } else {
+            for (const Hazard::CurveRequest& curve : Hazard::DefaultCurveRequests()) {
+                Report::TPlotCurve plot;
+                plot.Label = CurveLabel(curve);
+                plot.Error = offline ? QStringLiteral("未取得（オフライン）")
+                                     : QStringLiteral("問い合わせていません（位置がありません）");
+                site.Curves.push_back(std::move(plot));
+            }
+            continue;
+        }
+        for (const Report::TPlotCurve& curve : site.Curves)
+            missing += !curve.Error.isEmpty();
+    }
+    return missing;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +338,8 @@ int main(int argc, char** argv) {
 
     Sites::BatchOutcome outcome;
     std::size_t unanswered = 0;
+    // Filled from the batch's writing thread, read once the batch is over.
+    std::map<std::size_t, std::vector<Report::TPlotCurve>> curves;
     if (options.Offline) {
         outcome = Sites::RunLocalBatch(input, opener, table.get(), batch);
     } else {
@@ -305,6 +360,11 @@ int main(int argc, char** argv) {
         }
         context.ServiceUrl = QString::fromStdString(settings.BaseUrl);
         settings.Notice = [](const QString& notice) { Say(notice); };
+        settings.Asked.Curves = Hazard::DefaultCurveRequests();
+        settings.Curve = [&curves](std::size_t row, const Hazard::CurveRequest& curve,
+                                   const std::vector<std::string>& texts, const QString& error) {
+            curves[row].push_back(PlotCurve(curve, texts, error));
+        };
         const Sites::RemoteOutcome remote =
             Sites::RunRemoteBatch(input, -1, opener, table.get(), batch, settings);
         outcome = remote;
@@ -324,8 +384,9 @@ int main(int argc, char** argv) {
     if (outcome.End == Sites::BatchEnd::TableCut)
         Say(outcome.Message);
 
-    const std::vector<Report::TSiteRecord> sites =
+    std::vector<Report::TSiteRecord> sites =
         Report::ReadBatchOutput(values, outcome.Written.Delimiter);
+    const std::size_t missingCurves = AttachCurves(sites, curves, options.Offline);
     QString error;
     if (!Report::PrintToPdf(Report::ReportHtml(sites, context), PathText(*options.Output), error)) {
         Say(error);
@@ -333,7 +394,8 @@ int main(int argc, char** argv) {
     }
     if (outcome.Failed > 0)
         return ExitBadRows;
-    if (options.Offline || unanswered > 0 || outcome.End == Sites::BatchEnd::NothingFound)
+    if (options.Offline || unanswered > 0 || missingCurves > 0 ||
+        outcome.End == Sites::BatchEnd::NothingFound)
         return ExitMissing;
     return ExitOk;
 }
