@@ -93,7 +93,17 @@ Window::Window(QWidget* parent, bool withMap)
         connect(FMap, &MapView::SitePicked, this,
                 [this](std::size_t row) { SelectPickedRow(row); });
         connect(FTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { ShowSelectedOnMap(); });
+                [this] { ShowSelectedOnMap(true); });
+        // New results of the selected row reach its panel; the map stays where the user left it.
+        connect(FModel, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& first, const QModelIndex& last) {
+                    const QModelIndex current = FTable->selectionModel()->currentIndex();
+                    if (!current.isValid())
+                        return;
+                    const int row = FFilter->mapToSource(current).row();
+                    if (row >= first.row() && row <= last.row())
+                        ShowSelectedOnMap(false);
+                });
     } else {
         setCentralWidget(FTable);
     }
@@ -219,10 +229,19 @@ bool Window::Load(const QString& path, QString& error) {
     return true;
 }
 
-void Window::ShowSelectedOnMap() {
+void Window::ShowSelectedOnMap(bool bringIntoView) {
     const QModelIndex current = FTable->selectionModel()->currentIndex();
-    if (FMap && current.isValid())
-        FMap->SelectSite(static_cast<std::size_t>(FFilter->mapToSource(current).row()));
+    if (!FMap || !current.isValid())
+        return;
+    const int row = FFilter->mapToSource(current).row();
+    // The panel lists what the table adds to the row: code, factors, the service's values and
+    // the status with its reason, under the table's own headers.
+    SiteDetail detail;
+    detail.Code = FModel->index(row, FModel->FirstAddedColumn()).data().toString();
+    for (int column = FModel->FirstAddedColumn(); column < FModel->columnCount(); ++column)
+        detail.Values.emplace_back(FModel->headerData(column, Qt::Horizontal).toString(),
+                                   FModel->index(row, column).data().toString());
+    FMap->SelectSite(static_cast<std::size_t>(row), detail, bringIntoView);
 }
 
 void Window::SelectPickedRow(std::size_t row) {

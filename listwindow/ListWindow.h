@@ -93,7 +93,7 @@ private:
     void UpdateTitle();
     void UpdateActions();
     void ShowCounts();
-    void ShowSelectedOnMap();
+    void ShowSelectedOnMap(bool bringIntoView);
     void SelectPickedRow(std::size_t row);
 
     std::unique_ptr<ListDocument> FDocument;

@@ -1,7 +1,9 @@
 #include "listwindow/MapView.h"
 
 #include "browser/PageSettings.h"
+#include "hazard/ReplyText.h"
 #include "listwindow/ListText.h"
+#include "mesh/HalfSquareGrid.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -120,10 +122,29 @@ void MapView::ShowSites(const ListDocument& document) {
         FPending = script;
 }
 
-void MapView::SelectSite(std::size_t row) {
+void MapView::SelectSite(std::size_t row, const SiteDetail& detail, bool bringIntoView) {
     if (row >= FRows)
         return;
-    const QString script = QStringLiteral("TolveraList.select(%1);").arg(row);
+    QJsonObject shown;
+    Mesh::THalfSquareEdges edges;
+    if (Mesh::HalfSquareEdges(detail.Code.toStdString(), edges)) {
+        QJsonArray outline;
+        for (const Mesh::TPoint& corner : Mesh::HalfSquareCorners(edges))
+            outline.push_back(
+                QJsonArray{static_cast<double>(corner.Lat), static_cast<double>(corner.Lon)});
+        shown.insert(QStringLiteral("code"), detail.Code);
+        shown.insert(QStringLiteral("outline"), outline);
+    }
+    QJsonArray values;
+    for (const auto& [name, text] : detail.Values)
+        values.push_back(
+            QJsonArray{Hazard::WithoutBidiControls(name), Hazard::WithoutBidiControls(text)});
+    shown.insert(QStringLiteral("values"), values);
+    const QString script =
+        QStringLiteral("TolveraList.select(%1, %2, %3);")
+            .arg(row)
+            .arg(bringIntoView ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)));
     if (FReady)
         Run(script);
     else

@@ -1,8 +1,10 @@
 // The list window's map: every site of the list as a circle on a canvas, coloured by its factor
 // on the legend's scale, the selected site ringed. Sites that overlap at the map's zoom are drawn
 // as one cluster (supercluster), a circle with their number, and a click on it zooms in to them:
-// only what is in view is drawn, so a list of 100,000 sites stays smooth. The program calls TolveraList.start once and
-// then setSites and select; a click on a site is reported to the program as a console message
+// only what is in view is drawn, so a list of 100,000 sites stays smooth. The selected site's
+// 500 m half square is outlined in red and labelled with its code, and a panel lists its values;
+// every text the program hands over is set as text, never as markup. The program calls
+// TolveraList.start once and then setSites and select; a click on a site is reported to the program as a console message
 // "tolvera-list:pick <row>", which is all the page can make the program do.
 "use strict";
 
@@ -26,6 +28,9 @@ const TolveraList = (() => {
   let markers = new Map(); // row -> the circle drawn for it, for the sites drawn on their own
   let clusters = []; // the clusters drawn: [marker, cluster id]
   let selectedRow = -1;
+  let selectedDetail = null; // what select was last given: { code, outline, values }
+  let square = null; // the selected site's half square
+  let panel = null; // the box of the selected site's values
 
   function colour(factor) {
     if (typeof factor !== "number" || !isFinite(factor)) return NO_VALUE;
@@ -68,6 +73,30 @@ const TolveraList = (() => {
     renderer = L.canvas({ padding: 0.5 });
     map.on("moveend", draw);
     legend({ title: options.legendTitle, noValue: options.noValue });
+    const control = L.control({ position: "topright" });
+    control.onAdd = () => {
+      panel = L.DomUtil.create("div", "tolvera-site-values");
+      panel.hidden = true;
+      L.DomEvent.disableClickPropagation(panel);
+      L.DomEvent.disableScrollPropagation(panel);
+      return panel;
+    };
+    control.addTo(map);
+  }
+
+  // Lists the values ([[name, text], ...]) in the panel, each name and text as plain text.
+  function showValues(values) {
+    panel.replaceChildren();
+    const list = document.createElement("dl");
+    for (const [name, text] of values) {
+      const term = document.createElement("dt");
+      term.textContent = name;
+      const value = document.createElement("dd");
+      value.textContent = text;
+      list.append(term, value);
+    }
+    panel.appendChild(list);
+    panel.hidden = values.length === 0;
   }
 
   // sites[row]: [latitude, longitude, factor or null], or null for a row without a position.
@@ -83,7 +112,7 @@ const TolveraList = (() => {
       map.fitBounds(bounds, { maxZoom: 14, padding: [20, 20] });
     }
     draw();
-    if (selectedRow >= 0) select(selectedRow, false);
+    if (selectedRow >= 0) select(selectedRow, false, selectedDetail);
   }
 
   // Draws the clusters and single sites in view at the map's zoom.
@@ -125,15 +154,29 @@ const TolveraList = (() => {
   }
 
   // Rings the row's site and brings it into view (`pan`), or clears the ring (a row without one).
-  function select(row, pan = true) {
+  // detail: { code, outline: the half square's corners [[lat, lon] x 4], values: [[name, text]] };
+  // without a code nor outline, no square is drawn.
+  function select(row, pan = true, detail = null) {
     selectedRow = row;
+    selectedDetail = detail;
     if (ring) ring.remove();
     ring = null;
+    if (square) square.remove();
+    square = null;
+    showValues(detail && Array.isArray(detail.values) ? detail.values : []);
+    if (detail && typeof detail.code === "string" && Array.isArray(detail.outline)) {
+      const label = document.createElement("span");
+      label.textContent = detail.code;
+      square = L.polygon(detail.outline, { renderer, color: "#e00000", weight: 2, fillOpacity: 0.08, interactive: false })
+        .bindTooltip(label, { permanent: true, direction: "top", className: "tolvera-square-code" })
+        .addTo(map);
+    }
     const site = sites[row];
     if (!site) return;
     const at = L.latLng(site[0], site[1]);
     ring = L.circleMarker(at, { renderer, radius: 11, color: "#e00000", weight: 3, fill: false, interactive: false }).addTo(map);
-    if (pan) map.setView(at, Math.max(map.getZoom(), 12));
+    // Near enough that the 500 m square shows as a square, not a dot.
+    if (pan) map.setView(at, Math.max(map.getZoom(), 15));
   }
 
   // For the program's tests and its picture of the map.
@@ -148,5 +191,10 @@ const TolveraList = (() => {
   function drawn() { return [clusters.length, markers.size]; }
   function clusterPoint() { return clusters.length > 0 ? containerPoint(clusters[0][0].getLatLng()) : null; }
 
-  return { start, setSites, select, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
+  // The outlined square's corners, as drawn ([[lat, lon] x 4]), and the panel's text.
+  function outline() { return square ? square.getLatLngs()[0].map((p) => [p.lat, p.lng]) : null; }
+  function panelText() { return panel.hidden ? "" : panel.innerText; }
+  function panelHtml() { return panel.innerHTML; }
+
+  return { start, setSites, select, outline, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
 })();

@@ -1,9 +1,11 @@
 // The list window's map in a real browser engine: every site with a position a circle coloured
 // by its factor, a row selected in the table rings its site, a click on a site selects its row,
-// and the map's picture is written as a PNG. Leaves screenshots of the window with its map.
+// the selected site's half square is outlined and its values listed as text beside, and the map's
+// picture is written as a PNG. Leaves screenshots of the window with its map.
 
 #include "listwindow/ListText.h"
 #include "listwindow/ListWindow.h"
+#include "mesh/HalfSquareGrid.h"
 #include "tests/listwindow/ListFiles.h"
 
 #include <QApplication>
@@ -152,6 +154,129 @@ TEST(ListMap, ClustersOverlappingSitesAndStillSelectsASiteOnItsOwn) {
             return current.isValid() && window.Filter()->mapToSource(current).row() == Near;
         },
         10000));
+}
+
+// Selects the table's row `row` (of the list, whatever the table's order).
+void SelectRow(ListWindow::Window& window, int row) {
+    window.Table()->selectionModel()->setCurrentIndex(
+        window.Filter()->mapFromSource(window.Model()->index(row, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The text of the list's added cell `column` (0: the code) of `row`, as the table shows it.
+QString AddedCell(ListWindow::Window& window, int row, int column) {
+    ListWindow::ListModel& model = *window.Model();
+    return model.index(row, model.FirstAddedColumn() + column).data().toString();
+}
+
+TEST(ListMap, OutlinesTheSelectedSitesHalfSquareAndListsItsValuesAsText) {
+    QTemporaryDir dir;
+    ListWindow::Window window(nullptr, true);
+    ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+    ListWindow::MapView& map = *window.Map();
+
+    // The service's answer for Tokyo station: a landform name with markup, and a value with a
+    // control of bidirectional text that would make it read backwards.
+    const QString landform =
+        QStringLiteral("<b>埋立地</b><img src=x onerror=\"document.title='x'\">");
+    ListWindow::ListDocument& document = *window.Document();
+    ListWindow::RowResult answer;
+    answer.Values.resize(document.ServiceColumns().size());
+    const auto set = [&](const char* column, const QString& text) {
+        const std::optional<std::size_t> k = document.ServiceColumn(column);
+        ASSERT_TRUE(k.has_value()) << column;
+        answer.Values[*k] = text.toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(set("jshis_v1", QStringLiteral("1.61")));
+    ASSERT_NO_FATAL_FAILURE(set("jshis_v2", QStringLiteral("1.72")));
+    ASSERT_NO_FATAL_FAILURE(set("jshis_v4", QStringLiteral("2.05")));
+    ASSERT_NO_FATAL_FAILURE(set("jshis_v4_avs", QStringLiteral("\u202e183.4")));
+    ASSERT_NO_FATAL_FAILURE(set("jshis_v4_jname", landform));
+    ASSERT_NO_FATAL_FAILURE(set("t30_i45_ps", QStringLiteral("0.99")));
+    ASSERT_NO_FATAL_FAILURE(set("t30_i60_ps", QStringLiteral("0.47")));
+    document.SetResult(0, answer);
+    window.Model()->RowsChanged(0, 0);
+
+    // The rows in turn, from the table and from a click on the site's circle: each time the
+    // square of that row's code, exactly as the grid's inverse gives it, and that row's values.
+    struct Case {
+        const char* Name;
+        int Row;
+        bool ByClick;
+        std::vector<QString> Shown;
+    };
+    const std::vector<Case> cases = {
+        {"Tokyo station from the table",
+         0,
+         false,
+         {QStringLiteral("1.5432"), QStringLiteral("1.61"), QStringLiteral("1.72"),
+          QStringLiteral("2.05"), QStringLiteral("183.4"), landform, QStringLiteral("0.99"),
+          QStringLiteral("0.47")}},
+        {"Osaka from the table", 1, false, {ListWindow::Text("データなし", "no data")}},
+        {"Tokyo station by a click on its site", 0, true, {landform, QStringLiteral("2.05")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.ByClick) {
+            ASSERT_TRUE(
+                Evaluate(map, QStringLiteral("TolveraList.select(%1); true").arg(c.Row)).toBool());
+            QTest::qWait(500); // the map's move to the site ends
+            ASSERT_NO_FATAL_FAILURE(ClickAt(
+                map,
+                Evaluate(map, QStringLiteral("TolveraList.markerPoint(%1)").arg(c.Row)).toList()));
+        } else {
+            SelectRow(window, c.Row);
+        }
+        const QString code = AddedCell(window, c.Row, 0);
+        Mesh::THalfSquareEdges edges;
+        ASSERT_TRUE(Mesh::HalfSquareEdges(code.toStdString(), edges)) << code.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Evaluate(map, QStringLiteral("TolveraList.panelText()"))
+                    .toString()
+                    .contains(code);
+            },
+            10000));
+        EXPECT_EQ(Evaluate(map, QStringLiteral("TolveraList.selected()")).toInt(), c.Row);
+        const QVariantList drawn = Evaluate(map, QStringLiteral("TolveraList.outline()")).toList();
+        const std::array<Mesh::TPoint, 4> corners = Mesh::HalfSquareCorners(edges);
+        ASSERT_EQ(drawn.size(), 4);
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const QVariantList corner = drawn[static_cast<int>(k)].toList();
+            ASSERT_EQ(corner.size(), 2);
+            EXPECT_EQ(corner[0].toDouble(), static_cast<double>(corners[k].Lat)) << k;
+            EXPECT_EQ(corner[1].toDouble(), static_cast<double>(corners[k].Lon)) << k;
+        }
+        const QString text = Evaluate(map, QStringLiteral("TolveraList.panelText()")).toString();
+        for (const QString& shown : c.Shown)
+            EXPECT_TRUE(text.contains(shown))
+                << shown.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x202e))) << text.toStdString();
+        EXPECT_TRUE(text.contains(AddedCell(
+            window, c.Row, window.Model()->StatusColumn() - window.Model()->FirstAddedColumn())));
+        if (c.Row == 0 && !c.ByClick) {
+            const QString shots = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+            QDir().mkpath(shots);
+            EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/list-map-site-panel.png")));
+        }
+    }
+    // The markup stayed text: no element of it reached the page.
+    const QString html = Evaluate(map, QStringLiteral("TolveraList.panelHtml()")).toString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<img"))) << html.toStdString();
+    EXPECT_NE(Evaluate(map, QStringLiteral("document.title")).toString(), QStringLiteral("x"));
+
+    // A row without a position shows no square, and the panel still tells why.
+    SelectRow(window, 3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Evaluate(map, QStringLiteral("TolveraList.selected()")).toInt() == 3; },
+        10000));
+    EXPECT_TRUE(Evaluate(map, QStringLiteral("TolveraList.outline()")).isNull());
+    EXPECT_TRUE(
+        Evaluate(map, QStringLiteral("TolveraList.panelText()"))
+            .toString()
+            .contains(AddedCell(
+                window, 3, window.Model()->StatusColumn() - window.Model()->FirstAddedColumn())));
 }
 
 } // namespace
