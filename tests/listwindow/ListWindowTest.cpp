@@ -13,6 +13,7 @@
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/PythonScript.h"
 #include "tests/support/TempSettings.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ using ListFiles::ListText;
 using TestSupport::FakeHazardService;
 using TestSupport::FakeReply;
 using TestSupport::RecordedRequest;
+using TestSupport::RunPython;
 
 // The latitude of a request, to the hundredth of a degree, from "...position=<lon>,<lat>&...".
 int Hundredths(const std::string& target) {
@@ -430,14 +432,6 @@ TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
 }
 
 // What a Python script prints, run on `arguments`.
-QString RunPython(const char* script, const QStringList& arguments) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput());
-}
 
 // What another program reads back: Python's own JSON and XML parsers, one line per site.
 QString ReadBack(const QString& geoJson, const QString& kml) {

@@ -8,6 +8,7 @@
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeAddressSearch.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/PythonScript.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TextConversion.h"
 
@@ -87,12 +88,7 @@ book.save(sys.argv[2])
     }
 
     static QString Python(const char* script, const QStringList& arguments) {
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-        EXPECT_TRUE(python.waitForFinished(30000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        return QString::fromUtf8(python.readAllStandardOutput());
+        return TestSupport::RunPython(script, arguments);
     }
 
     static QByteArray Read(const QString& path) {

@@ -11,6 +11,7 @@
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
 #include "tests/support/HazardCurveReplies.h"
+#include "tests/support/PythonScript.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/ToolRun.h"
 
@@ -1299,12 +1300,7 @@ namespace {
 
 // What a Python script prints, run on `arguments`.
 std::string RunPython(const char* script, const QStringList& arguments) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return python.readAllStandardOutput().toStdString();
+    return TestSupport::RunPython(script, arguments).toStdString();
 }
 
 // A workbook as clients send it, written by openpyxl: a title row above the header, numbers as
