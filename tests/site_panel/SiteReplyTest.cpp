@@ -33,6 +33,20 @@ TFetchOutcome Body(std::string body) {
     return outcome;
 }
 
+TFetchOutcome Outcome(TFetchOutcome::TKind kind, long status = 0) {
+    TFetchOutcome o;
+    o.Kind = kind;
+    o.Status = status;
+    return o;
+}
+
+// A reply that is no answer, and the reason the panel gives.
+struct FailureCase {
+    const char* name;
+    TFetchOutcome outcome;
+    const char16_t* reason;
+};
+
 // "text" of a shown value, "— reason" of one that is not.
 QString Cell(const QJsonObject& values, const char* name) {
     const QJsonObject value = values.value(QLatin1String(name)).toObject();
@@ -198,28 +212,18 @@ TEST(SiteReply, PercentagesAreRoundedOnTheDecimalDigits) {
 }
 
 TEST(SiteReply, EveryFailureIsADashWithItsReason) {
-    auto outcome = [](TFetchOutcome::TKind kind, long status = 0) {
-        TFetchOutcome o;
-        o.Kind = kind;
-        o.Status = status;
-        return o;
-    };
-    struct Case {
-        const char* name;
-        TFetchOutcome outcome;
-        const char16_t* reason;
-    } cases[] = {
-        {"404", outcome(TFetchOutcome::TKind::Status, 404),
+    const FailureCase cases[] = {
+        {"404", Outcome(TFetchOutcome::TKind::Status, 404),
          u"この地点のデータはありません（海域など）"},
-        {"500", outcome(TFetchOutcome::TKind::Status, 500),
+        {"500", Outcome(TFetchOutcome::TKind::Status, 500),
          u"サービスの応答が異常です（HTTP 500）"},
-        {"302", outcome(TFetchOutcome::TKind::Status, 302),
+        {"302", Outcome(TFetchOutcome::TKind::Status, 302),
          u"サービスの応答が異常です（HTTP 302）"},
-        {"time-out", outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
-        {"refused", outcome(TFetchOutcome::TKind::Failed), u"サービスに接続できません"},
-        {"too long", outcome(TFetchOutcome::TKind::TooLong),
+        {"time-out", Outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
+        {"refused", Outcome(TFetchOutcome::TKind::Failed), u"サービスに接続できません"},
+        {"too long", Outcome(TFetchOutcome::TKind::TooLong),
          u"サービスの応答が長すぎます（4 MiB 超）"},
-        {"superseded", outcome(TFetchOutcome::TKind::Superseded),
+        {"superseded", Outcome(TFetchOutcome::TKind::Superseded),
          u"新しい地点の問い合わせに替わりました"},
         {"broken JSON", Body(R"({"type":"FeatureCollection","status":"Succ)"),
          u"サービスの応答を読めません"},
@@ -228,7 +232,7 @@ TEST(SiteReply, EveryFailureIsADashWithItsReason) {
         {"no feature", Body(R"({"type":"FeatureCollection","status":"Success","features":[]})"),
          u"この地点のデータはありません"},
     };
-    for (const Case& c : cases)
+    for (const FailureCase& c : cases)
         for (SiteInfoKind kind : {SiteInfoKind::Ground, SiteInfoKind::Hazard}) {
             const QJsonObject reply = Parse(SiteInfoReply(kind, c.outcome, 35.6895f, 139.6917f));
             EXPECT_EQ(reply.keys(), QStringList{"error"}) << c.name;
@@ -309,13 +313,6 @@ TEST(SiteReply, TheHalfSquareIsTheOneWhoseCodeTheLookupShows) {
     EXPECT_TRUE(Parse(HalfSquareReply(3e38f, 139.0f)).contains(QLatin1String("error")));
 }
 
-TFetchOutcome Outcome(TFetchOutcome::TKind kind, long status = 0) {
-    TFetchOutcome o;
-    o.Kind = kind;
-    o.Status = status;
-    return o;
-}
-
 // A curve of the reply as "label: I P, I P ..." or "label: — reason".
 QString CurveText(const QJsonObject& curve) {
     QString text = curve.value(QLatin1String("label")).toString() + ": ";
@@ -352,11 +349,7 @@ TEST(CurveReply, EveryCurveThatCannotBeHadIsItsReason) {
         many.emplace_back(QString::number(i * 0.03, 'f', 2).toStdString(), "0.5");
     std::string padded = TestSupport::HazardCurveJson("1", TestSupport::FallingCurve(0.3));
     padded.insert(1, std::string(Hazard::MaxCurveReplyBytes, ' '));
-    struct Case {
-        const char* name;
-        TFetchOutcome outcome;
-        const char16_t* reason;
-    } cases[] = {
+    const FailureCase cases[] = {
         {"404", Outcome(TFetchOutcome::TKind::Status, 404),
          u"この地点のデータはありません（海域など）"},
         {"503", Outcome(TFetchOutcome::TKind::Status, 503),
@@ -392,7 +385,7 @@ TEST(CurveReply, EveryCurveThatCannotBeHadIsItsReason) {
          Body(TestSupport::HazardCurveJson("1", {{"5.0", "0.5"}, {"5.0", "0.4"}})),
          u"ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）"},
     };
-    for (const Case& c : cases) {
+    for (const FailureCase& c : cases) {
         const QJsonObject reply = Parse(CurveReply(
             Hazard::DefaultCurveRequests(),
             {c.outcome, Body(TestSupport::HazardCurveJson("1", TestSupport::FallingCurve(0.5)))}));
