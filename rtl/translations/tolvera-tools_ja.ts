@@ -127,6 +127,13 @@
     </message>
 </context>
 <context>
+    <name>ServiceOptions</name>
+    <message>
+        <source>--service %1 is no http or https address of a host (without a query)</source>
+        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
+    </message>
+</context>
+<context>
     <name>TableFile</name>
     <message>
         <source>not a regular file</source>
@@ -197,10 +204,6 @@
     <message>
         <source>--remote is for --csv</source>
         <translation>--remote は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>--service %1 is no http or https address of a host (without a query)</source>
-        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
     </message>
     <message>
         <source>--csv takes no positions on the command line</source>
@@ -1438,6 +1441,10 @@ Exit status:
     </message>
     <message>
         <source>-o names the table itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/%2 sites  %3/s  %4 left</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

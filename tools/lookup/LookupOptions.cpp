@@ -1,6 +1,5 @@
 #include "tools/lookup/LookupOptions.h"
 
-#include "hazard/ServiceSettings.h"
 #include "rtl/ToolText.h"
 #include "sites/RemoteQuery.h"
 
@@ -303,28 +302,6 @@ bool Among(const std::string& arg, const std::array<std::string_view, N>& names)
     return std::find(names.begin(), names.end(), arg) != names.end();
 }
 
-// The remote run's whole-number settings and their ranges.
-struct BoundedOption {
-    const char* Name;
-    int Options::*Field;
-    int Low;
-    int High;
-};
-constexpr BoundedOption BoundedOptions[] = {
-    {"--gap", &Options::GapMs, 0, 60000},
-    {"--jobs", &Options::Jobs, 1, 4},
-    {"--tries", &Options::Tries, 1, 10},
-    {"--backoff", &Options::BackoffMs, 0, 60000},
-};
-
-const BoundedOption* BoundedOptionNamed(const std::string& arg) {
-    for (const BoundedOption& option : BoundedOptions) {
-        if (arg == option.Name)
-            return &option;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 Options ParseArguments(int argc, char** argv) {
@@ -376,25 +353,12 @@ Options ParseArguments(int argc, char** argv) {
             if (!model)
                 UsageError(QCoreApplication::translate("tolvera-lookup", "--hazard takes Y2024"));
             options.Hazard = *model;
-        } else if (arg == "--service") {
-            // By the rule the window reads its setting with; a value it refuses is refused here
-            // before anything is asked.
-            const std::string given = value("--service");
-            const Hazard::ServiceAddress service =
-                Hazard::ServiceAddressFrom(QString::fromStdString(given));
-            if (!service.Problem.isEmpty())
-                UsageError(QCoreApplication::translate("tolvera-lookup",
-                                                       "--service %1 is no http or https address "
-                                                       "of a host (without a query)")
-                               .arg(PathText(given)));
-            options.Service = service.Url.toStdString();
+        } else if (TakeServiceOption(args, i, options)) {
+            // which service, how politely
         } else if (arg == "--resume") {
             options.Resume = value("--resume");
         } else if (arg == "--curve") {
             options.Curve = value("--curve");
-        } else if (const BoundedOption* bounded = BoundedOptionNamed(arg)) {
-            options.*bounded->Field =
-                Bounded(value(bounded->Name), bounded->Name, bounded->Low, bounded->High);
         } else {
             UsageError(QCoreApplication::translate("tolvera-lookup", "unknown option %1")
                            .arg(PathText(arg)));

@@ -7,6 +7,7 @@
 #include "tools/common/ExitStatus.h"
 #include "tools/common/HelpOrVersion.h"
 #include "tools/common/ListOptions.h"
+#include "tools/common/ServiceOptions.h"
 
 #include <QString>
 #include <optional>
@@ -18,9 +19,10 @@
 constexpr int ExitUnanswered = 5;
 constexpr int ExitNothingFound = 6;
 
-// The list's options (Csv, Sheet, Batch ...) come from TListOptions; -o and --excel,
-// --encoding-out (how the result is written) and the remote run's are this tool's.
-struct Options : ToolCommon::THelpOrVersion, ToolCommon::TListOptions {
+// The list's options (Csv, Sheet, Batch ...) come from TListOptions, the service's (--service,
+// --gap ...) from TServiceOptions; -o, --excel and --encoding-out (how the result is written)
+// and what the remote run asks are this tool's.
+struct Options : ToolCommon::THelpOrVersion, ToolCommon::TListOptions, ToolCommon::TServiceOptions {
     std::optional<std::string> Table;
     std::optional<std::string> Output;
     std::vector<std::string> Positionals;
@@ -28,13 +30,8 @@ struct Options : ToolCommon::THelpOrVersion, ToolCommon::TListOptions {
     std::vector<int> Versions{1, 2};
     std::vector<Sites::ModelField> Fields{Sites::ModelField::Arv};
     Sites::HazardModel Hazard = Sites::HazardModel::None;
-    std::optional<std::string> Service;
     std::optional<std::string> Resume;
     std::optional<std::string> Curve;
-    int GapMs = 100;
-    int Jobs = 1;
-    int Tries = 4;
-    int BackoffMs = 500;
     bool RemoteOptionSeen = false;
 };
 

@@ -3,7 +3,6 @@
 
 #include "tools/lookup/LookupRun.h"
 
-#include "hazard/ServiceSettings.h"
 #include "rtl/ToolText.h"
 #include "sites/CurveFile.h"
 #include "sites/ProgressText.h"
@@ -57,20 +56,7 @@ Sites::RemoteSettings RemoteSettingsFor(const Options& options) {
                       options.Hazard,
                       {},
                       {}};
-    if (options.Service) {
-        settings.BaseUrl = *options.Service;
-    } else {
-        // The window's setting, by the window's rule: a value it cannot use is said, and the
-        // default is asked instead.
-        const Hazard::ServiceAddress service = Hazard::ReadServiceAddress();
-        if (!service.Problem.isEmpty())
-            Say(service.Problem);
-        settings.BaseUrl = service.Url.toStdString();
-    }
-    settings.Gap = std::chrono::milliseconds(options.GapMs);
-    settings.Jobs = options.Jobs;
-    settings.Tries = options.Tries;
-    settings.Backoff = std::chrono::milliseconds(options.BackoffMs);
+    ApplyServiceOptions(options, settings, Say);
     settings.Stop = &StopRequested;
     settings.Notice = [](const QString& notice) { Say(notice); };
     if (::isatty(STDERR_FILENO) == 1) {
