@@ -92,10 +92,12 @@ std::string MeshInfoCellCode(const Hazard::TMeshInfoFeature& feature) {
     const auto found = feature.Properties.find("CODE");
     if (found == feature.Properties.end())
         return {};
-    const std::string& code = found->second;
-    const bool digits =
-        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return digits && code.size() >= 8 && code.size() <= 12 ? code : std::string();
+    return IsCellCode(found->second) ? found->second : std::string();
+}
+
+bool IsCellCode(std::string_view code) {
+    return code.size() >= 8 && code.size() <= 12 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsServiceVersion(int version) {

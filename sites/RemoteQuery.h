@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Hazard {
@@ -56,6 +57,7 @@ struct ServiceAnswer {
 // JIS X 0410 quarter-square code is ten digits; anything but 8 to 12 digits is no code and gives
 // the empty text, never a label made of what the reply sent.
 std::string MeshInfoCellCode(const Hazard::TMeshInfoFeature& feature);
+bool IsCellCode(std::string_view code);
 
 // What a failed GET means for a batch: NotFound (404), Refused (403), Wait (503 or 429 with
 // Retry-After), Retry (a transport failure, 503 or 429 without), or Failed.
