@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <string>
 
 class QComboBox;
 
@@ -16,8 +17,11 @@ namespace ListWindow {
 class ColumnDialog : public QDialog {
     Q_OBJECT
 public:
-    // `reason`: why the columns could not be decided, shown above the rows.
-    ColumnDialog(const QString& path, const QString& reason, QWidget* parent = nullptr);
+    // `reason`: why the columns could not be decided, shown above the rows. `sheetText`: a
+    // workbook's sheet's records as it shows them (ListDocument::ShownText), empty for a CSV
+    // list (its rows are read from the file).
+    ColumnDialog(const QString& path, const QString& reason, QWidget* parent = nullptr,
+                 const std::string& sheetText = {});
 
     // The columns chosen (numbers from 1).
     Sites::ColumnChoice Choice() const;
@@ -29,8 +33,10 @@ private:
     QComboBox* FLongitude;
 };
 
-// The columns chosen for this file before, if any.
-std::optional<Sites::ColumnChoice> RememberedColumns(const QString& path);
-void RememberColumns(const QString& path, const Sites::ColumnChoice& choice);
+// The columns chosen for this file (`sheet`: for this sheet of a workbook chosen among several)
+// before, if any.
+std::optional<Sites::ColumnChoice> RememberedColumns(const QString& path,
+                                                     const QString& sheet = {});
+void RememberColumns(const QString& path, const QString& sheet, const Sites::ColumnChoice& choice);
 
 } // namespace ListWindow

@@ -23,10 +23,11 @@
 namespace ListWindow {
 
 // Where the results of a list are kept until it is saved: beside the list when its folder can be
-// written, else in the user's cache folder.
-QString ResultsPath(const QString& listPath);
+// written, else in the user's cache folder. `sheet`: a workbook's sheet by its number from 1; the
+// sheets after the first keep theirs apart (0 and 1: a CSV list, a workbook's first sheet).
+QString ResultsPath(const QString& listPath, int sheet = 0);
 // Removes the results kept for a list, and their cells.
-void RemoveKeptResults(const QString& listPath);
+void RemoveKeptResults(const QString& listPath, int sheet = 0);
 
 struct FetchSettings {
     std::string BaseUrl;
@@ -56,9 +57,9 @@ public:
     // taken over.
     // `columns`: the position's columns as the list was opened with. `sheetText`: a spreadsheet
     // list's records as the window read them (ListDocument::SheetText), read instead of the file;
-    // empty for a CSV list.
+    // empty for a CSV list. `sheet`: the sheet's number, for its results file (ResultsPath).
     FetchRun(const QString& listPath, const QString& tablePath, const Sites::ColumnChoice& columns,
-             const FetchSettings& settings, std::string sheetText = {});
+             const FetchSettings& settings, std::string sheetText = {}, int sheet = 0);
     ~FetchRun(); // stops and waits for the run
 
     // No further request starts; the run writes the rows not asked as unanswered and ends.
@@ -71,6 +72,7 @@ private:
     void Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
              FetchSettings settings, const std::string& sheetText);
 
+    const int FSheet; // set before the thread starts
     std::atomic<bool> FStop{false};
     std::mutex FMutex;
     Update FPending; // guarded by FMutex
