@@ -9,6 +9,9 @@
 // whose page the README shows (docs/make-report-image.sh).
 //   report-benchmark TOLVERA-REPORT --sample OUT.pdf
 
+#include "mesh/MeshCode.h"
+#include "mesh/MeshTable.h"
+#include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
 #include "tests/support/TempSettings.h"
@@ -28,6 +31,8 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using TestSupport::FakeHazardService;
 using TestSupport::FakeReply;
@@ -82,18 +87,41 @@ FakeReply Answer(const RecordedRequest& request, const std::string& tile) {
         {{"ARV", "1.43"}, {"AVS", "312.5"}, {"JCODE", "7"}, {"JNAME", "砂礫台地"}}, cell));
 }
 
+struct TSite {
+    double Lat, Lon;
+};
+
 // `count` sites scattered over the Kanto plain, as a client's list might hold them.
-QByteArray SiteList(int count) {
+std::vector<TSite> Sites(int count) {
     std::mt19937 random(20240101);
     std::uniform_real_distribution<double> lat(35.3, 36.2), lon(139.2, 140.3);
+    std::vector<TSite> sites;
+    for (int i = 0; i < count; ++i)
+        sites.push_back({lat(random), lon(random)});
+    return sites;
+}
+
+QByteArray SiteList(const std::vector<TSite>& sites) {
     QByteArray csv = "名称,緯度,経度\n";
-    for (int i = 1; i <= count; ++i)
+    for (std::size_t i = 0; i < sites.size(); ++i)
         csv += QStringLiteral("地点%1,%2,%3\n")
-                   .arg(i)
-                   .arg(lat(random), 0, 'f', 6)
-                   .arg(lon(random), 0, 'f', 6)
+                   .arg(i + 1)
+                   .arg(sites[i].Lat, 0, 'f', 6)
+                   .arg(sites[i].Lon, 0, 'f', 6)
                    .toUtf8();
     return csv;
+}
+
+// A whole-size table (sparse) holding a factor for each site's half-mesh code: 1.2000, 1.2001 ...
+bool WriteSiteTable(const QString& path, const std::vector<TSite>& sites) {
+    std::vector<std::pair<int, std::uint16_t>> records;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        TolveraUnit::TLatLon tokyo{};
+        TolveraUnit::WgsToTokyo({float(sites[i].Lat), float(sites[i].Lon)}, tokyo);
+        records.emplace_back(TolveraUnit::HalfMeshCode(tokyo.Lat, tokyo.Lon).toInt(),
+                             std::uint16_t(12000 + i % 1000));
+    }
+    return TestTables::WriteTable(path, TolveraUnit::FullTableSize, records);
 }
 
 int PdfPages(const QString& pdf) {
@@ -128,9 +156,12 @@ int main(int argc, char** argv) {
                       QString::fromStdString(service.BaseUrl()) +
                           QStringLiteral("/xyz/std/{z}/{x}/{y}.png"));
 
+    const std::vector<TSite> sites = Sites(sample ? 3 : SiteCount);
     const QString list = dir.filePath(QStringLiteral("sites.csv"));
+    const QString table = dir.filePath(QStringLiteral("500Mesh.dat"));
     QFile file(list);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SiteList(sample ? 3 : SiteCount)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(SiteList(sites)) < 0 ||
+        !WriteSiteTable(table, sites))
         return 4;
     file.close();
 
@@ -142,9 +173,10 @@ int main(int argc, char** argv) {
 
     const QString pdf =
         sample ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("sites.pdf"));
-    const QStringList arguments{QStringLiteral("--csv"), list,
-                                QStringLiteral("--gap"), QStringLiteral("0"),
-                                QStringLiteral("-o"),    pdf};
+    const QStringList arguments{QStringLiteral("--csv"),   list,
+                                QStringLiteral("--table"), table,
+                                QStringLiteral("--gap"),   QStringLiteral("0"),
+                                QStringLiteral("-o"),      pdf};
     const TestSupport::ToolRun warm =
         TestSupport::RunToolProcess(program, arguments, environment, 600000);
     if (warm.Exit != 0) {

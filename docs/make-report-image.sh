@@ -11,6 +11,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/report-benchmark" "$build/bin/tolvera-report" --sample "$work/sample.pdf"
-pdftoppm -png -r 60 -f 2 -l 2 -singlefile "$work/sample.pdf" "$work/page"
+pdftoppm -png -r 72 -f 2 -l 2 -singlefile "$work/sample.pdf" "$work/page"
 cp "$work/page.png" "$docs/report-page.png"
 echo "make-report-image: wrote $docs/report-page.png ($(stat -c %s "$docs/report-page.png") bytes)"
