@@ -2,9 +2,11 @@
 // pdfinfo (pages), pdftotext (what the pages say) and pdftoppm (a render kept for a look).
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
+#include "tests/support/FakeAddressSearch.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
 #include "tests/support/PythonScript.h"
+#include "tests/support/TempSettings.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDir>
@@ -601,6 +603,66 @@ TEST_F(ReportTool, ProgressOnATerminalAndMessagesInTheUsersLanguage) {
         EXPECT_EQ(run.Exit, 2);
         EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find("'tolvera-report --help' で"), std::string::npos) << run.Err;
+    }
+}
+
+// An address list is placed by the address search once; a later --offline report asks nothing
+// and places the same addresses from the search's cache, with the same codes as tolvera-lookup.
+TEST_F(ReportTool, AddressesAreAskedOnceAndOfflineComeFromTheCache) {
+    FakeHazardService search;
+    search.SetHandler(TestSupport::AddressSearchHandler(
+        {{"東京都新宿区西新宿2-8-1", {{35.689634, 139.692101, "東京都新宿区西新宿二丁目8番"}}},
+         {"東京都港区芝公園4-2-8", {{35.658581, 139.745433, "東京都港区芝公園四丁目"}}}}));
+    TestSupport::TempSettings settings;
+    settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(search.BaseUrl() + "/search?q="));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigDir());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QFile list(Path("addresses.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("現場名,住所\n本社,東京都新宿区西新宿二丁目8-1\n支店,東京都港区芝公園四丁目2-8\n");
+    list.close();
+    service.SetHandler(FakeHazardService::WithHazardCurves(
+        [](const RecordedRequest& request) { return AnyPositionAnswer(request.target); }));
+
+    const QString pdf = Path("addresses.pdf");
+    const ToolRun online = TestSupport::RunToolProcess(
+        TOLVERA_REPORT_PATH,
+        {"--csv", list.fileName(), "--service", QString::fromStdString(service.BaseUrl()), "--gap",
+         "0", "--geocode-gap", "100", "-o", pdf},
+        environment, 180000);
+    ASSERT_EQ(online.Exit, 0) << online.Err;
+    EXPECT_EQ(search.RequestCount(), 2u);
+    EXPECT_EQ(service.RequestCount(), 2u * 6u);
+
+    const QString result = Path("addresses-lookup.csv");
+    const ToolRun lookup = TestSupport::RunToolProcess(
+        TOLVERA_LOOKUP_PATH, {"--csv", list.fileName(), "-o", result}, environment, 60000);
+    ASSERT_EQ(lookup.Exit, 0) << lookup.Err;
+    EXPECT_EQ(search.RequestCount(), 2u) << "tolvera-lookup found both in the cache";
+    const std::vector<std::string> codes = LookupCodes(result, ',');
+    ASSERT_EQ(codes.size(), 2u);
+
+    search.ClearRequests();
+    service.ClearRequests();
+    const QString offline = Path("addresses-offline.pdf");
+    const ToolRun cached = TestSupport::RunToolProcess(
+        TOLVERA_REPORT_PATH, {"--csv", list.fileName(), "--offline", "-o", offline}, environment,
+        180000);
+    EXPECT_EQ(cached.Exit, 5) << cached.Err; // the service's values are not asked
+    EXPECT_EQ(search.RequestCount(), 0u);
+    EXPECT_EQ(service.RequestCount(), 0u);
+    for (const QString& file : {pdf, offline}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(PdfPages(file), 3);
+        const std::string text = Squeezed(PdfText(file));
+        for (const std::string& code : codes)
+            EXPECT_NE(text.find(code), std::string::npos) << code << " not in\n" << text;
     }
 }
 
