@@ -13,13 +13,13 @@
 #include "tools/common/HelpOrVersion.h"
 #include "tools/common/ListOptions.h"
 #include "tools/common/ServiceOptions.h"
+#include "tools/common/StopSignal.h"
 #include "tools/common/TableOpening.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <atomic>
 #include <cctype>
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,22 +209,6 @@ std::optional<int> Failure(const Report::TReportOutcome& outcome, const QString&
     return ExitIo;
 }
 
-std::atomic<bool> StopRequested{false};
-
-extern "C" void OnStopSignal(int) {
-    StopRequested.store(true);
-}
-
-// Ctrl-C (or SIGTERM, SIGHUP) starts no further request; the sites not asked yet are missing
-// on their pages, and the report is still written.
-void StopAskingOnSignal() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
-
 // What the run reads, asks and prints, as the options say.
 Report::TReportRun RunFor(const Options& options, TolveraUnit::TMeshTable* table) {
     Report::TReportRun run;
@@ -234,14 +218,7 @@ Report::TReportRun RunFor(const Options& options, TolveraUnit::TMeshTable* table
         run.Source.Latitude = options.Positionals[0];
         run.Source.Longitude = options.Positionals[1];
     }
-    TPlaceAsking asking;
-    asking.GapMs = options.GapMs;
-    asking.Tries = options.Tries;
-    asking.BackoffMs = options.BackoffMs;
-    asking.Stop = &StopRequested;
-    asking.Say = Say;
-    asking.Asking = StopAskingOnSignal;
-    run.Source.List = BatchWithPlaces(options, asking);
+    run.Source.List = BatchWithPlaces(options, PlaceAskingFor(options, Say));
     run.Source.Sheet = options.Sheet;
     run.Table = table;
     run.Offline = options.Offline;
