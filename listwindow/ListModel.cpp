@@ -1,5 +1,6 @@
 #include "listwindow/ListModel.h"
 
+#include "hazard/ReplyText.h"
 #include "listwindow/ListText.h"
 
 #include <QBrush>
@@ -174,6 +175,10 @@ int ListModel::FirstAddedColumn() const {
 }
 
 QString ListModel::Cell(std::size_t row, int column) const {
+    return Hazard::WithoutBidiControls(CellAsHeld(row, column));
+}
+
+QString ListModel::CellAsHeld(std::size_t row, int column) const {
     const ListDocument& document = *FDocument;
     if (column < FirstPlaceColumn()) {
         const QStringList fields = document.Fields(row);
@@ -249,7 +254,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     }
     if (section < FirstPlaceColumn()) {
-        const QString name = FDocument->ColumnNames().value(section);
+        const QString name = Hazard::WithoutBidiControls(FDocument->ColumnNames().value(section));
         const QString shown = !name.isEmpty() ? name : Text("列 %1", "Column %1").arg(section + 1);
         if (role == Qt::DisplayRole)
             return shown;
