@@ -321,6 +321,25 @@ TEST_F(SitePanel, AnythingButAGoodReplyIsADashWithItsReason) {
     SiteAnswers().SetServiceLimits(5000ms, 10000ms);
 }
 
+// Calls `watch` while the answers of quick clicks come in: until `seen` and the panel is settled,
+// and for long enough after for a stale answer to arrive, were one to be shown. False when the
+// panel never settled.
+bool WatchUntilSettledAndAfter(const std::function<void()>& watch,
+                               const std::function<bool()>& seen) {
+    if (!WaitUntil([&] {
+            watch();
+            return seen() && PanelSettled();
+        }))
+        return false;
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 1500) {
+        watch();
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
     {
         std::lock_guard lock(gScript.Mutex);
@@ -348,16 +367,7 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
         factorsShown.insert(panel["ARV"].toString());
         reasonsShown.insert(panel["reason:ground"].toString());
     };
-    ASSERT_TRUE(WaitUntil([&] {
-        watch();
-        return !factorsShown.empty() && PanelSettled();
-    }));
-    QElapsedTimer after;
-    after.start();
-    while (after.elapsed() < 1500) {
-        watch();
-        QTest::qWait(20);
-    }
+    ASSERT_TRUE(WatchUntilSettledAndAfter(watch, [&] { return !factorsShown.empty(); }));
     const TolveraUnit::TLatLon last = TypedPosition();
     const QString lastFactor = QString::number(double(last.Lon), 'f', 6);
     EXPECT_EQ(Panel()["ARV"].toString(), lastFactor);
@@ -632,16 +642,7 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
         if (t30 != plot.Points.end() && !t30->second.empty())
             firstPoints.insert({t30->second[0].x(), t30->second[0].y()});
     };
-    ASSERT_TRUE(WaitUntil([&] {
-        watch();
-        return !firstPoints.empty() && PanelSettled();
-    }));
-    QElapsedTimer after;
-    after.start();
-    while (after.elapsed() < 1500) {
-        watch();
-        QTest::qWait(20);
-    }
+    ASSERT_TRUE(WatchUntilSettledAndAfter(watch, [&] { return !firstPoints.empty(); }));
     // The first click's 30-year curve was fetched and its 50-year one never asked; the second
     // click gave way before anything was asked; the third's two curves came last.
     const std::vector<std::string> asked =
