@@ -7,6 +7,7 @@
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
 #include "sites/OutputColumns.h"
+#include "sites/RemoteQuery.h"
 #include "sites/RowReader.h"
 #include "sites/SheetReader.h"
 #include "sites/SiteRows.h"
@@ -34,6 +35,7 @@ struct RowResult {
     Sites::RowStatus Status = Sites::RowStatus::Ok;
     std::vector<std::string> Values; // UTF-8, one per service column
     QString Error;
+    Sites::ServiceCell Cell = {}; // the service's 250 m cell that the values describe, if outlined
 };
 
 class ListDocument {
@@ -80,6 +82,8 @@ public:
     std::size_t Answered() const;
     std::size_t Askable() const;
 
+    // A blank row of the list: kept in its place, with no status (neither shown nor saved).
+    bool Blank(std::size_t k) const { return FRows[k].Fault == Sites::RowFault::Blank; }
     // The row's status and why, before and after the service was asked.
     Sites::RowStatus Status(std::size_t k) const;
     QString Error(std::size_t k) const;
@@ -97,7 +101,8 @@ public:
 
     // Takes over the rows of an earlier output of this list (the remote batch's, or CsvText's)
     // that stand for the row at the same place: the same header, the same input fields, a status
-    // other than unanswered. Returns how many; 0 for a file that is missing or of other columns.
+    // other than unanswered, with the cells kept beside it (KeptCells.h). Returns how many; 0 for
+    // a file that is missing or of other columns.
     std::size_t LoadResults(const QString& path);
 
 private:
@@ -107,7 +112,8 @@ private:
     std::string FSheetText;          // the sheet's records as read (exact numbers)
     std::vector<std::string> FShown; // a sheet's rows below the header as it shows them
     Sites::Layout FLayout;
-    std::string FHeader; // the header record, empty without one
+    std::string FHeader;            // the header record, empty without one
+    std::vector<std::string> FLead; // the records above the header (a title), as they were
     QStringList FColumnNames;
     std::vector<Sites::SiteRow> FRows;
     std::vector<RowResult> FResults;
