@@ -5,7 +5,8 @@
 // whole or half intensities and is ticked where the JMA classes begin, labelled with the class;
 // the probability axis runs from 1 down to the decade of the lowest probability; a position on
 // either axis is a straight (for the probability: logarithmic) interpolation between its ticks.
-// Points that cannot stand on a log axis (not finite, zero, outside 0..1) are left out.
+// Points that cannot stand on a log axis (not finite, zero, outside 0..1) are left out; one below
+// the lowest decade the axis reaches stands on its floor, as in the report.
 // Every text is set as text.
 "use strict";
 
@@ -77,7 +78,9 @@ function curveAxes(pointLists) {
       return box.left + (intensity - from) / (to - from) * (box.right - box.left);
     },
     y: function (probability) {
-      return box.top + Math.log10(probability) / lowDecade * (box.bottom - box.top);
+      const floor = Math.pow(10, lowDecade);
+      return box.top + Math.log10(Math.max(probability, floor)) / lowDecade *
+                       (box.bottom - box.top);
     }
   };
 }

@@ -598,12 +598,13 @@ TEST_F(SitePanel, ACurveThatCannotBeHadIsADashWithItsReason) {
     SiteAnswers().SetServiceLimits(5000ms, 10000ms);
 }
 
-TEST_F(SitePanel, TheCurvesTextsAreShownAsText) {
+TEST_F(SitePanel, TheCurvesTextsAreTextAndOnlyPointsALogAxisHoldsAreDrawn) {
     ASSERT_TRUE(ClickMapAndWait(QPoint(110, 260)));
     // The page's own drawing given markup where texts go: it must show the markup as it is.
     Eval(Browser(), R"(showCurves({curves: [
         {period: "T30", label: "<img src=x onerror=\"window.pwned=1\">",
-         points: [[4.5, 0.5], [5.0, 0.25], [5.5, Infinity], [6.0, NaN]]},
+         points: [[4.5, 0.5], [5.0, 0.25], [5.5, Infinity], [6.0, NaN], [6.2, 0], [6.4, -0.1],
+                  [6.6, 1.5], [6.8, 1e-12]]},
         {period: "T50", label: "<b>50</b>", reason: "<i onmouseover=\"window.pwned=1\">x</i>"}]});
         true)");
     const QJsonObject panel = Panel();
@@ -615,8 +616,15 @@ TEST_F(SitePanel, TheCurvesTextsAreShownAsText) {
     EXPECT_TRUE(Eval(Browser(), "!document.querySelector('.tolvera-site img, .tolvera-site b, "
                                 ".tolvera-site i') && typeof window.pwned === 'undefined'")
                     .toBool());
-    // The points that are not finite are left out.
-    EXPECT_EQ(DrawnPlot().Points[QStringLiteral("T30")].size(), 2u);
+    // Points that are not finite, not above 0 or above 1 are left out; one below the axis's
+    // lowest decade stands on its floor.
+    TDrawnPlot plot = DrawnPlot();
+    const std::vector<QPointF>& points = plot.Points[QStringLiteral("T30")];
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[2].x(), BetweenTicks(plot.IntensityTicks, 6.8), 0.011);
+    ASSERT_FALSE(plot.DecadeTicks.empty());
+    EXPECT_EQ(plot.DecadeTicks.back().first, -8);
+    EXPECT_NEAR(points[2].y(), plot.DecadeTicks.back().second, 0.011);
 }
 
 TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
