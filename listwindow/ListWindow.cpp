@@ -234,15 +234,18 @@ void Window::ShowSelectedOnMap(bool bringIntoView) {
     if (!FMap || !current.isValid())
         return;
     const int row = FFilter->mapToSource(current).row();
-    // The panel lists what the table adds to the row: code, factors, the service's values and
-    // the status with its reason, under the table's own headers.
+    FMap->SelectSite(static_cast<std::size_t>(row), DetailOf(row), bringIntoView);
+}
+
+SiteDetail Window::DetailOf(int row) const {
+    // Code, factors, the service's values and the status with its reason, and the 250 m cell.
     SiteDetail detail;
     detail.Code = FModel->index(row, FModel->FirstAddedColumn()).data().toString();
     for (int column = FModel->FirstAddedColumn(); column < FModel->columnCount(); ++column)
         detail.Values.emplace_back(FModel->headerData(column, Qt::Horizontal).toString(),
                                    FModel->index(row, column).data().toString());
     detail.Cell = FDocument->Result(static_cast<std::size_t>(row)).Cell;
-    FMap->SelectSite(static_cast<std::size_t>(row), detail, bringIntoView);
+    return detail;
 }
 
 void Window::SelectPickedRow(std::size_t row) {
