@@ -55,6 +55,16 @@ protected:
                 process.readAllStandardError().toStdString()};
     }
 
+    // The rows of the list's output, the list written under `name` and run with no options; some
+    // of its rows are errors.
+    std::vector<std::map<std::string, std::string>> WithErrorRows(const char* name,
+                                                                  const QByteArray& list) {
+        const QString out = Folder.filePath(QStringLiteral("out.csv"));
+        const ToolRun run = Run({"--csv", Write(name, list), "-o", out});
+        EXPECT_EQ(run.Exit, 1) << run.Err;
+        return Rows(Read(out));
+    }
+
     QString Write(const char* name, const QByteArray& bytes) {
         const QString path = Folder.filePath(QString::fromLatin1(name));
         QFile file(path);
@@ -330,15 +340,11 @@ TEST_F(PlacesTool, AZoneNineListGivesPositionsWithinAMillimetreOfCs2cs) {
 namespace {
 
 TEST_F(PlacesTool, ADatumColumnGivesEachRowItsDatum) {
-    const QString list = Write("mixed.csv", "名称,緯度,経度,測地系\n"
-                                            "旧,35.6862755,139.694901,日本測地系\n"
-                                            "新,35.6895,139.6917,世界測地系\n"
-                                            "空,35.6895,139.6917,\n"
-                                            "謎,35.6895,139.6917,NAD27\n");
-    const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out});
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    const auto rows = Rows(Read(out));
+    const auto rows = WithErrorRows("mixed.csv", "名称,緯度,経度,測地系\n"
+                                                 "旧,35.6862755,139.694901,日本測地系\n"
+                                                 "新,35.6895,139.6917,世界測地系\n"
+                                                 "空,35.6895,139.6917,\n"
+                                                 "謎,35.6895,139.6917,NAD27\n");
     ASSERT_EQ(rows.size(), 4u);
     // The Tokyo position of the window's example and the WGS 84 one it came from: one code.
     EXPECT_EQ(rows[0].at("mesh_code"), "533945252");
@@ -351,12 +357,8 @@ TEST_F(PlacesTool, ADatumColumnGivesEachRowItsDatum) {
 }
 
 TEST_F(PlacesTool, AZoneColumnGivesEachRowItsZone) {
-    const QString list = Write("zones.csv", "点名,系,X,Y\nA,9,-7000,-30000\nB,X,-7000,-30000\n"
-                                            "C,Ⅸ,100,200\nD,20,0,0\n");
-    const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out});
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    const auto rows = Rows(Read(out));
+    const auto rows = WithErrorRows("zones.csv", "点名,系,X,Y\nA,9,-7000,-30000\nB,X,-7000,-30000\n"
+                                                 "C,Ⅸ,100,200\nD,20,0,0\n");
     ASSERT_EQ(rows.size(), 4u);
     const struct {
         const char* Zone;
@@ -401,15 +403,11 @@ std::pair<double, double> Cs2csPoint(const char* from, const char* to, const std
 TEST_F(PlacesTool, ADatumColumnReadsSurveyCoordinatesInTheRowsDatum) {
     // The same coordinates in JGD2011's zone IX and in the Tokyo Datum's: two places about
     // 400 m apart, each with its own code.
-    const QString list = Write("datums.csv", "点名,系,X,Y,測地系\n"
-                                             "新,9,-7000,-30000,世界測地系\n"
-                                             "旧,9,-7000,-30000,日本測地系\n"
-                                             "空,9,-7000,-30000,\n"
-                                             "謎,9,-7000,-30000,NAD27\n");
-    const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out});
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    const auto rows = Rows(Read(out));
+    const auto rows = WithErrorRows("datums.csv", "点名,系,X,Y,測地系\n"
+                                                  "新,9,-7000,-30000,世界測地系\n"
+                                                  "旧,9,-7000,-30000,日本測地系\n"
+                                                  "空,9,-7000,-30000,\n"
+                                                  "謎,9,-7000,-30000,NAD27\n");
     ASSERT_EQ(rows.size(), 4u);
     const struct {
         std::size_t Row;
