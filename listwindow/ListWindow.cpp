@@ -229,6 +229,11 @@ bool Window::Load(const QString& path, QString& error) {
     return true;
 }
 
+void Window::RefreshMapColours() {
+    if (FMap && FDocument)
+        FMap->ShowSites(*FDocument);
+}
+
 void Window::ShowSelectedOnMap(bool bringIntoView) {
     const QModelIndex current = FTable->selectionModel()->currentIndex();
     if (!FMap || !current.isValid())
@@ -583,8 +588,7 @@ void Window::Poll() {
         return;
     FPoll.stop();
     FRun.reset();
-    if (FMap)
-        FMap->ShowSites(*FDocument); // coloured by the answers now
+    RefreshMapColours(); // coloured by the answers now
 
     FStopButton->hide();
     FProgress->hide();
