@@ -231,7 +231,7 @@ bool Window::Load(const QString& path, QString& error) {
 
 void Window::RefreshMapColours() {
     if (FMap && FDocument)
-        FMap->ShowSites(*FDocument);
+        FMap->ShowFactors(*FDocument);
 }
 
 void Window::ShowSelectedOnMap(bool bringIntoView) {

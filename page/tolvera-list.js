@@ -5,7 +5,7 @@
 // 500 m half square is outlined in red and labelled with its code, the hazard service's 250 m cell
 // (as the service outlined it) in dashed blue labelled with the service's code, and a panel lists
 // its values; every text the program hands over is set as text, never as markup. The program calls
-// TolveraList.start once and then setSites and select; a click on a site is reported to the program as a console message
+// TolveraList.start once, then setSites, setFactors and select; a click on a site is reported to the program as a console message
 // "tolvera-list:pick <row>", which is all the page can make the program do.
 "use strict";
 
@@ -24,7 +24,11 @@ const TolveraList = (() => {
   let renderer = null;
   let layer = null;
   let ring = null;
-  let sites = [];
+  // Every row's position (latitude, longitude: NaN for a row without one) and factor (NaN for none),
+  // float32 as the program holds them.
+  let positions = new Float32Array(0);
+  let factors = new Float32Array(0);
+  let siteCount = 0;
   let index = null;
   let markers = new Map(); // row -> the circle drawn for it, for the sites drawn on their own
   let clusters = []; // the clusters drawn: [marker, cluster id]
@@ -37,7 +41,9 @@ const TolveraList = (() => {
   function colour(factor) {
     if (typeof factor !== "number" || !isFinite(factor)) return NO_VALUE;
     let chosen = SCALE[0][1];
-    for (const [from, c] of SCALE) if (factor >= from) chosen = c;
+    // The factors come as float32: a class's bound is compared as the float32 nearest to it, so
+    // that a factor of 1.4 is in the class from 1.4 on.
+    for (const [from, c] of SCALE) if (factor >= Math.fround(from)) chosen = c;
     return chosen;
   }
 
@@ -101,20 +107,46 @@ const TolveraList = (() => {
     panel.hidden = values.length === 0;
   }
 
-  // sites[row]: [latitude, longitude, factor or null], or null for a row without a position.
-  function setSites(list) {
-    sites = list;
+  // Base64 of little-endian float32 numbers, as the program sends a list's numbers: a few bytes a
+  // site rather than a text of arrays that the page would have to parse.
+  function floats(base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return new Float32Array(bytes.buffer, 0, bytes.length >> 2);
+  }
+
+  function hasSite(row) { return row >= 0 && 2 * row + 1 < positions.length && !isNaN(positions[2 * row]); }
+
+  // The rows' positions (latitude, longitude for each row) and factors, each a base64 float32
+  // array (NaN: none). The clusters' index is built here, once for the list's positions.
+  function setSites(positionData, factorData) {
+    positions = floats(positionData);
+    factors = floats(factorData);
     const points = [];
-    sites.forEach((site, row) => {
-      if (site) points.push({ type: "Feature", properties: { row }, geometry: { type: "Point", coordinates: [site[1], site[0]] } });
-    });
-    index = new Supercluster({ radius: 40, maxZoom: 17 }).load(points);
-    if (points.length > 0) {
-      const bounds = L.latLngBounds(points.map((p) => [p.geometry.coordinates[1], p.geometry.coordinates[0]]));
-      map.fitBounds(bounds, { maxZoom: 14, padding: [20, 20] });
+    let south = Infinity, west = Infinity, north = -Infinity, east = -Infinity;
+    for (let row = 0; 2 * row + 1 < positions.length; ++row) {
+      const lat = positions[2 * row], lon = positions[2 * row + 1];
+      if (isNaN(lat) || isNaN(lon)) continue;
+      points.push({ type: "Feature", properties: { row }, geometry: { type: "Point", coordinates: [lon, lat] } });
+      south = Math.min(south, lat); north = Math.max(north, lat);
+      west = Math.min(west, lon); east = Math.max(east, lon);
     }
+    siteCount = points.length;
+    // Clustered up to zoom 15, where a view is a few kilometres across: building the levels above
+    // it would take as long again for 100,000 sites, and the few sites in such a view are drawn
+    // on their own.
+    index = new Supercluster({ radius: 40, maxZoom: 15 }).load(points);
+    if (points.length > 0) map.fitBounds([[south, west], [north, east]], { maxZoom: 14, padding: [20, 20] });
     draw();
     if (selectedRow >= 0) select(selectedRow, false, selectedDetail);
+  }
+
+  // The rows' factors again (a base64 float32 array), the positions as they were: the sites in view
+  // are drawn again in their new colours, the index stands.
+  function setFactors(factorData) {
+    factors = floats(factorData);
+    draw();
   }
 
   // Draws the clusters and single sites in view at the map's zoom.
@@ -145,7 +177,7 @@ const TolveraList = (() => {
         radius: 5,
         weight: 1,
         color: "#333",
-        fillColor: colour(sites[row][2]),
+        fillColor: colour(factors[row]),
         fillOpacity: 0.9,
       });
       marker.on("click", () => console.log("tolvera-list:pick " + row));
@@ -195,22 +227,21 @@ const TolveraList = (() => {
         cell.addTo(map);
       }
     }
-    const site = sites[row];
-    if (!site) return;
-    const at = L.latLng(site[0], site[1]);
+    if (!hasSite(row)) return;
+    const at = L.latLng(positions[2 * row], positions[2 * row + 1]);
     ring = L.circleMarker(at, { renderer, radius: 11, color: "#e00000", weight: 3, fill: false, interactive: false }).addTo(map);
     // Near enough that the 500 m square shows as a square, not a dot.
     if (pan) map.setView(at, Math.max(map.getZoom(), 15));
   }
 
   // For the program's tests and its picture of the map.
-  function markerCount() { return sites.filter(Boolean).length; }
-  function markerColour(row) { return sites[row] ? colour(sites[row][2]) : null; }
+  function markerCount() { return siteCount; }
+  function markerColour(row) { return hasSite(row) ? colour(factors[row]) : null; }
   function containerPoint(latLng) {
     const p = map.latLngToContainerPoint(latLng);
     return [Math.round(p.x), Math.round(p.y)];
   }
-  function markerPoint(row) { return sites[row] ? containerPoint(L.latLng(sites[row][0], sites[row][1])) : null; }
+  function markerPoint(row) { return hasSite(row) ? containerPoint(L.latLng(positions[2 * row], positions[2 * row + 1])) : null; }
   // What is drawn: [clusters, single sites], and where the first cluster is.
   function drawn() { return [clusters.length, markers.size]; }
   function clusterPoint() { return clusters.length > 0 ? containerPoint(clusters[0][0].getLatLng()) : null; }
@@ -224,5 +255,5 @@ const TolveraList = (() => {
   function panelText() { return panel.hidden ? "" : panel.innerText; }
   function panelHtml() { return panel.innerHTML; }
 
-  return { start, setSites, select, outline, cellOutline, cellLabel, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
+  return { start, setSites, setFactors, select, outline, cellOutline, cellLabel, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
 })();
