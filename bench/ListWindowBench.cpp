@@ -155,7 +155,8 @@ MapOpen OpenWithMap(const QString& path, int rows) {
     ListWindow::MapView& map = *window->Map();
     while (!map.Ready())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    while (Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() != rows)
+    while (Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() != rows ||
+           !Evaluate(map, QStringLiteral("TolveraList.ready()")).toBool())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     WaitForPaint(map);
     open.Seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;

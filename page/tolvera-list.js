@@ -1,7 +1,8 @@
 // The list window's map: every site of the list as a circle on a canvas, coloured by its factor
 // on the legend's scale, the selected site ringed. Sites that overlap at the map's zoom are drawn
-// as one cluster (supercluster), a circle with their number, and a click on it zooms in to them:
-// only what is in view is drawn, so a list of 100,000 sites stays smooth. The selected site's
+// as one cluster (supercluster, its index built in a worker: tolvera-list-index.js), a circle with
+// their number, and a click on it zooms in to them: only what is in view is drawn, so a list of
+// 100,000 sites stays smooth. The selected site's
 // 500 m half square is outlined in red and labelled with its code, the hazard service's 250 m cell
 // (as the service outlined it) in dashed blue labelled with the service's code, and a panel lists
 // its values; every text the program hands over is set as text, never as markup. The program calls
@@ -31,7 +32,7 @@ const TolveraList = (() => {
   let siteCount = 0;
   let index = null;
   let markers = new Map(); // row -> the circle drawn for it, for the sites drawn on their own
-  let clusters = []; // the clusters drawn: [marker, cluster id]
+  let clusters = []; // the clusters' markers drawn
   let selectedRow = -1;
   let selectedDetail = null; // what select was last given: { code, outline, values }
   let square = null; // the selected site's half square
@@ -80,6 +81,7 @@ const TolveraList = (() => {
     L.tileLayer(options.tileUrl, { attribution: options.attribution, maxZoom: 18 }).addTo(map);
     renderer = L.canvas({ padding: 0.5 });
     map.on("moveend", draw);
+    startWorker();
     legend({ title: options.legendTitle, noValue: options.noValue });
     const control = L.control({ position: "topright" });
     control.onAdd = () => {
@@ -118,26 +120,68 @@ const TolveraList = (() => {
 
   function hasSite(row) { return row >= 0 && 2 * row + 1 < positions.length && !isNaN(positions[2 * row]); }
 
+  // The clusters' index: in a worker (tolvera-list-index.js) where one starts, else in the page.
+  let worker = null;
+  let generation = 0; // of the sites: an answer for earlier sites is passed over
+  let built = -1; // the generation whose index is ready
+  let asked = 0; // the latest view asked for
+  let shown = []; // what the latest answer put in view (TolveraListIndex.clusters)
+  let drawnGeneration = -1; // the generation whose index the drawn view comes from
+
+  function startWorker() {
+    try {
+      worker = new Worker("tolvera-list-index.js");
+    } catch (e) {
+      worker = null;
+      return;
+    }
+    worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.built === generation) {
+        built = generation;
+        draw();
+      } else if (message.answer === asked && message.generation === generation) {
+        show(message.items, message.generation);
+      }
+    };
+    // A worker whose script cannot run: the index is built in the page from then on.
+    worker.onerror = () => {
+      worker = null;
+      buildHere();
+    };
+  }
+
+  function buildHere() {
+    index = TolveraListIndex.build(positions);
+    built = generation;
+    draw();
+  }
+
   // The rows' positions (latitude, longitude for each row) and factors, each a base64 float32
-  // array (NaN: none). The clusters' index is built here, once for the list's positions.
+  // array (NaN: none). The clusters' index is built once for the list's positions, off the page's
+  // thread where a worker runs; the map shows the sites once it is.
   function setSites(positionData, factorData) {
     positions = floats(positionData);
     factors = floats(factorData);
-    const points = [];
+    let count = 0;
     let south = Infinity, west = Infinity, north = -Infinity, east = -Infinity;
     for (let row = 0; 2 * row + 1 < positions.length; ++row) {
       const lat = positions[2 * row], lon = positions[2 * row + 1];
       if (isNaN(lat) || isNaN(lon)) continue;
-      points.push({ type: "Feature", properties: { row }, geometry: { type: "Point", coordinates: [lon, lat] } });
+      ++count;
       south = Math.min(south, lat); north = Math.max(north, lat);
       west = Math.min(west, lon); east = Math.max(east, lon);
     }
-    siteCount = points.length;
-    // Clustered up to zoom 15, where a view is a few kilometres across: building the levels above
-    // it would take as long again for 100,000 sites, and the few sites in such a view are drawn
-    // on their own.
-    index = new Supercluster({ radius: 40, maxZoom: 15 }).load(points);
-    if (points.length > 0) map.fitBounds([[south, west], [north, east]], { maxZoom: 14, padding: [20, 20] });
+    siteCount = count;
+    ++generation;
+    index = null;
+    if (worker) {
+      const copy = positions.slice();
+      worker.postMessage({ sites: generation, positions: copy }, [copy.buffer]);
+    } else {
+      buildHere();
+    }
+    if (count > 0) map.fitBounds([[south, west], [north, east]], { maxZoom: 14, padding: [20, 20] });
     draw();
     if (selectedRow >= 0) select(selectedRow, false, selectedDetail);
   }
@@ -146,32 +190,41 @@ const TolveraList = (() => {
   // are drawn again in their new colours, the index stands.
   function setFactors(factorData) {
     factors = floats(factorData);
-    draw();
+    show(shown, drawnGeneration);
   }
 
-  // Draws the clusters and single sites in view at the map's zoom.
+  // Asks for the clusters and single sites in view at the map's zoom (half a view around it too).
   function draw() {
+    if (built !== generation) {
+      show([], -1);
+      return;
+    }
+    const b = map.getBounds().pad(0.5);
+    const box = [b.getWest(), b.getSouth(), b.getEast(), b.getNorth()];
+    const zoom = Math.round(map.getZoom());
+    ++asked;
+    if (worker) worker.postMessage({ ask: asked, generation, box, zoom });
+    else show(TolveraListIndex.clusters(index, box, zoom), generation);
+  }
+
+  // Draws what is in view: clusters as circles with their number, sites as circles on the canvas.
+  function show(items, from) {
     if (layer) layer.remove();
     layer = L.layerGroup();
     markers = new Map();
     clusters = [];
-    if (!index) return;
-    const b = map.getBounds().pad(0.5);
-    const found = index.getClusters([b.getWest(), b.getSouth(), b.getEast(), b.getNorth()], Math.round(map.getZoom()));
-    for (const item of found) {
-      const [lon, lat] = item.geometry.coordinates;
-      if (item.properties.cluster) {
-        const count = item.properties.point_count;
+    shown = items;
+    drawnGeneration = from;
+    for (const [lat, lon, row, count, zoomTo] of items) {
+      if (row < 0) {
         const marker = L.marker([lat, lon], {
           icon: L.divIcon({ className: "tolvera-cluster", html: String(count), iconSize: [34, 34] }),
         });
-        const id = item.properties.cluster_id;
-        marker.on("click", () => map.setView([lat, lon], Math.min(index.getClusterExpansionZoom(id), 18)));
+        marker.on("click", () => map.setView([lat, lon], Math.min(zoomTo, 18)));
         marker.addTo(layer);
-        clusters.push([marker, id]);
+        clusters.push(marker);
         continue;
       }
-      const row = item.properties.row;
       const marker = L.circleMarker([lat, lon], {
         renderer,
         radius: 5,
@@ -244,7 +297,9 @@ const TolveraList = (() => {
   function markerPoint(row) { return hasSite(row) ? containerPoint(L.latLng(positions[2 * row], positions[2 * row + 1])) : null; }
   // What is drawn: [clusters, single sites], and where the first cluster is.
   function drawn() { return [clusters.length, markers.size]; }
-  function clusterPoint() { return clusters.length > 0 ? containerPoint(clusters[0][0].getLatLng()) : null; }
+  function clusterPoint() { return clusters.length > 0 ? containerPoint(clusters[0].getLatLng()) : null; }
+  // Whether the view drawn comes from the index of the sites last set.
+  function ready() { return siteCount === 0 || drawnGeneration === generation; }
 
   // The outlined square's corners, as drawn ([[lat, lon] x 4]), and the panel's text.
   function outline() { return square ? square.getLatLngs()[0].map((p) => [p.lat, p.lng]) : null; }
@@ -255,5 +310,5 @@ const TolveraList = (() => {
   function panelText() { return panel.hidden ? "" : panel.innerText; }
   function panelHtml() { return panel.innerHTML; }
 
-  return { start, setSites, setFactors, select, outline, cellOutline, cellLabel, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
+  return { start, setSites, setFactors, select, ready, outline, cellOutline, cellLabel, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
 })();

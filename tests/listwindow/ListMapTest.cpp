@@ -43,7 +43,7 @@ QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
 }
 
 // Opens the list (`bytes`, written to a file in `dir`) in the window with its map, and waits until
-// the map shows its `sites` sites.
+// the map has its `sites` sites and has drawn them (their clusters' index is built apart).
 void OpenWithMap(ListWindow::Window& window, QTemporaryDir& dir, const QByteArray& bytes,
                  int sites) {
     const QString path = dir.filePath(QStringLiteral("sites.csv"));
@@ -61,6 +61,8 @@ void OpenWithMap(ListWindow::Window& window, QTemporaryDir& dir, const QByteArra
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() == sites; },
         20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Evaluate(map, QStringLiteral("TolveraList.ready()")).toBool(); }, 20000));
 }
 
 TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
