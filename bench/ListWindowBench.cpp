@@ -13,6 +13,7 @@
 
 #include "listwindow/ListWindow.h"
 #include "mesh/MeshTable.h"
+#include "tests/listwindow/ListFiles.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
@@ -79,15 +80,7 @@ private:
 
 // The value of a script in the map's page.
 QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
-    QVariant result;
-    bool done = false;
-    map.page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return result;
+    return ListFiles::Evaluate(*map.page(), script);
 }
 
 // Until the page has painted twice more (its markers are on the screen) and answers again.

@@ -32,14 +32,7 @@ namespace {
 
 // The value of a script in the map's page, once it has run.
 QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
-    QVariant result;
-    bool done = false;
-    map.page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << script.toStdString();
-    return result;
+    return ListFiles::Evaluate(*map.page(), script);
 }
 
 // Opens the list (`bytes`, written to a file in `dir`) in the window with its map, and waits until
