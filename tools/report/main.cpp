@@ -10,6 +10,7 @@
 #include "report/BatchRecords.h"
 #include "report/PdfPrinter.h"
 #include "report/ReportPage.h"
+#include "report/SiteMaps.h"
 #include "report/TableIdentity.h"
 #include "rtl/SysUtils.h"
 #include "rtl/ToolLanguage.h"
@@ -50,14 +51,17 @@ const char* const HelpText =
     "factor with the table's name, size, date and rule, the hazard service's factors (V1, V2),\n"
     "the 2020 model's ARV, AVS30 and landform, the 2024 probabilities, the 2024 hazard curves\n"
     "over 30 and 50 years (average case, every source) as a plot, the sources and what the\n"
-    "numbers mean. Runs without a screen.\n"
+    "numbers mean, and maps at about 1:25,000 and 1:2,500 (the summary: a map of all sites)\n"
+    "from the map page's tiles (the setting map/tileUrl), kept in the user's cache folder.\n"
+    "Runs without a screen.\n"
     "\n"
     "Options:\n"
     "  --csv LIST        a site list, as tolvera-lookup reads it\n"
     "  -o OUT.pdf        the PDF to write\n"
     "  --table PATH      the table (default: the first of the usual places that holds one)\n"
     "  --service URL     the hazard service (default: the setting the window uses)\n"
-    "  --offline         ask nothing; the pages say which values are missing\n"
+    "  --offline         ask nothing; the pages say which values are missing, and the maps\n"
+    "                    use only tiles in the cache\n"
     "  --only summary    the summary pages only; --only pages: the site pages only\n"
     "  --help, --version\n"
     "\n"
@@ -67,8 +71,8 @@ const char* const HelpText =
     "  2  the command line is wrong\n"
     "  3  the table cannot be opened or is no whole table\n"
     "  4  the list cannot be read, or the PDF not written\n"
-    "  5  the report is written, but values or hazard curves of the service are missing: not\n"
-    "     answered (the pages say why) or not asked (--offline)\n";
+    "  5  the report is written, but values or hazard curves of the service, or map tiles, are\n"
+    "     missing: not answered (the pages say why) or not asked (--offline)\n";
 
 struct Options : THelpOrVersion {
     std::optional<std::string> Csv, Output, Table, Service;
@@ -387,6 +391,19 @@ int main(int argc, char** argv) {
     std::vector<Report::TSiteRecord> sites =
         Report::ReadBatchOutput(values, outcome.Written.Delimiter);
     const std::size_t missingCurves = AttachCurves(sites, curves, options.Offline);
+    const Report::TMapSource source = Report::MapSourceFromSettings();
+    for (const QString& problem : source.Problems)
+        Say(problem);
+    Report::TTileSettings tileSettings;
+    tileSettings.CacheFolder = Report::DefaultTileCacheFolder();
+    tileSettings.Offline = options.Offline;
+    tileSettings.UserAgent = "Tolvera/" TOLVERA_VERSION " (site report)";
+    Report::TTileStore tiles(tileSettings);
+    Report::TReportMaps maps = Report::MakeReportMaps(sites, source, tiles, options.Offline,
+                                                      context.Summary, context.SitePages);
+    context.SummaryMap = std::move(maps.Summary);
+    if (!tiles.StopReason().isEmpty())
+        Say(tiles.StopReason());
     QString error;
     if (!Report::PrintToPdf(Report::ReportHtml(sites, context), PathText(*options.Output), error)) {
         Say(error);
@@ -394,7 +411,7 @@ int main(int argc, char** argv) {
     }
     if (outcome.Failed > 0)
         return ExitBadRows;
-    if (options.Offline || unanswered > 0 || missingCurves > 0 ||
+    if (options.Offline || unanswered > 0 || missingCurves > 0 || maps.Incomplete > 0 ||
         outcome.End == Sites::BatchEnd::NothingFound)
         return ExitMissing;
     return ExitOk;
