@@ -1,5 +1,6 @@
 #include "site_panel/LatestFetch.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,8 +10,10 @@ namespace TolveraUnit {
 struct TLatestFetch::TWorker {
     std::mutex Mutex;
     std::condition_variable Wake;
-    std::optional<std::string> Job;
+    std::optional<std::vector<std::string>> Job;
     bool Stopping = false;
+    // A later request waits: the running one's addresses not yet asked are not asked.
+    std::atomic<bool> Overtaken = false;
     std::chrono::milliseconds ConnectLimit{5000};
     std::chrono::milliseconds TotalLimit{10000};
     Hazard::HttpClient Client;
@@ -18,22 +21,31 @@ struct TLatestFetch::TWorker {
 
     void Run(TLatestFetch* owner) {
         for (;;) {
-            std::string url;
+            std::vector<std::string> urls;
             {
                 std::unique_lock lock(Mutex);
                 Wake.wait(lock, [this] { return Stopping || Job.has_value(); });
                 if (Stopping)
                     return;
-                url = std::move(*Job);
+                urls = std::move(*Job);
                 Job.reset();
                 Client.Settings().connectTimeout = ConnectLimit;
                 Client.Settings().totalTimeout = TotalLimit;
             }
-            TFetchOutcome outcome = Perform(url);
+            std::vector<TFetchOutcome> outcomes;
+            for (const std::string& url : urls) {
+                if (outcomes.empty() || !Overtaken) {
+                    outcomes.push_back(Perform(url));
+                    continue;
+                }
+                TFetchOutcome superseded;
+                superseded.Kind = TFetchOutcome::TKind::Superseded;
+                outcomes.push_back(superseded);
+            }
             QMetaObject::invokeMethod(
                 owner,
-                [owner, outcome = std::move(outcome)]() mutable {
-                    owner->Finished(std::move(outcome));
+                [owner, outcomes = std::move(outcomes)]() mutable {
+                    owner->Finished(std::move(outcomes));
                 },
                 Qt::QueuedConnection);
         }
@@ -81,41 +93,52 @@ void TLatestFetch::SetLimits(std::chrono::milliseconds connect, std::chrono::mil
 }
 
 void TLatestFetch::Fetch(std::string url, TDone done) {
+    std::vector<std::string> urls;
+    urls.push_back(std::move(url));
+    FetchAll(std::move(urls), [done = std::move(done)](const std::vector<TFetchOutcome>& outcomes) {
+        done(outcomes.front());
+    });
+}
+
+void TLatestFetch::FetchAll(std::vector<std::string> urls, TDoneAll done) {
     if (!FBusy) {
-        Start(std::move(url), std::move(done));
+        Start(std::move(urls), std::move(done));
         return;
     }
     if (FWaiting) {
-        TFetchOutcome superseded;
-        superseded.Kind = TFetchOutcome::TKind::Superseded;
-        TDone previous = std::move(FWaiting->second);
+        std::vector<TFetchOutcome> superseded(FWaiting->first.size());
+        for (TFetchOutcome& outcome : superseded)
+            outcome.Kind = TFetchOutcome::TKind::Superseded;
+        TDoneAll previous = std::move(FWaiting->second);
         FWaiting.reset();
         previous(superseded);
     }
-    FWaiting.emplace(std::move(url), std::move(done));
+    FWaiting.emplace(std::move(urls), std::move(done));
+    FWorker->Overtaken = true;
 }
 
-void TLatestFetch::Start(std::string url, TDone done) {
+void TLatestFetch::Start(std::vector<std::string> urls, TDoneAll done) {
     FBusy = true;
     FRunning = std::move(done);
+    FWorker->Overtaken = false;
     {
         std::lock_guard lock(FWorker->Mutex);
-        FWorker->Job = std::move(url);
+        FWorker->Job = std::move(urls);
     }
     FWorker->Wake.notify_one();
 }
 
-void TLatestFetch::Finished(TFetchOutcome outcome) {
-    TDone done = std::move(FRunning);
+void TLatestFetch::Finished(std::vector<TFetchOutcome> outcomes) {
+    TDoneAll done = std::move(FRunning);
     FRunning = nullptr;
     FBusy = false;
     if (FWaiting) {
-        auto [url, next] = std::move(*FWaiting);
+        auto [urls, next] = std::move(*FWaiting);
         FWaiting.reset();
-        Start(std::move(url), std::move(next));
+        Start(std::move(urls), std::move(next));
     }
     if (done)
-        done(outcome);
+        done(outcomes);
 }
 
 } // namespace TolveraUnit

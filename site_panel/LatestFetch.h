@@ -7,6 +7,10 @@
 // and the ones in between are answered Superseded without a request. The user-interface thread
 // never waits for the network: Fetch returns at once and the answer comes later, on the thread
 // this object lives on.
+//
+// One question may need several addresses (a site's curves, one a period): FetchAll asks them
+// one after the other as one request, and once a later request waits, the addresses not yet
+// asked are Superseded too.
 
 #include "hazard/HttpClient.h"
 
@@ -16,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace TolveraUnit {
 
@@ -41,6 +46,7 @@ public:
     static constexpr std::size_t MaxReplyBytes = 4u * 1024u * 1024u;
 
     using TDone = std::function<void(const TFetchOutcome&)>;
+    using TDoneAll = std::function<void(const std::vector<TFetchOutcome>&)>;
 
     explicit TLatestFetch(QObject* parent = nullptr);
     // Cancels the request on the network (within about a second) and waits for the thread.
@@ -52,16 +58,19 @@ public:
 
     // Asks for the address; `done` is called once, later, on this object's thread.
     void Fetch(std::string url, TDone done);
+    // Asks for the addresses in turn; `done` is called once, later, on this object's thread,
+    // with an outcome an address, in their order.
+    void FetchAll(std::vector<std::string> urls, TDoneAll done);
 
 private:
     struct TWorker;
-    void Start(std::string url, TDone done);
-    void Finished(TFetchOutcome outcome);
+    void Start(std::vector<std::string> urls, TDoneAll done);
+    void Finished(std::vector<TFetchOutcome> outcomes);
 
     std::unique_ptr<TWorker> FWorker;
     bool FBusy = false;
-    TDone FRunning;
-    std::optional<std::pair<std::string, TDone>> FWaiting;
+    TDoneAll FRunning;
+    std::optional<std::pair<std::vector<std::string>, TDoneAll>> FWaiting;
 };
 
 } // namespace TolveraUnit

@@ -1,7 +1,9 @@
 #include "site_panel/SiteAnswers.h"
 
+#include "hazard/HazardCurve.h"
 #include "hazard/MeshInfoRequest.h"
 #include "hazard/ServiceSettings.h"
+#include "site_panel/CurveReply.h"
 #include "site_panel/SiteQuery.h"
 #include "site_panel/SiteReply.h"
 
@@ -11,6 +13,7 @@ void TSiteAnswers::SetServiceLimits(std::chrono::milliseconds connect,
                                     std::chrono::milliseconds total) {
     FGround.SetLimits(connect, total);
     FHazard.SetLimits(connect, total);
+    FCurves.SetLimits(connect, total);
 }
 
 void TSiteAnswers::Answer(const QUrl& url, TReply reply) {
@@ -27,6 +30,19 @@ void TSiteAnswers::Answer(const QUrl& url, TReply reply) {
     // The service is asked only inside its area, as 取得 asks it.
     if (!Hazard::InServiceArea(1, query.Lat, query.Lon)) {
         reply(ErrorReply(QStringLiteral("サービスの範囲外です")));
+        return;
+    }
+    if (query.What == TSiteQuery::TWhat::Curve) {
+        std::vector<Hazard::CurveRequest> requests = Hazard::DefaultCurveRequests();
+        std::vector<std::string> addresses;
+        for (const Hazard::CurveRequest& request : requests)
+            addresses.push_back(Hazard::MeshInfoUrl(
+                Hazard::ServiceBaseUrl(), Hazard::CurveTarget(request, query.Lat, query.Lon)));
+        FCurves.FetchAll(std::move(addresses),
+                         [reply = std::move(reply), requests = std::move(requests)](
+                             const std::vector<TFetchOutcome>& outcomes) {
+                             reply(CurveReply(requests, outcomes));
+                         });
         return;
     }
     const Hazard::SiteInfoKind kind = query.What == TSiteQuery::TWhat::Ground

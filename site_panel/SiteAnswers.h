@@ -2,7 +2,8 @@
 // The program's answers to the map page's site panel on the program's scheme: the page's question
 // read (SiteQuery.h), the half square answered at once, the ground model and the probabilities
 // fetched from the hazard service off the user-interface thread, never more than one reply of
-// each kind at a time (LatestFetch.h), and the reply judged (SiteReply.h).
+// each kind at a time (LatestFetch.h), and the reply judged (SiteReply.h). The hazard curves, one
+// a period, are one kind: asked one after the other (CurveReply.h).
 
 #include "browser/ProgramSchemeAnswers.h"
 #include "site_panel/LatestFetch.h"
@@ -21,6 +22,7 @@ public:
 private:
     TLatestFetch FGround;
     TLatestFetch FHazard;
+    TLatestFetch FCurves;
 };
 
 } // namespace TolveraUnit

@@ -29,6 +29,8 @@ bool ParseSiteQuery(const QUrl& url, TSiteQuery& query, QString& reason) {
         query.What = TSiteQuery::TWhat::Hazard;
     else if (path == QLatin1String("/halfsquare"))
         query.What = TSiteQuery::TWhat::HalfSquare;
+    else if (path == QLatin1String("/curve"))
+        query.What = TSiteQuery::TWhat::Curve;
     else {
         reason = QStringLiteral("不明な問い合わせです");
         return false;

@@ -4,6 +4,7 @@
 //   tolvera://map/ground?lat=35.689500&lon=139.691700      the 2020 ground model at a position
 //   tolvera://map/hazard?lat=...&lon=...                   the 2024 probabilities at a position
 //   tolvera://map/halfsquare?lat=...&lon=...               the half square 取得 finds there
+//   tolvera://map/curve?lat=...&lon=...                    the 2024 hazard curves at a position
 //
 // Each also carries "&key=" and the key the program gave the map page (ProgramScheme.h); it is
 // not part of the question.
@@ -21,7 +22,7 @@
 namespace TolveraUnit {
 
 struct TSiteQuery {
-    enum class TWhat { Ground, Hazard, HalfSquare };
+    enum class TWhat { Ground, Hazard, HalfSquare, Curve };
     TWhat What = TWhat::Ground;
     QString LatText, LonText;
     float Lat = 0, Lon = 0;

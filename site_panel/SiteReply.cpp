@@ -21,27 +21,6 @@ QByteArray Json(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QString FaultReason(const TFetchOutcome& outcome) {
-    switch (outcome.Kind) {
-    case TFetchOutcome::TKind::Body:
-        break;
-    case TFetchOutcome::TKind::Status:
-        if (outcome.Status == 404)
-            return QStringLiteral("この地点のデータはありません（海域など）");
-        return QStringLiteral("サービスの応答が異常です（HTTP %1）").arg(outcome.Status);
-    case TFetchOutcome::TKind::TimedOut:
-        return QStringLiteral("サービスが時間内に応答しません");
-    case TFetchOutcome::TKind::TooLong:
-        return QStringLiteral("サービスの応答が長すぎます（%1 MiB 超）")
-            .arg(TLatestFetch::MaxReplyBytes / (1024 * 1024));
-    case TFetchOutcome::TKind::Failed:
-        return QStringLiteral("サービスに接続できません");
-    case TFetchOutcome::TKind::Superseded:
-        return QStringLiteral("新しい地点の問い合わせに替わりました");
-    }
-    return {};
-}
-
 bool IsDigits(std::string_view text, std::size_t from, std::size_t to) {
     return from < to && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
                                     text.begin() + static_cast<std::ptrdiff_t>(to),
@@ -134,6 +113,27 @@ QJsonArray LatLon(long double lat, long double lon) {
 
 } // namespace
 
+QString FetchFaultReason(const TFetchOutcome& outcome) {
+    switch (outcome.Kind) {
+    case TFetchOutcome::TKind::Body:
+        break;
+    case TFetchOutcome::TKind::Status:
+        if (outcome.Status == 404)
+            return QStringLiteral("この地点のデータはありません（海域など）");
+        return QStringLiteral("サービスの応答が異常です（HTTP %1）").arg(outcome.Status);
+    case TFetchOutcome::TKind::TimedOut:
+        return QStringLiteral("サービスが時間内に応答しません");
+    case TFetchOutcome::TKind::TooLong:
+        return QStringLiteral("サービスの応答が長すぎます（%1 MiB 超）")
+            .arg(TLatestFetch::MaxReplyBytes / (1024 * 1024));
+    case TFetchOutcome::TKind::Failed:
+        return QStringLiteral("サービスに接続できません");
+    case TFetchOutcome::TKind::Superseded:
+        return QStringLiteral("新しい地点の問い合わせに替わりました");
+    }
+    return {};
+}
+
 QByteArray ErrorReply(const QString& reason) {
     return Json(QJsonObject{{"error", reason}});
 }
@@ -141,7 +141,7 @@ QByteArray ErrorReply(const QString& reason) {
 QByteArray SiteInfoReply(SiteInfoKind kind, const TFetchOutcome& outcome, float latitude,
                          float longitude) {
     if (outcome.Kind != TFetchOutcome::TKind::Body)
-        return ErrorReply(FaultReason(outcome));
+        return ErrorReply(FetchFaultReason(outcome));
     Hazard::TMeshInfoFeature feature;
     switch (Hazard::ParseMeshInfoGeoJson(outcome.Body, feature)) {
     case Hazard::MeshInfoFault::None:

@@ -44,6 +44,10 @@ QByteArray HalfSquareReply(float latitude, float longitude);
 
 QByteArray ErrorReply(const QString& reason);
 
+// Why a fetch that gave no good reply gave none, in words for the user
+// ("サービスに接続できません"); empty for a 2xx reply.
+QString FetchFaultReason(const TFetchOutcome& outcome);
+
 // A probability (a decimal text from 0 to 1, exponent allowed) as a percentage with one
 // decimal, rounded half up on the decimal digits themselves: "0.0515" -> "5.2%". A probability
 // above 0 that would round to "0.0%" is "0.1%未満", one below 1 that would round to "100.0%" is

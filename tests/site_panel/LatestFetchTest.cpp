@@ -46,6 +46,44 @@ TEST(LatestFetch, OnlyTheLatestOfTheWaitingRequestsIsMade) {
     EXPECT_EQ(requests[1].connection, requests[0].connection);
 }
 
+TEST(LatestFetch, AQuestionOfSeveralAddressesAsksThemInTurnUntilALaterOneWaits) {
+    FakeHazardService service;
+    service.SetHandler([](const TestSupport::RecordedRequest& r) {
+        return FakeReply::Ok(r.target).WithDelay(300ms);
+    });
+    TLatestFetch fetch;
+    using TAnswers = std::vector<std::string>;
+    std::vector<TAnswers> answers;
+    const auto keep = [&answers](const std::vector<TFetchOutcome>& outcomes) {
+        TAnswers said;
+        for (const TFetchOutcome& o : outcomes)
+            said.push_back(o.Kind == TFetchOutcome::TKind::Body         ? o.Body
+                           : o.Kind == TFetchOutcome::TKind::Superseded ? "superseded"
+                                                                        : "other");
+        answers.push_back(said);
+    };
+    const std::string base = service.BaseUrl();
+    // Alone, both addresses are asked, one after the other.
+    fetch.FetchAll({base + "/a30", base + "/a50"}, keep);
+    ASSERT_TRUE(WaitFor([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0], (TAnswers{"/a30", "/a50"}));
+    // Overtaken while its first address is on the network: the second is never asked; of the two
+    // that wait, the later is asked whole.
+    answers.clear();
+    service.ClearRequests();
+    fetch.FetchAll({base + "/b30", base + "/b50"}, keep);
+    fetch.FetchAll({base + "/c30", base + "/c50"}, keep);
+    fetch.FetchAll({base + "/d30", base + "/d50"}, keep);
+    ASSERT_TRUE(WaitFor([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers,
+              (std::vector<TAnswers>{
+                  {"superseded", "superseded"}, {"/b30", "superseded"}, {"/d30", "/d50"}}));
+    std::vector<std::string> asked;
+    for (const TestSupport::RecordedRequest& r : service.Requests())
+        asked.push_back(r.target);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/b30", "/d30", "/d50"}));
+}
+
 TEST(LatestFetch, EveryOutcome) {
     FakeHazardService service;
     service.QueueReply(FakeReply::Status(404, "Not Found", "{}"));

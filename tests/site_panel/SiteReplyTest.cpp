@@ -4,8 +4,10 @@
 #include "site_panel/SiteReply.h"
 #include "mesh/MeshCode.h"
 #include "rtl/SysUtils.h"
+#include "site_panel/CurveReply.h"
 #include "site_panel/SiteQuery.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/HazardCurveReplies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +32,20 @@ TFetchOutcome Body(std::string body) {
     outcome.Body = std::move(body);
     return outcome;
 }
+
+TFetchOutcome Outcome(TFetchOutcome::TKind kind, long status = 0) {
+    TFetchOutcome o;
+    o.Kind = kind;
+    o.Status = status;
+    return o;
+}
+
+// A reply that is no answer, and the reason the panel gives.
+struct FailureCase {
+    const char* name;
+    TFetchOutcome outcome;
+    const char16_t* reason;
+};
 
 // "text" of a shown value, "— reason" of one that is not.
 QString Cell(const QJsonObject& values, const char* name) {
@@ -196,28 +212,18 @@ TEST(SiteReply, PercentagesAreRoundedOnTheDecimalDigits) {
 }
 
 TEST(SiteReply, EveryFailureIsADashWithItsReason) {
-    auto outcome = [](TFetchOutcome::TKind kind, long status = 0) {
-        TFetchOutcome o;
-        o.Kind = kind;
-        o.Status = status;
-        return o;
-    };
-    struct Case {
-        const char* name;
-        TFetchOutcome outcome;
-        const char16_t* reason;
-    } cases[] = {
-        {"404", outcome(TFetchOutcome::TKind::Status, 404),
+    const FailureCase cases[] = {
+        {"404", Outcome(TFetchOutcome::TKind::Status, 404),
          u"この地点のデータはありません（海域など）"},
-        {"500", outcome(TFetchOutcome::TKind::Status, 500),
+        {"500", Outcome(TFetchOutcome::TKind::Status, 500),
          u"サービスの応答が異常です（HTTP 500）"},
-        {"302", outcome(TFetchOutcome::TKind::Status, 302),
+        {"302", Outcome(TFetchOutcome::TKind::Status, 302),
          u"サービスの応答が異常です（HTTP 302）"},
-        {"time-out", outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
-        {"refused", outcome(TFetchOutcome::TKind::Failed), u"サービスに接続できません"},
-        {"too long", outcome(TFetchOutcome::TKind::TooLong),
+        {"time-out", Outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
+        {"refused", Outcome(TFetchOutcome::TKind::Failed), u"サービスに接続できません"},
+        {"too long", Outcome(TFetchOutcome::TKind::TooLong),
          u"サービスの応答が長すぎます（4 MiB 超）"},
-        {"superseded", outcome(TFetchOutcome::TKind::Superseded),
+        {"superseded", Outcome(TFetchOutcome::TKind::Superseded),
          u"新しい地点の問い合わせに替わりました"},
         {"broken JSON", Body(R"({"type":"FeatureCollection","status":"Succ)"),
          u"サービスの応答を読めません"},
@@ -226,7 +232,7 @@ TEST(SiteReply, EveryFailureIsADashWithItsReason) {
         {"no feature", Body(R"({"type":"FeatureCollection","status":"Success","features":[]})"),
          u"この地点のデータはありません"},
     };
-    for (const Case& c : cases)
+    for (const FailureCase& c : cases)
         for (SiteInfoKind kind : {SiteInfoKind::Ground, SiteInfoKind::Hazard}) {
             const QJsonObject reply = Parse(SiteInfoReply(kind, c.outcome, 35.6895f, 139.6917f));
             EXPECT_EQ(reply.keys(), QStringList{"error"}) << c.name;
@@ -307,6 +313,108 @@ TEST(SiteReply, TheHalfSquareIsTheOneWhoseCodeTheLookupShows) {
     EXPECT_TRUE(Parse(HalfSquareReply(3e38f, 139.0f)).contains(QLatin1String("error")));
 }
 
+// A curve of the reply as "label: I P, I P ..." or "label: — reason".
+QString CurveText(const QJsonObject& curve) {
+    QString text = curve.value(QLatin1String("label")).toString() + ": ";
+    if (curve.contains(QLatin1String("reason")))
+        return text + QStringLiteral("— ") + curve.value(QLatin1String("reason")).toString();
+    QStringList points;
+    for (const QJsonValue& p : curve.value(QLatin1String("points")).toArray())
+        points << QString::number(p.toArray()[0].toDouble()) + " " +
+                      QString::number(p.toArray()[1].toDouble());
+    return text + points.join(", ");
+}
+
+TEST(CurveReply, EachPeriodsCurveInTheOrderAskedWithItsPointsOrItsReason) {
+    const std::vector<Hazard::CurveRequest> requests = Hazard::DefaultCurveRequests();
+    const QJsonObject reply = Parse(CurveReply(
+        requests,
+        {Body(TestSupport::HazardCurveJson(
+             "53394611", {{"4.5", "0.923561"}, {"5.0", "0.5"}, {"5.5", "0.000"}, {"6.0", "0"}})),
+         Outcome(TFetchOutcome::TKind::Failed)}));
+    EXPECT_EQ(reply.keys(), QStringList{"curves"});
+    const QJsonArray curves = reply.value(QLatin1String("curves")).toArray();
+    ASSERT_EQ(curves.size(), 2);
+    EXPECT_EQ(curves[0].toObject().value(QLatin1String("period")).toString(), "T30");
+    EXPECT_EQ(CurveText(curves[0].toObject()),
+              QStringLiteral("30年: 4.5 0.923561, 5 0.5, 5.5 0, 6 0"));
+    EXPECT_EQ(curves[1].toObject().value(QLatin1String("period")).toString(), "T50");
+    EXPECT_EQ(CurveText(curves[1].toObject()), QStringLiteral("50年: — サービスに接続できません"));
+    EXPECT_FALSE(curves[1].toObject().contains(QLatin1String("points")));
+}
+
+TEST(CurveReply, EveryCurveThatCannotBeHadIsItsReason) {
+    TestSupport::CurveTexts many;
+    for (int i = 0; i <= 200; ++i)
+        many.emplace_back(QString::number(i * 0.03, 'f', 2).toStdString(), "0.5");
+    std::string padded = TestSupport::HazardCurveJson("1", TestSupport::FallingCurve(0.3));
+    padded.insert(1, std::string(Hazard::MaxCurveReplyBytes, ' '));
+    const FailureCase cases[] = {
+        {"404", Outcome(TFetchOutcome::TKind::Status, 404),
+         u"この地点のデータはありません（海域など）"},
+        {"503", Outcome(TFetchOutcome::TKind::Status, 503),
+         u"サービスの応答が異常です（HTTP 503）"},
+        {"time-out", Outcome(TFetchOutcome::TKind::TimedOut), u"サービスが時間内に応答しません"},
+        {"too long", Outcome(TFetchOutcome::TKind::TooLong),
+         u"サービスの応答が長すぎます（4 MiB 超）"},
+        {"superseded", Outcome(TFetchOutcome::TKind::Superseded),
+         u"新しい地点の問い合わせに替わりました"},
+        {"longer than a curve", Body(padded), u"サービスの応答が長すぎます（256 KiB 超）"},
+        {"broken JSON", Body(R"({"status":"Success","hazardcurve":[)"),
+         u"サービスの応答を読めません"},
+        {"error status", Body(R"({"status":"Error","hazardcurve":[]})"),
+         u"サービスがエラーを返しました"},
+        {"no points", Body(TestSupport::HazardCurveJson("1", {})),
+         u"応答にハザードカーブがありません"},
+        {"too many points", Body(TestSupport::HazardCurveJson("1", many)),
+         u"ハザードカーブの点が多すぎます（200 点超）"},
+        {"a point without its probability",
+         Body(R"({"status":"Success","hazardcurve":[{"intensity":"4.5","probability":"0.9"},)"
+              R"({"intensity":"5.0"}]})"),
+         u"ハザードカーブの 2 点目を読めません"},
+        {"a probability above 1",
+         Body(TestSupport::HazardCurveJson("1", {{"4.5", "0.9"}, {"5.0", "0.5"}, {"5.5", "1.5"}})),
+         u"ハザードカーブの 3 点目の値が読めないか範囲外です"},
+        {"a probability as markup",
+         Body(TestSupport::HazardCurveJson("1", {{"4.5", "<b>0.9</b>"}})),
+         u"ハザードカーブの 1 点目の値が読めないか範囲外です"},
+        {"a rising probability",
+         Body(TestSupport::HazardCurveJson("1", {{"4.5", "0.5"}, {"5.0", "0.6"}})),
+         u"ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）"},
+        {"an intensity that does not rise",
+         Body(TestSupport::HazardCurveJson("1", {{"5.0", "0.5"}, {"5.0", "0.4"}})),
+         u"ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）"},
+    };
+    for (const FailureCase& c : cases) {
+        const QJsonObject reply = Parse(CurveReply(
+            Hazard::DefaultCurveRequests(),
+            {c.outcome, Body(TestSupport::HazardCurveJson("1", TestSupport::FallingCurve(0.5)))}));
+        const QJsonArray curves = reply.value(QLatin1String("curves")).toArray();
+        ASSERT_EQ(curves.size(), 2) << c.name;
+        EXPECT_EQ(CurveText(curves[0].toObject()),
+                  QStringLiteral("30年: — ") + QString::fromUtf16(c.reason))
+            << c.name;
+        EXPECT_FALSE(curves[0].toObject().contains(QLatin1String("points"))) << c.name;
+        // The other period's curve stands.
+        EXPECT_EQ(curves[1].toObject().value(QLatin1String("points")).toArray().size(), 5)
+            << c.name;
+    }
+    // A request that got no fetch at all is no curve either.
+    const QJsonArray alone = Parse(CurveReply(Hazard::DefaultCurveRequests(), {}))
+                                 .value(QLatin1String("curves"))
+                                 .toArray();
+    ASSERT_EQ(alone.size(), 2);
+    EXPECT_EQ(CurveText(alone[1].toObject()), QStringLiteral("50年: — サービスに接続できません"));
+}
+
+TEST(CurveReply, ThePeriodsLabel) {
+    const std::pair<const char*, const char16_t*> cases[] = {{"T30", u"30年"}, {"T50", u"50年"},
+                                                             {"T5", u"5年"},   {"T", u"T"},
+                                                             {"TX1", u"TX1"},  {"30", u"30"}};
+    for (const auto& [period, label] : cases)
+        EXPECT_EQ(CurvePeriodLabel(period), QString::fromUtf16(label)) << period;
+}
+
 TEST(SiteQuery, ReadsTheQuestionAndThePositionAsTheLookupDoes) {
     struct Case {
         const char* url;
@@ -316,6 +424,8 @@ TEST(SiteQuery, ReadsTheQuestionAndThePositionAsTheLookupDoes) {
         {"tolvera://map/ground?lat=35.689500&lon=139.691700", true, TSiteQuery::TWhat::Ground},
         {"tolvera://map/hazard?lon=139.7&lat=35.6", true, TSiteQuery::TWhat::Hazard},
         {"tolvera://map/halfsquare?lat=%2035.6&lon=139.7", true, TSiteQuery::TWhat::HalfSquare},
+        {"tolvera://map/curve?lat=35.6&lon=139.7", true, TSiteQuery::TWhat::Curve},
+        {"tolvera://map/curve/T30?lat=35.6&lon=139.7", false, {}},
         {"tolvera://map/ground?lat=35.6", false, {}},
         {"tolvera://map/ground?lat=abc&lon=139.7", false, {}},
         {"tolvera://map/ground?lat=1e39&lon=139.7", false, {}},
