@@ -86,6 +86,8 @@ QByteArray GeoJsonText(const ListDocument& document) {
     const QStringList names = InputNames(document);
     QJsonArray features;
     for (std::size_t k = 0; k < document.RowCount(); ++k) {
+        if (document.Blank(k))
+            continue; // a separator, no site
         QJsonObject properties;
         for (const auto& [name, value] : RowValues(document, names, k))
             properties.insert(name, value);
@@ -122,6 +124,8 @@ QByteArray KmlText(const ListDocument& document, std::size_t& skipped) {
     skipped = 0;
     for (std::size_t k = 0; k < document.RowCount(); ++k) {
         const Sites::SiteRow& row = document.Row(k);
+        if (document.Blank(k))
+            continue; // a separator, no site
         if (!HasPosition(row)) {
             ++skipped;
             continue;

@@ -88,6 +88,9 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     const char delimiter = reader->Format().Delimiter;
 
     FHeader = start.Header ? std::string(reader->Text(*start.Header)) : std::string();
+    FLead.clear();
+    for (const Sites::RowSpan& span : start.Lead)
+        FLead.emplace_back(reader->Text(span));
     FColumnNames.clear();
     Sites::TextCodec codec(reader->Format().TextEncoding);
     std::vector<Sites::Field> fields;
@@ -213,7 +216,8 @@ std::string ListDocument::CsvText() const {
     const Sites::CsvFormat& format = Format();
     Sites::RowWriter writer(format, format, FLayout);
     std::string out;
-    writer.Header(out, {}, FHeader, WindowServiceChoice());
+    const std::vector<std::string_view> lead(FLead.begin(), FLead.end());
+    writer.Header(out, lead, FHeader, WindowServiceChoice());
     const std::vector<std::string> none(FServiceColumns.size());
     for (std::size_t k = 0; k < FRows.size(); ++k) {
         const RowResult& result = FResults[k];

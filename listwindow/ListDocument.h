@@ -80,6 +80,8 @@ public:
     std::size_t Answered() const;
     std::size_t Askable() const;
 
+    // A blank row of the list: kept in its place, with no status (neither shown nor saved).
+    bool Blank(std::size_t k) const { return FRows[k].Fault == Sites::RowFault::Blank; }
     // The row's status and why, before and after the service was asked.
     Sites::RowStatus Status(std::size_t k) const;
     QString Error(std::size_t k) const;
@@ -107,7 +109,8 @@ private:
     std::string FSheetText;          // the sheet's records as read (exact numbers)
     std::vector<std::string> FShown; // a sheet's rows below the header as it shows them
     Sites::Layout FLayout;
-    std::string FHeader; // the header record, empty without one
+    std::string FHeader;            // the header record, empty without one
+    std::vector<std::string> FLead; // the records above the header (a title), as they were
     QStringList FColumnNames;
     std::vector<Sites::SiteRow> FRows;
     std::vector<RowResult> FResults;

@@ -133,6 +133,8 @@ QString ListModel::Cell(std::size_t row, int column) const {
                    : QString();
     }
     case Added::Status: {
+        if (document.Blank(row))
+            return {};
         const QString error = document.Error(row);
         return error.isEmpty() ? StatusWord(document, row)
                                : StatusWord(document, row) + QStringLiteral(": ") + error;
@@ -151,6 +153,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return index.column() == StatusColumn() ? QVariant(Cell(row, index.column())) : QVariant();
     case Qt::BackgroundRole: {
+        if (FDocument->Blank(row))
+            return {};
         const QColor colour = StatusColour(FDocument->Status(row), FDocument->Result(row).Asked);
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
@@ -219,6 +223,8 @@ bool ListFilter::filterAcceptsRow(int row, const QModelIndex&) const {
     const ListDocument* document = model ? model->Document() : nullptr;
     if (!document)
         return true;
+    if (document->Blank(static_cast<std::size_t>(row)))
+        return false; // no status: neither an error nor a site without data
     const Sites::RowStatus status = document->Status(static_cast<std::size_t>(row));
     return FShow == Show::Errors
                ? status == Sites::RowStatus::Error || status == Sites::RowStatus::Unanswered

@@ -282,6 +282,8 @@ void Window::ShowCounts() {
         return;
     std::size_t errors = 0, noData = 0;
     for (std::size_t k = 0; k < FDocument->RowCount(); ++k) {
+        if (FDocument->Blank(k))
+            continue; // a separator: no site, so no error either
         const Sites::RowStatus status = FDocument->Status(k);
         errors += status == Sites::RowStatus::Error;
         noData += status == Sites::RowStatus::NoData;

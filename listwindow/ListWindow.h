@@ -44,6 +44,7 @@ public:
     QProgressBar* Progress() const { return FProgress; }
     MapView* Map() const { return FMap; }
     QLabel* ProgressText() const { return FProgressText; }
+    QLabel* Counts() const { return FCounts; }
     bool Fetching() const { return FRun != nullptr; }
     // Results that no file holds yet but the results file beside the list.
     bool Unsaved() const { return FUnsaved; }

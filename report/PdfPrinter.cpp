@@ -1,6 +1,7 @@
 #include "report/PdfPrinter.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTemporaryDir>
@@ -11,48 +12,101 @@
 
 namespace Report {
 
-bool PrintToPdf(const QString& html, const QString& pdfPath, QString& error) {
+namespace {
+
+QPageLayout A4Page() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+TPdfJob::TPdfJob(QObject* parent) : QObject(parent) {}
+
+TPdfJob::~TPdfJob() {
+    // The page before its profile.
+    FPage.reset();
+}
+
+void TPdfJob::PrintToFile(const QString& html, const QString& pdfPath) {
+    FPdfPath = pdfPath;
+    Load(html);
+}
+
+void TPdfJob::PrintToBytes(const QString& html) {
+    FPdfPath.clear();
+    Load(html);
+}
+
+void TPdfJob::Load(const QString& html) {
     // Through a file, not setHtml: setHtml refuses documents over 2 MB, and a long list's report
     // is bigger than that.
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        error = folder.errorString();
-        return false;
+    FFolder = std::make_unique<QTemporaryDir>();
+    if (!FFolder->isValid()) {
+        const QString error = FFolder->errorString();
+        QTimer::singleShot(0, this, [this, error] { Done(error); });
+        return;
     }
-    QFile file(folder.filePath(QStringLiteral("report.html")));
+    QFile file(FFolder->filePath(QStringLiteral("report.html")));
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.flush()) {
-        error = file.errorString();
-        return false;
+        const QString error = file.errorString();
+        QTimer::singleShot(0, this, [this, error] { Done(error); });
+        return;
     }
     file.close();
-
     // An off-the-record profile: the report leaves nothing in the user's browser caches.
-    QWebEngineProfile profile;
-    QWebEnginePage page(&profile);
+    FProfile = std::make_unique<QWebEngineProfile>();
+    FPage = std::make_unique<QWebEnginePage>(FProfile.get());
+    connect(FPage.get(), &QWebEnginePage::loadFinished, this, &TPdfJob::Loaded);
+    connect(FPage.get(), &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString&, bool ok) {
+                Done(ok ? QString()
+                        : QStringLiteral("the PDF could not be written to %1").arg(FPdfPath));
+            });
+    FPage->load(QUrl::fromLocalFile(file.fileName()));
+}
+
+void TPdfJob::Loaded(bool ok) {
+    // The document is laid out once; a later load report (none is expected) starts nothing.
+    disconnect(FPage.get(), &QWebEnginePage::loadFinished, this, &TPdfJob::Loaded);
+    if (FDone)
+        return;
+    if (!ok) {
+        Done(QStringLiteral("the report page could not be laid out"));
+        return;
+    }
+    if (!FPdfPath.isEmpty()) {
+        FPage->printToPdf(FPdfPath, A4Page());
+        return;
+    }
+    FPage->printToPdf(
+        [this](const QByteArray& pdf) {
+            FPdf = pdf;
+            Done(pdf.isEmpty() ? QStringLiteral("the PDF could not be made") : QString());
+        },
+        A4Page());
+}
+
+void TPdfJob::Done(const QString& error) {
+    if (FDone)
+        return;
+    FDone = true;
+    emit Finished(error);
+}
+
+bool PrintToPdf(const QString& html, const QString& pdfPath, QString& error) {
+    TPdfJob job;
     QEventLoop loop;
-    bool loaded = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        loaded = ok;
+    bool finished = false;
+    QObject::connect(&job, &TPdfJob::Finished, &loop, [&](const QString& problem) {
+        error = problem;
+        finished = true;
         loop.quit();
     });
-    page.load(QUrl::fromLocalFile(file.fileName()));
-    loop.exec();
-    if (!loaded) {
-        error = QStringLiteral("the report page could not be laid out");
-        return false;
-    }
-    bool printed = false;
-    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &loop,
-                     [&](const QString&, bool ok) {
-                         printed = ok;
-                         loop.quit();
-                     });
-    page.printToPdf(pdfPath, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    loop.exec();
-    if (!printed)
-        error = QStringLiteral("the PDF could not be written to %1").arg(pdfPath);
-    return printed;
+    job.PrintToFile(html, pdfPath);
+    if (!finished)
+        loop.exec();
+    return error.isEmpty();
 }
 
 } // namespace Report

@@ -41,6 +41,49 @@
     </message>
 </context>
 <context>
+    <name>ListOptions</name>
+    <message>
+        <source>%1 must be a whole number from %2 to %3</source>
+        <translation>%1 には %2 から %3 までの整数を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 が二度指定されました</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 には値が必要です</translation>
+    </message>
+    <message>
+        <source>--delimiter takes comma, tab or semicolon</source>
+        <translation>--delimiter には comma、tab、semicolon のいずれかを指定してください</translation>
+    </message>
+    <message>
+        <source>--encoding takes utf-8 or cp932</source>
+        <translation>--encoding には utf-8 か cp932 を指定してください</translation>
+    </message>
+    <message>
+        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
+        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
+    </message>
+    <message>
+        <source>--datum takes wgs84 or tokyo</source>
+        <translation>--datum には wgs84 か tokyo を指定します</translation>
+    </message>
+    <message>
+        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
+        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
+    </message>
+    <message>
+        <source>--lat and --lon go together</source>
+        <translation>--lat と --lon は一緒に指定してください</translation>
+    </message>
+    <message>
+        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
+        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
+    </message>
+</context>
+<context>
     <name>Mesh</name>
     <message>
         <source>a minus sign too many?</source>
@@ -84,6 +127,13 @@
     </message>
 </context>
 <context>
+    <name>ServiceOptions</name>
+    <message>
+        <source>--service %1 is no http or https address of a host (without a query)</source>
+        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
+    </message>
+</context>
+<context>
     <name>TableFile</name>
     <message>
         <source>not a regular file</source>
@@ -92,6 +142,13 @@
     <message>
         <source>the file is in use by another process</source>
         <translation>ファイルは別のプロセスが使用中です</translation>
+    </message>
+</context>
+<context>
+    <name>TableOpening</name>
+    <message>
+        <source>%1: %2; tolvera-mktable builds a whole one</source>
+        <translation>%1: %2。完全なテーブルは tolvera-mktable で作れます</translation>
     </message>
 </context>
 <context>
@@ -117,10 +174,6 @@
         <translation>&apos;tolvera-lookup --help&apos; で詳しい使い方を表示します。</translation>
     </message>
     <message>
-        <source>%1 must be a whole number from %2 to %3</source>
-        <translation>%1 には %2 から %3 までの整数を指定してください</translation>
-    </message>
-    <message>
         <source>--versions takes versions from 1 to %1 separated by commas</source>
         <translation>--versions には 1 から %1 までのバージョンをカンマ区切りで指定してください</translation>
     </message>
@@ -137,20 +190,8 @@
         <translation>--fields に %1 が二度あります</translation>
     </message>
     <message>
-        <source>%1 given twice</source>
-        <translation>%1 が二度指定されました</translation>
-    </message>
-    <message>
         <source>%1 needs a value</source>
         <translation>%1 には値が必要です</translation>
-    </message>
-    <message>
-        <source>--delimiter takes comma, tab or semicolon</source>
-        <translation>--delimiter には comma、tab、semicolon のいずれかを指定してください</translation>
-    </message>
-    <message>
-        <source>--encoding takes utf-8 or cp932</source>
-        <translation>--encoding には utf-8 か cp932 を指定してください</translation>
     </message>
     <message>
         <source>--hazard takes Y2024</source>
@@ -163,14 +204,6 @@
     <message>
         <source>--remote is for --csv</source>
         <translation>--remote は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>--service %1 is no http or https address of a host (without a query)</source>
-        <translation>--service %1 はホストの http または https のアドレス（クエリなし）ではありません</translation>
-    </message>
-    <message>
-        <source>--lat and --lon go together</source>
-        <translation>--lat と --lon は一緒に指定してください</translation>
     </message>
     <message>
         <source>--csv takes no positions on the command line</source>
@@ -195,10 +228,6 @@
     <message>
         <source> and </source>
         <translation>、</translation>
-    </message>
-    <message>
-        <source>%1: %2; tolvera-mktable builds a whole one</source>
-        <translation>%1: %2。完全なテーブルは tolvera-mktable で作れます</translation>
     </message>
     <message>
         <source>the table is in use by another process; no factor was read</source>
@@ -445,28 +474,12 @@
         <translation>%1 行のレコードより前でテーブルが終わっています: 実行中に切り詰められたか書き換えられました。それらの行はステータス error で、係数はありません</translation>
     </message>
     <message>
-        <source>--min-level takes 番地/号 (block), 丁目 (chome), 町字 (town), 市区町村 (municipality) or 都道府県 (prefecture)</source>
-        <translation>--min-level には 番地/号 (block)、丁目 (chome)、町字 (town)、市区町村 (municipality)、都道府県 (prefecture) のどれかを指定します</translation>
-    </message>
-    <message>
-        <source>--datum takes wgs84 or tokyo</source>
-        <translation>--datum には wgs84 か tokyo を指定します</translation>
-    </message>
-    <message>
-        <source>--plane takes a zone of the plane coordinates, 1 to 19 (or I to XIX)</source>
-        <translation>--plane には平面直角座標の系 (1 から 19、または I から XIX) を指定します</translation>
-    </message>
-    <message>
         <source>--versions, --fields, --hazard, --curve, --service, --gap, --jobs, --tries and --backoff are for --remote</source>
         <translation>--versions、--fields、--hazard、--curve、--service、--gap、--jobs、--tries、--backoff は --remote と共に使います</translation>
     </message>
     <message>
         <source>--resume is for --csv</source>
         <translation>--resume は --csv と共に使います</translation>
-    </message>
-    <message>
-        <source>addresses asked: %1 of %2 (one every %3 s at most)</source>
-        <translation>住所の問い合わせ: %2 件中 %1 件 (最短 %3 秒に一件)</translation>
     </message>
     <message>
         <source>the address search&apos;s reply is no JSON array</source>
@@ -984,10 +997,6 @@ Exit status:
         <translation>&apos;%1&apos; はこのプログラムが読む測地系 (日本測地系 / tokyo、世界測地系 / wgs84) ではありません</translation>
     </message>
     <message>
-        <source>--geocode, --datum tokyo and --plane read CSV lists only, as yet: save the sheet as CSV</source>
-        <translation>--geocode、--datum tokyo、--plane は今のところ CSV のリストにだけ使えます: シートを CSV として保存してください</translation>
-    </message>
-    <message>
         <source>the address search&apos;s answers cannot be kept in %1; a later run asks them again</source>
         <translation>住所検索の答えを %1 に保存できません。次の実行でもう一度問い合わせます</translation>
     </message>
@@ -1044,8 +1053,8 @@ Exit status:
         <translation>ブックではありません: アーカイブを開けません</translation>
     </message>
     <message>
-        <source>the workbook cannot be read: no room for its copy with relative part names</source>
-        <translation>ブックを読めません: 相対パスにしたコピーを置く場所がありません</translation>
+        <source>the workbook cannot be read: no room for its copy</source>
+        <translation>ワークブックを読めません: その写しを置く場所がありません</translation>
     </message>
 </context>
 <context>
@@ -1382,6 +1391,61 @@ Exit status:
     <message>
         <source>no half square got a factor: no table written, %1 is as it was</source>
         <translation>係数の入った半メッシュがありません: テーブルは書いていません。%1 は元のままです</translation>
+    </message>
+</context>
+<context>
+    <name>tolvera-report</name>
+    <message>
+        <source>Try &apos;tolvera-report --help&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 には値が必要です</translation>
+    </message>
+    <message>
+        <source>--only takes summary or pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 が二度指定されました</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>不明なオプション %1</translation>
+    </message>
+    <message>
+        <source>give either --csv LIST or LAT LON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-o OUT.pdf is needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--offline asks no service; leave out --service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no table found; the pages carry no table factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読めません: %2</translation>
+    </message>
+    <message>
+        <source>-o names the list itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-o names the table itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/%2 sites  %3/s  %4 left</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

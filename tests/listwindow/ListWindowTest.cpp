@@ -385,6 +385,65 @@ TEST_F(ListWindowTest, FetchesEveryRowStopsAndResumesWithoutAskingAgain) {
     window->hide();
 }
 
+// A list as clients send it: a title and a blank row above the header, a blank separator among
+// the sites. The blank rows have no status (they are no sites: not errors, not exported), and
+// the saved list keeps the title and every row in its place.
+TEST_F(ListWindowTest, TitleAndBlankRowsStayInPlaceWithoutAStatus) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    const QByteArray list = "現場一覧（2026年12月）\n"
+                            "\n"
+                            "名前,緯度,経度\n"
+                            "東京駅,35.681236,139.767125\n"
+                            "\n"
+                            "不明,abc,139\n";
+    const QString path = Write(QStringLiteral("sites.csv"), list);
+    ListWindow::Window window;
+    ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
+    const int status = window.Model()->StatusColumn();
+    ASSERT_EQ(window.Model()->rowCount(), 3);
+    EXPECT_TRUE(Cell(window, 0, status).startsWith(QStringLiteral("OK")))
+        << Cell(window, 0, status).toStdString();
+    EXPECT_EQ(Cell(window, 1, status), QString());
+    EXPECT_FALSE(window.Filter()->index(1, status).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(window.Counts()->text().contains(QStringLiteral("1 errors")) ||
+                window.Counts()->text().contains(QStringLiteral("エラー 1")))
+        << window.Counts()->text().toStdString();
+    window.Filter()->SetShow(ListWindow::ListFilter::Show::Errors);
+    ASSERT_EQ(window.Filter()->rowCount(), 1);
+    EXPECT_EQ(Cell(window, 0, 0), QStringLiteral("不明"));
+    window.Filter()->SetShow(ListWindow::ListFilter::Show::All);
+    // The kept results come back when the list is opened again, title and blank rows and all.
+    {
+        ListWindow::Window reopened;
+        QString error;
+        ASSERT_TRUE(reopened.Load(path, error)) << error.toStdString();
+        EXPECT_EQ(reopened.Document()->Answered(), 1u);
+        const int code = reopened.Model()->FirstAddedColumn();
+        EXPECT_EQ(Cell(reopened, 0, code + 2), QStringLiteral("1.3568"));
+        EXPECT_EQ(Cell(reopened, 1, status), QString());
+    }
+
+    const QString saved = FDir.filePath(QStringLiteral("saved.csv"));
+    QString error;
+    ASSERT_TRUE(window.SaveTo(saved, error)) << error.toStdString();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The rows above the header and the blank rows are padded to the header's columns, and so
+    // are blank; every row is at its place.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 6);
+    const auto blank = [](const QByteArray& line) { return line.count(',') == line.size(); };
+    EXPECT_TRUE(lines[0].startsWith("現場一覧（2026年12月）")) << lines[0].toStdString();
+    EXPECT_TRUE(blank(lines[1])) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("名前,緯度,経度,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("東京駅,") && lines[3].contains(",ok,"))
+        << lines[3].toStdString();
+    EXPECT_TRUE(blank(lines[4])) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith("不明,abc,139,") && lines[5].contains(",error,"))
+        << lines[5].toStdString();
+}
+
 TEST_F(ListWindowTest, FirstSaveProposesTheResultsNameAndKeepsTheInputBytes) {
     FakeHazardService service;
     service.SetHandler(Answering());

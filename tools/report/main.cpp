@@ -1,38 +1,24 @@
-// tolvera-report: the site report as PDF, headless. The values are the remote batch's (the same
-// list gives the same values as tolvera-lookup --remote --versions 1,2,4 --fields
-// arv,avs,jcode,jname --hazard Y2024 --curve FILE), laid out and printed by report/.
+// tolvera-report: the site report as PDF, headless. The command line only: report/ReportRun
+// gathers the values (the remote batch's), report/ lays the pages out and prints them.
 
-#include "hazard/HazardCurve.h"
 #include "hazard/ServiceSettings.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableCheck.h"
 #include "mesh/TableLocation.h"
-#include "report/BatchRecords.h"
-#include "report/PdfPrinter.h"
-#include "report/ReportPage.h"
-#include "report/SiteMaps.h"
+#include "report/ReportRun.h"
 #include "report/TableIdentity.h"
-#include "rtl/SysUtils.h"
 #include "rtl/ToolLanguage.h"
-#include "sites/LocalBatch.h"
-#include "sites/RemoteBatch.h"
 #include "tools/common/ExitStatus.h"
 #include "tools/common/FileIdentity.h"
 #include "tools/common/HelpOrVersion.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace ToolCommon;
 
@@ -182,108 +168,23 @@ bool OpenTable(const Options& options, std::unique_ptr<TolveraUnit::TMeshTable>&
     return true;
 }
 
-// The list to read: the file named, or a list of one row for LAT LON (the batch then reads the
-// position as it reads any list's, and says what is wrong with it the same way).
-int OpenList(const Options& options) {
-    if (options.Csv) {
-        const int fd = ::open(options.Csv->c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            Say(QCoreApplication::translate("tolvera-report", "cannot read %1: %2")
-                    .arg(PathText(*options.Csv), QString::fromLocal8Bit(std::strerror(errno))));
-        return fd;
-    }
-    const int fd = ::memfd_create("tolvera-report-site", MFD_CLOEXEC);
-    const std::string list =
-        "緯度,経度\n" + options.Positionals[0] + "," + options.Positionals[1] + "\n";
-    if (fd < 0 || ::write(fd, list.data(), list.size()) != static_cast<ssize_t>(list.size()) ||
-        ::lseek(fd, 0, SEEK_SET) != 0) {
-        Say(QString::fromLocal8Bit(std::strerror(errno)));
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool ReadWhole(int fd, std::string& text) {
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-// How the batch's end reads on the command line; nothing when the pages can be written.
-std::optional<int> Failure(const Sites::BatchOutcome& outcome, const QString& input) {
+// How the run's end reads on the command line; nothing when the pages can be written.
+std::optional<int> Failure(const Report::TReportOutcome& outcome, const QString& input) {
     switch (outcome.End) {
-    case Sites::BatchEnd::Done:
-    case Sites::BatchEnd::TableCut:
-    case Sites::BatchEnd::NothingFound:
+    case Report::TRunEnd::Gathered:
+    case Report::TRunEnd::Written:
         return std::nullopt;
-    case Sites::BatchEnd::ColumnsUnfit:
-        return Usage(outcome.Message);
-    default:
-        Say(QStringLiteral("%1: %2").arg(input, outcome.Message));
+    case Report::TRunEnd::Unreadable:
+    case Report::TRunEnd::NotWritten:
+        Say(outcome.Message);
         return ExitIo;
+    case Report::TRunEnd::BatchFailed:
+        break;
     }
-}
-
-// The legend's name of a curve: "今後30年（T30）" for the period "T30".
-QString CurveLabel(const Hazard::CurveRequest& curve) {
-    const QString period = QString::fromStdString(curve.Period);
-    return period.startsWith(QLatin1Char('T'))
-               ? QStringLiteral("今後%1年（%2）").arg(period.mid(1), period)
-               : period;
-}
-
-// A curve as the batch gives it (the mesh code, then each point's intensity and probability
-// as the service wrote them, plain decimals), or the reason there is none.
-Report::TPlotCurve PlotCurve(const Hazard::CurveRequest& curve,
-                             const std::vector<std::string>& texts, const QString& error) {
-    Report::TPlotCurve plot;
-    plot.Label = CurveLabel(curve);
-    if (texts.size() < 3 || texts.size() % 2 == 0) {
-        plot.Error = error.isEmpty() ? QStringLiteral("点がありません") : error;
-        return plot;
-    }
-    for (std::size_t i = 1; i + 1 < texts.size(); i += 2)
-        plot.Points.push_back({QString::fromStdString(texts[i]).toDouble(),
-                               QString::fromStdString(texts[i + 1]).toDouble()});
-    return plot;
-}
-
-// Each site's curves from those gathered by data row; a site whose row was not asked (no
-// position to ask for, or --offline) gets each default curve with the reason.
-std::size_t AttachCurves(std::vector<Report::TSiteRecord>& sites,
-                         std::map<std::size_t, std::vector<Report::TPlotCurve>>& curves,
-                         bool offline) {
-    std::size_t missing = 0;
-    for (Report::TSiteRecord& site : sites) {
-        const auto found = curves.find(site.Row);
-        if (found != curves.end()) {
-            site.Curves = std::move(found->second);
-        } else {
-            for (const Hazard::CurveRequest& curve : Hazard::DefaultCurveRequests()) {
-                Report::TPlotCurve plot;
-                plot.Label = CurveLabel(curve);
-                plot.Error = offline ? QStringLiteral("未取得（オフライン）")
-                                     : QStringLiteral("問い合わせていません（位置がありません）");
-                site.Curves.push_back(std::move(plot));
-            }
-            continue;
-        }
-        for (const Report::TPlotCurve& curve : site.Curves)
-            missing += !curve.Error.isEmpty();
-    }
-    return missing;
+    if (outcome.Batch.End == Sites::BatchEnd::ColumnsUnfit)
+        return Usage(outcome.Message);
+    Say(QStringLiteral("%1: %2").arg(input, outcome.Message));
+    return ExitIo;
 }
 
 } // namespace
@@ -319,100 +220,42 @@ int main(int argc, char** argv) {
     if (table && IdentityOf(*options.Output) == IdentityOf(table->FullPath().toStdString()))
         return Usage(QCoreApplication::translate("tolvera-report", "-o names the table itself"));
 
-    const int input = OpenList(options);
-    if (input < 0)
-        return ExitIo;
-    const int output = ::memfd_create("tolvera-report-values", MFD_CLOEXEC);
-    if (output < 0) {
-        ::close(input);
-        Say(QString::fromLocal8Bit(std::strerror(errno)));
-        return ExitIo;
-    }
-    const Sites::OutputOpener opener = [output](std::string&) { return output; };
-    Sites::BatchOptions batch;
-    batch.Output.TextEncoding = Sites::Encoding::Utf8;
-
-    Report::TReportContext context;
-    context.Offline = options.Offline;
-    context.ProgramVersion = QStringLiteral(TOLVERA_VERSION);
-    context.Retrieved = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    context.Summary = options.Csv && options.Summary;
-    context.SitePages = !options.Csv || options.SitePages;
-    context.Table = Report::IdentifyTable(table ? table->FullPath() : QString());
-
-    Sites::BatchOutcome outcome;
-    std::size_t unanswered = 0;
-    // Filled from the batch's writing thread, read once the batch is over.
-    std::map<std::size_t, std::vector<Report::TPlotCurve>> curves;
-    if (options.Offline) {
-        outcome = Sites::RunLocalBatch(input, opener, table.get(), batch);
+    Report::TReportRun run;
+    if (options.Csv) {
+        run.Source.ListPath = PathText(*options.Csv);
     } else {
-        Sites::RemoteSettings settings;
-        settings.Asked = {{1, 2, 4},
-                          {Sites::ModelField::Arv, Sites::ModelField::Avs, Sites::ModelField::Jcode,
-                           Sites::ModelField::Jname},
-                          Sites::HazardModel::Y2024,
-                          {},
-                          {}};
+        run.Source.Latitude = options.Positionals[0];
+        run.Source.Longitude = options.Positionals[1];
+    }
+    run.Table = table.get();
+    run.Offline = options.Offline;
+    run.Context.ProgramVersion = QStringLiteral(TOLVERA_VERSION);
+    run.Context.Retrieved =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    run.Context.Summary = options.Csv && options.Summary;
+    run.Context.SitePages = !options.Csv || options.SitePages;
+    run.Context.Table = Report::IdentifyTable(table ? table->FullPath() : QString());
+    if (!options.Offline) {
         if (options.Service) {
-            settings.BaseUrl = *options.Service;
+            run.ServiceUrl = *options.Service;
         } else {
             const Hazard::ServiceAddress service = Hazard::ReadServiceAddress();
             if (!service.Problem.isEmpty())
                 Say(service.Problem);
-            settings.BaseUrl = service.Url.toStdString();
+            run.ServiceUrl = service.Url.toStdString();
         }
-        context.ServiceUrl = QString::fromStdString(settings.BaseUrl);
-        settings.Notice = [](const QString& notice) { Say(notice); };
-        settings.Asked.Curves = Hazard::DefaultCurveRequests();
-        settings.Curve = [&curves](std::size_t row, const Hazard::CurveRequest& curve,
-                                   const std::vector<std::string>& texts, const QString& error) {
-            curves[row].push_back(PlotCurve(curve, texts, error));
-        };
-        const Sites::RemoteOutcome remote =
-            Sites::RunRemoteBatch(input, -1, opener, table.get(), batch, settings);
-        outcome = remote;
-        unanswered = remote.Unanswered;
     }
-    ::close(input);
+    run.Notice = [](const QString& notice) { Say(notice); };
+
     const QString inputName = options.Csv ? PathText(*options.Csv) : QStringLiteral("LAT LON");
-    std::string values;
-    const bool read = ReadWhole(output, values);
-    ::close(output);
+    const Report::TReportOutcome outcome = Report::MakeReport(run, PathText(*options.Output));
     if (const std::optional<int> status = Failure(outcome, inputName))
         return *status;
-    if (!read) {
-        Say(QString::fromLocal8Bit(std::strerror(errno)));
-        return ExitIo;
-    }
-    if (outcome.End == Sites::BatchEnd::TableCut)
-        Say(outcome.Message);
-
-    std::vector<Report::TSiteRecord> sites =
-        Report::ReadBatchOutput(values, outcome.Written.Delimiter);
-    const std::size_t missingCurves = AttachCurves(sites, curves, options.Offline);
-    const Report::TMapSource source = Report::MapSourceFromSettings();
-    for (const QString& problem : source.Problems)
-        Say(problem);
-    Report::TTileSettings tileSettings;
-    tileSettings.CacheFolder = Report::DefaultTileCacheFolder();
-    tileSettings.Offline = options.Offline;
-    tileSettings.UserAgent = "Tolvera/" TOLVERA_VERSION " (site report)";
-    Report::TTileStore tiles(tileSettings);
-    Report::TReportMaps maps = Report::MakeReportMaps(sites, source, tiles, options.Offline,
-                                                      context.Summary, context.SitePages);
-    context.SummaryMap = std::move(maps.Summary);
-    if (!tiles.StopReason().isEmpty())
-        Say(tiles.StopReason());
-    QString error;
-    if (!Report::PrintToPdf(Report::ReportHtml(sites, context), PathText(*options.Output), error)) {
-        Say(error);
-        return ExitIo;
-    }
-    if (outcome.Failed > 0)
+    if (!outcome.Message.isEmpty())
+        Say(outcome.Message); // the table was cut: those sites' pages say so
+    if (outcome.Batch.Failed > 0)
         return ExitBadRows;
-    if (options.Offline || unanswered > 0 || missingCurves > 0 || maps.Incomplete > 0 ||
-        outcome.End == Sites::BatchEnd::NothingFound)
+    if (outcome.ValuesMissing())
         return ExitMissing;
     return ExitOk;
 }

@@ -1,0 +1,101 @@
+#pragma once
+// Making a report: the sites' values gathered by the remote batch (the same values that
+// tolvera-lookup --remote --versions 1,2,4 --fields arv,avs,jcode,jname --hazard Y2024 --curve
+// writes for the same list), read back as one record a site with its hazard curves, laid out
+// and printed to PDF. The command line and the windows make their reports through here.
+//
+// Gathering blocks while the batch asks the service, on whatever thread calls it; laying out
+// and printing need the GUI thread (Qt WebEngine): a window prints with TPdfJob
+// (report/PdfPrinter.h), which does not block.
+
+#include "report/BatchRecords.h"
+#include "report/ReportPage.h"
+#include "report/SiteMaps.h"
+#include "sites/Batch.h"
+#include "sites/RemoteBatch.h"
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TolveraUnit {
+class TMeshTable;
+}
+
+namespace Report {
+
+// The sites: a site list (read as tolvera-lookup reads it), or one position as typed.
+struct TReportSource {
+    QString ListPath; // empty: the position below
+    std::string Latitude, Longitude;
+};
+
+struct TReportRun {
+    TReportSource Source;
+    TolveraUnit::TMeshTable* Table = nullptr; // none: the pages carry no table factor
+    bool Offline = false;                     // ask nothing; the pages say what is missing
+    std::string ServiceUrl;                   // the hazard service, when not offline
+    // The pages' frame: the table's identity, the program's version, the run's date, which
+    // pages. Its ServiceUrl and Offline are the run's own.
+    TReportContext Context;
+    // What the service made the run do, one sentence each (any thread).
+    std::function<void(const QString&)> Notice;
+    // The batch's progress (from its writing thread).
+    std::function<void(const Sites::RemoteProgress&)> Progress;
+    // Once set, no further request starts: the rows not asked yet are missing on their pages.
+    const std::atomic<bool>* Cancel = nullptr;
+    // The maps' tiles: the map page's tile setting when empty (MapSourceFromSettings), kept in
+    // the user's cache folder when TileCache is empty (DefaultTileCacheFolder). Offline, only
+    // cached tiles are drawn.
+    TMapSource Tiles;
+    QString TileCache;
+};
+
+enum class TRunEnd : std::uint8_t {
+    Gathered,    // every site has its record (some values may be missing)
+    Unreadable,  // the list could not be opened
+    BatchFailed, // the batch ended without a whole output (Batch.End says how)
+    NotWritten,  // the values were gathered, but the PDF could not be written
+    Written      // the PDF is written (some values may be missing: ValuesMissing)
+};
+
+struct TReportOutcome {
+    TRunEnd End = TRunEnd::Gathered;
+    QString Message; // why the run failed, or the batch's word on a cut table
+    // Rows, failed rows, rows the service did not answer, how the batch ended.
+    Sites::BatchOutcome Batch;
+    std::size_t MissingCurves = 0;  // hazard curves that could not be had
+    std::size_t IncompleteMaps = 0; // maps that lack tiles (or have none)
+    bool Offline = false;
+
+    // Values of the service or map tiles are missing: not answered, not asked, or the service
+    // knew none.
+    bool ValuesMissing() const {
+        return Offline || Batch.Unanswered > 0 || MissingCurves > 0 || IncompleteMaps > 0 ||
+               Batch.End == Sites::BatchEnd::NothingFound;
+    }
+};
+
+struct TGatheredSites {
+    std::vector<TSiteRecord> Sites;
+    TReportContext Context; // the run's, with its service and offline state
+    TReportOutcome Outcome;
+};
+
+// The legend's name of a curve: "今後30年（T30）" for the period "T30".
+QString CurveLabel(const Hazard::CurveRequest& curve);
+
+// Each default curve of a site with `reason` for why it was not asked.
+std::vector<TPlotCurve> CurvesNotAsked(const QString& reason);
+
+// Runs the batch over the sites and reads its output back; blocks. Any thread.
+TGatheredSites GatherSites(const TReportRun& run);
+
+// Gathers the sites and prints their report to `pdfPath`; blocks, running an event loop while
+// the pages are printed. The GUI thread. `Written` or why not.
+TReportOutcome MakeReport(const TReportRun& run, const QString& pdfPath);
+
+} // namespace Report
