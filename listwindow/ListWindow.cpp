@@ -241,6 +241,7 @@ void Window::ShowSelectedOnMap(bool bringIntoView) {
     for (int column = FModel->FirstAddedColumn(); column < FModel->columnCount(); ++column)
         detail.Values.emplace_back(FModel->headerData(column, Qt::Horizontal).toString(),
                                    FModel->index(row, column).data().toString());
+    detail.Cell = FDocument->Result(static_cast<std::size_t>(row)).Cell;
     FMap->SelectSite(static_cast<std::size_t>(row), detail, bringIntoView);
 }
 
@@ -378,7 +379,7 @@ bool Window::SaveTo(const QString& path, QString& error) {
     FUnsaved = false;
     // Once a saved file holds every answer, nothing is left to resume.
     if (FDocument->Answered() == FDocument->Askable())
-        QFile::remove(ResultsPath(FDocument->Path()));
+        RemoveKeptResults(FDocument->Path());
     UpdateTitle();
     return true;
 }
@@ -613,7 +614,7 @@ void Window::closeEvent(QCloseEvent* event) {
         }
         if (answer == QMessageBox::Discard) {
             FRun.reset();
-            QFile::remove(ResultsPath(FDocument->Path()));
+            RemoveKeptResults(FDocument->Path());
         }
     }
     FRun.reset();
