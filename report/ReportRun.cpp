@@ -91,6 +91,19 @@ std::size_t AttachCurves(std::vector<TSiteRecord>& sites,
     return missing;
 }
 
+// Each site's 250 m cell as the service outlined it, from those gathered by data row.
+void AttachCells(std::vector<TSiteRecord>& sites,
+                 std::map<std::size_t, Sites::ServiceCell>& cells) {
+    for (TSiteRecord& site : sites) {
+        const auto found = cells.find(site.Row);
+        if (found == cells.end())
+            continue;
+        site.CellCode = QString::fromStdString(found->second.Code);
+        for (const Hazard::TGeoPoint& point : found->second.Ring)
+            site.CellRing.push_back({point.Lat, point.Lon});
+    }
+}
+
 bool BatchWroteAll(Sites::BatchEnd end) {
     return end == Sites::BatchEnd::Done || end == Sites::BatchEnd::TableCut ||
            end == Sites::BatchEnd::NothingFound;
@@ -165,6 +178,7 @@ TGatheredSites GatherSites(const TReportRun& run) {
 
     // Filled from the batch's writing thread, read once the batch is over.
     std::map<std::size_t, std::vector<TPlotCurve>> curves;
+    std::map<std::size_t, Sites::ServiceCell> cells;
     if (run.Offline) {
         outcome.Batch = Sites::RunLocalBatch(input, opener, run.Table, batch);
     } else {
@@ -183,6 +197,9 @@ TGatheredSites GatherSites(const TReportRun& run) {
         settings.Curve = [&curves](std::size_t row, const Hazard::CurveRequest& curve,
                                    const std::vector<std::string>& texts, const QString& error) {
             curves[row].push_back(PlotCurve(curve, texts, error));
+        };
+        settings.Cell = [&cells](std::size_t row, const Sites::ServiceCell& cell) {
+            cells[row] = cell;
         };
         const Sites::RemoteOutcome remote =
             Sites::RunRemoteBatch(input, -1, opener, run.Table, batch, settings);
@@ -207,6 +224,7 @@ TGatheredSites GatherSites(const TReportRun& run) {
         outcome.Message = outcome.Batch.Message;
     gathered.Sites = ReadBatchOutput(values, outcome.Batch.Written.Delimiter);
     outcome.MissingCurves = AttachCurves(gathered.Sites, curves, run.Offline);
+    AttachCells(gathered.Sites, cells);
     DrawMaps(run, gathered);
     return gathered;
 }

@@ -46,6 +46,8 @@ std::vector<TMapOutline> Outlines(const TSiteRecord& site, bool offline) {
                            HalfSquareRing(half)};
     TMapOutline cell{QString::fromLatin1(CellColour),
                      QStringLiteral("J-SHIS 250 m メッシュ %1").arg(site.CellCode), site.CellRing};
+    if (site.CellCode.isEmpty())
+        cell.Label = QStringLiteral("J-SHIS 250 m メッシュ（コードなし）");
     if (site.CellRing.empty())
         cell.Label = offline ? QStringLiteral("J-SHIS 250 m メッシュ：未取得（オフライン）")
                              : QStringLiteral("J-SHIS 250 m メッシュ：サービスの応答になし");

@@ -58,6 +58,10 @@ std::string Jcode(int k) {
 std::string Jname(int k) {
     return "<i>台地" + std::to_string(k) + "</i>";
 }
+// The 250 m cell's code the fake names for site k.
+std::string CellCode(int k) {
+    return "533935163" + std::to_string(k);
+}
 std::string Probability(int k, int level) {
     return "0." + std::to_string(k) + std::to_string(level) + "9";
 }
@@ -100,9 +104,12 @@ FakeReply Answer(const std::string& target) {
                                                            {"T30_I60_PS", Probability(k, 4)}},
                                                           cell));
     const int version = std::atoi(target.c_str() + target.find("/V") + 2);
-    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
-        {{"ARV", Arv(k, version)}, {"AVS", Avs(k)}, {"JCODE", Jcode(k)}, {"JNAME", Jname(k)}},
-        cell));
+    return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"ARV", Arv(k, version)},
+                                                       {"AVS", Avs(k)},
+                                                       {"JCODE", Jcode(k)},
+                                                       {"JNAME", Jname(k)},
+                                                       {"CODE", CellCode(k)}},
+                                                      cell));
 }
 
 // pdftotext's text without any blank: a value the layout wraps over two lines is still found.
@@ -399,9 +406,12 @@ TEST_F(ReportTool, AFailedCurveSaysWhyOnItsSitesPage) {
     KeepRender(pdf, 2, "failed-curve-page");
 }
 
-// How a colour reads in a render: the half square's red, the marker's yellow.
+// How a colour reads in a render: the outlines' red and blue, the marker's yellow.
 bool Red(QRgb c) {
     return qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+bool Blue(QRgb c) {
+    return qBlue(c) > 170 && qRed(c) < 90 && qGreen(c) < 150;
 }
 bool Yellow(QRgb c) {
     return qRed(c) > 200 && qGreen(c) > 150 && qGreen(c) < 230 && qBlue(c) < 90;
@@ -457,10 +467,11 @@ std::vector<QPointF> EdgeMidpoints(const std::vector<std::pair<double, double>>&
 
 // A site page's maps in a render at 150 dpi: the marker (yellow) at the same height on both
 // maps; on the 1:25,000 map the 500 m half square (red: its corners from the grid for the
-// page's code) where the ground distances from the marker put its edges at that scale; on the
-// 1:2,500 map every such edge that falls inside the map's free middle part. The codes, the
-// scale bars and the tiles' attribution are text on the page.
-TEST_F(ReportTool, ASitePagesMapsShowTheMarkerAndTheHalfSquareWhereTheyLie) {
+// page's code) and the service's 250 m cell (blue: the cell the fake outlined) where the ground
+// distances from the marker put their edges at that scale; on the 1:2,500 map every such edge
+// that falls inside the map's free middle part. The codes, the scale bars and the tiles'
+// attribution are text on the page.
+TEST_F(ReportTool, ASitePagesMapsShowTheMarkerAndBothOutlinesWhereTheyLie) {
     const std::vector<std::string> codes = CodesAndTable();
     ASSERT_EQ(codes.size(), 3u);
     service.SetHandler(Answers());
@@ -474,7 +485,7 @@ TEST_F(ReportTool, ASitePagesMapsShowTheMarkerAndTheHalfSquareWhereTheyLie) {
     const std::string text = PageText(pdf, 1);
     for (const std::string& said : std::vector<std::string>{
              "縮尺約1:25,000", "縮尺約1:2,500", "500m", "50m",
-             "地図タイル：127.0.0.1:" + std::to_string(tiles.Port()), codes[0]})
+             "地図タイル：127.0.0.1:" + std::to_string(tiles.Port()), codes[0], CellCode(1)})
         EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
 
     const int dpi = 150;
@@ -489,11 +500,19 @@ TEST_F(ReportTool, ASitePagesMapsShowTheMarkerAndTheHalfSquareWhereTheyLie) {
     std::vector<std::pair<double, double>> halfSquare;
     for (const Mesh::TPoint& corner : Mesh::HalfSquareCorners(edges))
         halfSquare.emplace_back(static_cast<double>(corner.Lat), static_cast<double>(corner.Lon));
+    // The cell the fake outlined: the one at the position as the request carried it (float32;
+    // 35.6, 139.7 itself lies on a corner of the grid).
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(
+        static_cast<float>(Sites[0].Lat), static_cast<float>(Sites[0].Lon));
+    const std::vector<std::pair<double, double>> cellRing = {{cell.South, cell.West},
+                                                             {cell.South, cell.East},
+                                                             {cell.North, cell.East},
+                                                             {cell.North, cell.West}};
     const struct {
         const char* Name;
         const std::vector<std::pair<double, double>>& Ring;
         bool (*Colour)(QRgb);
-    } outlines[] = {{"half square", halfSquare, Red}};
+    } outlines[] = {{"half square", halfSquare, Red}, {"250 m cell", cellRing, Blue}};
     // The map's middle: clear of the legend (top) and the scale bar and attribution (bottom).
     const double mm = dpi / 25.4;
     for (const auto& outline : outlines) {
