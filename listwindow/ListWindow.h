@@ -52,6 +52,7 @@ public:
 
     // The menu's actions, for the keys and for tests.
     QAction* OpenAction() const { return FOpen; }
+    QAction* ColumnsAction() const { return FColumns; }
     QAction* SaveAction() const { return FSave; }
     QAction* SaveAsAction() const { return FSaveAs; }
     QAction* FetchAction() const { return FFetchAll; }
@@ -70,6 +71,9 @@ public:
     QString ProposedSavePath() const;
     // The selected cells as tab-separated lines, as Excel pastes them.
     QString SelectionText() const;
+    // What the map's panel lists for a row of the list: its code, and every value the table
+    // adds under the table's own headers.
+    SiteDetail DetailOf(int row) const;
 
     void StartFetch();
     void StopFetch();
@@ -82,6 +86,11 @@ protected:
 private:
     void BuildMenus();
     void ChooseAndOpen();
+    // The column dialog for the open list; the list read again with the answer.
+    void ChooseColumns();
+    bool Reload(const ListChoice& choice, QString& error);
+    // Shows a list just read with the table at tablePath.
+    void Show(std::unique_ptr<ListDocument> document, const QString& tablePath);
     bool Save();
     bool SaveAs();
     void ChooseAndExport(ExportKind kind);
@@ -107,6 +116,7 @@ private:
     QLabel* FCounts;
     QPushButton* FStopButton;
     QAction* FOpen = nullptr;
+    QAction* FColumns = nullptr;
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;
     QMenu* FExportMenu = nullptr;

@@ -16,8 +16,10 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,16 @@ class TMeshTable;
 
 namespace Report {
 
-// The sites: a site list (read as tolvera-lookup reads it), or one position as typed.
+// The sites: a site list (read as tolvera-lookup reads it: CSV, "-" for standard input, or an
+// .xlsx or .ods workbook), or one position as typed.
 struct TReportSource {
     QString ListPath; // empty: the position below
     std::string Latitude, Longitude;
+    // How the list is read and its places made positions, as tolvera-lookup's list options say:
+    // its encoding, delimiter, columns, header row, address search, datum, plane coordinates.
+    // The output's settings are the run's own.
+    Sites::BatchOptions List;
+    std::optional<std::string> Sheet; // a workbook's sheet, by name or number from 1
 };
 
 struct TReportRun {
@@ -38,6 +46,11 @@ struct TReportRun {
     TolveraUnit::TMeshTable* Table = nullptr; // none: the pages carry no table factor
     bool Offline = false;                     // ask nothing; the pages say what is missing
     std::string ServiceUrl;                   // the hazard service, when not offline
+    // The service's pace, as tolvera-lookup --remote takes it.
+    std::chrono::milliseconds Gap{100};
+    int Jobs = 1;
+    int Tries = 4;
+    std::chrono::milliseconds Backoff{500};
     // The pages' frame: the table's identity, the program's version, the run's date, which
     // pages. Its ServiceUrl and Offline are the run's own.
     TReportContext Context;
@@ -52,14 +65,18 @@ struct TReportRun {
     // cached tiles are drawn.
     TMapSource Tiles;
     QString TileCache;
+    // Once the values are gathered, before the pages of so many sites are laid out and printed
+    // (MakeReport).
+    std::function<void(std::size_t sites)> Printing;
 };
 
 enum class TRunEnd : std::uint8_t {
-    Gathered,    // every site has its record (some values may be missing)
-    Unreadable,  // the list could not be opened
-    BatchFailed, // the batch ended without a whole output (Batch.End says how)
-    NotWritten,  // the values were gathered, but the PDF could not be written
-    Written      // the PDF is written (some values may be missing: ValuesMissing)
+    Gathered,     // every site has its record (some values may be missing)
+    Unreadable,   // the list could not be opened
+    SheetUnknown, // --sheet names no sheet of the workbook, or the list is no workbook
+    BatchFailed,  // the batch ended without a whole output (Batch.End says how)
+    NotWritten,   // the values were gathered, but the PDF could not be written
+    Written       // the PDF is written (some values may be missing: ValuesMissing)
 };
 
 struct TReportOutcome {

@@ -737,21 +737,26 @@ TEST_F(RemoteBatch, ProgressOnlyOnATerminal) {
 }
 
 TEST(ProgressLine, DoneTotalRateAndTimeLeft) {
+    using Sites::ProgressUnit;
     struct Case {
         std::size_t Done, Total, ThisRun;
         double Seconds;
+        ProgressUnit Unit;
         std::string Text;
     };
     const std::vector<Case> cases = {
-        {0, 1000, 0, 0.0, "0/1000 lines  -/s  --:-- left"},
-        {120, 1000, 100, 10.0, "120/1000 lines  10.0/s  1:28 left"},
-        {10, 100000, 10, 1.0, "10/100000 lines  10.0/s  2:46:39 left"},
-        {7, 7, 7, 2.0, "7/7 lines  3.5/s  0:00 left"},
-        {1, 4, 1, 3.0, "1/4 lines  0.3/s  0:09 left"},
+        {0, 1000, 0, 0.0, ProgressUnit::Lines, "0/1000 lines  -/s  --:-- left"},
+        {120, 1000, 100, 10.0, ProgressUnit::Lines, "120/1000 lines  10.0/s  1:28 left"},
+        {10, 100000, 10, 1.0, ProgressUnit::Lines, "10/100000 lines  10.0/s  2:46:39 left"},
+        {7, 7, 7, 2.0, ProgressUnit::Lines, "7/7 lines  3.5/s  0:00 left"},
+        {1, 4, 1, 3.0, ProgressUnit::Lines, "1/4 lines  0.3/s  0:09 left"},
+        // The report counts sites, by the same rule.
+        {3, 200, 3, 2.0, ProgressUnit::Sites, "3/200 sites  1.5/s  2:12 left"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Sites::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds).toStdString(),
-                  c.Text);
+        EXPECT_EQ(
+            Sites::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds, c.Unit).toStdString(),
+            c.Text);
 }
 
 // The GeoJSON interfaces: "/map/api/sstrct/V<n>/meshinfo.geojson?position=<lon>,<lat>&epsg=4326"
@@ -1484,8 +1489,8 @@ TEST_F(RemoteBatch, EachRowsCellIsHandedOverAsTheServiceOutlinedIt) {
             rowsBeforeTheirCell.push_back(row);
         cells[row] = cell;
     };
-    settings.Row = [&](std::size_t row, Sites::RowStatus, const std::vector<std::string>&,
-                       const QString&) { written.insert(row); };
+    settings.Row = [&](std::size_t row, const Sites::SiteRow&, Sites::RowStatus,
+                       const std::vector<std::string>&, const QString&) { written.insert(row); };
     const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(in, 0);
     const QString outPath = File("out.csv");
