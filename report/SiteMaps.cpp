@@ -6,16 +6,22 @@
 #include "report/MapImage.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace Report {
 
 namespace {
 
 constexpr double SiteMapDpi = 240;
-constexpr double SummaryMapDpi = 200;
+// The overview is a larger image: coarser, so that its page stays small.
+constexpr double SummaryMapDpi = 150;
 // The summary map is no closer than a town's streets, even for sites side by side.
 constexpr int SummaryDeepestZoom = 16;
+// Maps composed at once (the machine shares its cores with the engine that prints).
+constexpr int ComposeWorkers = 4;
 
 struct TScale {
     double Denominator;
@@ -165,13 +171,27 @@ TReportMaps MakeReportMaps(std::vector<TSiteRecord>& sites, const TMapSource& so
                 wanted.push_back(url);
     store.Fetch(wanted);
 
-    for (TMapFigure* figure : drawn) {
-        const TComposedMap composed = ComposeMap(figure->View, store, source.TileUrl);
-        figure->Note = LackingNote(composed, store, offline);
-        if (composed.Drawn > 0 || composed.Lacking == 0)
-            figure->Image = composed.Jpeg;
-        maps.Incomplete += composed.Lacking > 0;
-    }
+    // Each figure on its own (images only, no fonts: any thread), a few at a time.
+    std::atomic<std::size_t> next{0}, incomplete{0};
+    auto compose = [&] {
+        for (std::size_t i = next++; i < drawn.size(); i = next++) {
+            TMapFigure& figure = *drawn[i];
+            const TComposedMap composed = ComposeMap(figure.View, store, source.TileUrl);
+            figure.Note = LackingNote(composed, store, offline);
+            if (composed.Drawn > 0 || composed.Lacking == 0)
+                figure.Image = composed.Jpeg;
+            incomplete += composed.Lacking > 0;
+        }
+    };
+    const unsigned workers =
+        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(ComposeWorkers));
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers; ++i)
+        threads.emplace_back(compose);
+    compose();
+    for (std::thread& thread : threads)
+        thread.join();
+    maps.Incomplete = incomplete;
     return maps;
 }
 
