@@ -250,6 +250,20 @@ TEST_F(TileStoreTest, TilesAreAskedOnceAndKeptBetweenRuns) {
         EXPECT_NEAR(got.red(), expected.red(), 8) << at.x();
         EXPECT_NEAR(got.blue(), expected.blue(), 8) << at.x();
     }
+
+    // Offline, a view that reaches past the cached tiles: those are hatched grey and counted,
+    // with why; the cached one is drawn.
+    view.TopLeft = QPointF((58000 + 23) * 256.0, 25000 * 256.0);
+    const TComposedMap part = ComposeMap(view, store, TestSupport::TileTemplate(server));
+    EXPECT_EQ(part.Drawn, 1);
+    EXPECT_EQ(part.Lacking, 1);
+    EXPECT_EQ(part.Reason, QStringLiteral("オフライン"));
+    ASSERT_TRUE(image.loadFromData(part.Jpeg, "JPEG"));
+    const QColor cached = image.pixelColor(100, 100), lacking = image.pixelColor(300, 100);
+    EXPECT_GT(cached.blue(), 200);
+    EXPECT_NEAR(lacking.red(), lacking.blue(), 12);
+    EXPECT_LT(lacking.red(), 225);
+    EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 // A server that fails or refuses is asked a few times and then no more in the run: each tile
