@@ -420,6 +420,57 @@ TEST_F(ListWindowTest, FetchesEveryRowStopsAndResumesWithoutAskingAgain) {
     window->hide();
 }
 
+// A run cut off by a crash leaves its part file, the last row written only in part: the list
+// opened again shows every whole row of it, and 再開 asks only for the rest.
+TEST_F(ListWindowTest, ACrashedRunsFinishedRowsShowWhenTheListOpensAgain) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    const QString path = Write(QStringLiteral("sites.csv"), "name,lat,lon\n"
+                                                            "a,34.10,139.5\n"
+                                                            "b,34.20,139.5\n"
+                                                            "c,34.30,139.5\n");
+    {
+        ListWindow::Window window;
+        ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
+        ASSERT_EQ(window.Document()->Answered(), 3u);
+    }
+    // As the crash left it: the results only in the part, cut in the middle of the last row.
+    const QString results = ListWindow::ResultsPath(path);
+    const QString part = ListWindow::PartPath(results);
+    QFile kept(results);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray written = kept.readAll();
+    kept.close();
+    ASSERT_TRUE(QFile::remove(results));
+    const qsizetype lastRow = written.lastIndexOf("\nc,");
+    ASSERT_GT(lastRow, 0);
+    QFile cut(part);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(written.left(lastRow + 12));
+    cut.close();
+    service.ClearRequests();
+
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    EXPECT_EQ(window.Document()->Answered(), 2u);
+    EXPECT_TRUE(window.Unsaved());
+    const int code = window.Model()->FirstAddedColumn();
+    EXPECT_EQ(Cell(window, 1, code + 2), QStringLiteral("1.3420"));
+    EXPECT_EQ(Cell(window, 2, code + 2), QString());
+    ListWindow::FetchSettings settings;
+    settings.BaseUrl = service.BaseUrl();
+    settings.Gap = std::chrono::milliseconds(0);
+    window.SetFetchSettings(settings);
+    window.ResumeAction()->trigger();
+    ASSERT_TRUE(Finished(window));
+    EXPECT_EQ(window.Document()->Answered(), 3u);
+    for (const RecordedRequest& request : service.Requests())
+        EXPECT_EQ(Hundredths(request.target), 3430) << request.target;
+    EXPECT_FALSE(service.Requests().empty());
+    EXPECT_FALSE(QFileInfo::exists(part));
+}
+
 // A list as clients send it: a title and a blank row above the header, a blank separator among
 // the sites. The blank rows have no status (they are no sites: not errors, not exported), and
 // the saved list keeps the title and every row in its place.
