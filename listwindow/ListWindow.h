@@ -50,6 +50,10 @@ public:
     bool Unsaved() const { return FUnsaved; }
     const QString& SavedPath() const { return FSavedPath; }
 
+    // Colours every site on the map by its factor as the document holds it now (the end of
+    // 「すべて取得」 does).
+    void RefreshMapColours();
+
     // The menu's actions, for the keys and for tests.
     QAction* OpenAction() const { return FOpen; }
     QAction* ColumnsAction() const { return FColumns; }
@@ -58,9 +62,13 @@ public:
     QAction* FetchAction() const { return FFetchAll; }
     QAction* StopAction() const { return FStop; }
     QAction* ResumeAction() const { return FResume; }
+    QAction* ChooseSheetAction() const { return FChooseSheet; }
 
-    // Writes the list with its results; false with the reason.
+    // Writes the list with its results; false with the reason. A workbook's list is written as
+    // .xlsx, or as CSV to a .csv or .txt name (ListDocument::CsvText).
     bool SaveTo(const QString& path, QString& error);
+    // Asks which of the workbook's sheets to show, remembers it and opens it.
+    void ChooseSheet();
     // The 「出典」 sheet of a saved workbook: where the values come from.
     std::vector<std::pair<QString, QString>> WorkbookSources() const;
     enum class ExportKind { GeoJson, Kml, Png };
@@ -123,6 +131,7 @@ private:
     QAction* FFetchAll = nullptr;
     QAction* FStop = nullptr;
     QAction* FResume = nullptr;
+    QAction* FChooseSheet = nullptr;
     FetchSettings FFetch;
     QString FTablePath; // the table the list was read with; the run reads it too
     std::unique_ptr<FetchRun> FRun;
