@@ -299,7 +299,10 @@ bool Window::Reload(const ListChoice& choice, QString& error) {
 void Window::Show(std::unique_ptr<ListDocument> document, const QString& tablePath) {
     const QString path = document->Path();
     FTablePath = tablePath;
-    const std::size_t restored = document->LoadResults(ResultsPath(path, document->SheetNumber()));
+    const QString results = ResultsPath(path, document->SheetNumber());
+    std::size_t restored = document->LoadResults(results);
+    // A run cut off by a crash left the rows it finished in its part: they are the newer.
+    restored += document->LoadResults(PartPath(results));
     FModel->SetDocument(nullptr);
     FDocument = std::move(document);
     FModel->SetDocument(FDocument.get());
