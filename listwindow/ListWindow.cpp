@@ -271,6 +271,15 @@ void Window::ChooseColumns() {
     ColumnDialog dialog(path, QString(), this, current, FDocument->ShownText());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Results of another reading stand for other positions: they are not taken over.
+    if (FUnsaved && QMessageBox::question(
+                        this, windowTitle(),
+                        Text("読み方を変えると、保存していない結果は使えなくなります。"
+                             "続けますか?",
+                             "The unsaved results were looked up as the list was read so "
+                             "far and are not kept. Go on?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     QString error;
     if (!Reload(dialog.Choice(), error))
         QMessageBox::warning(
