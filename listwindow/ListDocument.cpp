@@ -213,8 +213,18 @@ QString ListDocument::SavedError(std::size_t k) const {
 }
 
 std::string ListDocument::CsvText() const {
-    const Sites::CsvFormat& format = Format();
-    Sites::RowWriter writer(format, format, FLayout);
+    return TextIn(Format());
+}
+
+std::string ListDocument::Utf8Text() const {
+    Sites::CsvFormat utf8 = Format();
+    utf8.TextEncoding = Sites::Encoding::Utf8;
+    utf8.ByteOrderMark = false;
+    return TextIn(utf8);
+}
+
+std::string ListDocument::TextIn(const Sites::CsvFormat& output) const {
+    Sites::RowWriter writer(Format(), output, FLayout);
     std::string out;
     const std::vector<std::string_view> lead(FLead.begin(), FLead.end());
     writer.Header(out, lead, FHeader, WindowServiceChoice());

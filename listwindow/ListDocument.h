@@ -96,6 +96,8 @@ public:
 
     // The whole list as the remote batch writes it, in the list's own format.
     std::string CsvText() const;
+    // The same in UTF-8, with the list's delimiter: what a report reads back.
+    std::string Utf8Text() const;
 
     // Takes over the rows of an earlier output of this list (the remote batch's, or CsvText's)
     // that stand for the row at the same place: the same header, the same input fields, a status
@@ -103,6 +105,8 @@ public:
     std::size_t LoadResults(const QString& path);
 
 private:
+    std::string TextIn(const Sites::CsvFormat& output) const;
+
     QString FPath;
     std::unique_ptr<Sites::RowReader> FReader;
     std::optional<Sites::Sheet> FSheet;

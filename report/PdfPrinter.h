@@ -48,6 +48,12 @@ private:
     bool FDone = false;
 };
 
+// Writes `html` as report.html into a new temporary `folder`: the engine loads it from there
+// (setHtml refuses documents over 2 MB, and a long list's report is bigger than that). The file's
+// path, or empty with the reason in `error`.
+QString WriteReportDocument(std::unique_ptr<QTemporaryDir>& folder, const QString& html,
+                            QString& error);
+
 // False with the reason in `error` when the page could not be loaded or the PDF not written.
 bool PrintToPdf(const QString& html, const QString& pdfPath, QString& error);
 

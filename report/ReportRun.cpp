@@ -146,7 +146,7 @@ TGatheredSites GatherSites(const TReportRun& run) {
         outcome.Batch = Sites::RunLocalBatch(input, opener, run.Table, batch);
     } else {
         Sites::RemoteSettings settings;
-        settings.Asked = {{1, 2, 4},
+        settings.Asked = {run.Versions,
                           {Sites::ModelField::Arv, Sites::ModelField::Avs, Sites::ModelField::Jcode,
                            Sites::ModelField::Jname},
                           Sites::HazardModel::Y2024,

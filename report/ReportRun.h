@@ -37,6 +37,9 @@ struct TReportRun {
     TolveraUnit::TMeshTable* Table = nullptr; // none: the pages carry no table factor
     bool Offline = false;                     // ask nothing; the pages say what is missing
     std::string ServiceUrl;                   // the hazard service, when not offline
+    // The model versions whose factors are asked (4: the 2020 model, with its AVS30 and
+    // landform). A window that shows V1 and V2 already asks only what it does not show.
+    std::vector<int> Versions{1, 2, 4};
     // The pages' frame: the table's identity, the program's version, the run's date, which
     // pages. Its ServiceUrl and Offline are the run's own.
     TReportContext Context;
