@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 
 export QTWEBENGINE_DISABLE_SANDBOX := $(if $(filter 0,$(shell id -u)),1,$(QTWEBENGINE_DISABLE_SANDBOX))
 
-.PHONY: deps configure build run test check bench fuzz package package-check clean format translations
+.PHONY: deps configure build run test check bench report-image fuzz package package-check clean format translations
 
 deps:
 	bash scripts/install-deps.sh
@@ -51,6 +51,13 @@ bench: build
 	$(BUILD)/bench/run-benchmarks
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/startup-benchmark $(BUILD)/bin/Tolvera $(BUILD)/bench/bare-window
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/listwindow-benchmark
+	$(BUILD)/bench/report-benchmark $(BUILD)/bin/tolvera-report
+
+# The README's report page (docs/report-page.png): a 3-site report against the fake service,
+# its first site's page rendered by pdftoppm.
+report-image: build
+	cmake --build $(BUILD) --target report-benchmark tolvera-report -j $(JOBS)
+	bash docs/make-report-image.sh $(BUILD)
 
 # Each fuzz target for FUZZ_SECONDS from its committed seeds (fuzz/corpus/<name>); what it learns
 # stays in $(FUZZ_BUILD)/corpus, a finding in $(FUZZ_BUILD)/findings, and fails the run.

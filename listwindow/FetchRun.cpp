@@ -1,5 +1,6 @@
 #include "listwindow/FetchRun.h"
 
+#include "listwindow/KeptCells.h"
 #include "listwindow/ListText.h"
 #include "mesh/MeshTable.h"
 #include "rtl/SysUtils.h"
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace ListWindow {
@@ -30,6 +33,12 @@ QString ResultsPath(const QString& listPath) {
         QCryptographicHash::hash(list.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
             .toHex();
     return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
+}
+
+void RemoveKeptResults(const QString& listPath) {
+    const QString results = ResultsPath(listPath);
+    QFile::remove(CellsPath(results));
+    QFile::remove(results);
 }
 
 FetchRun::FetchRun(const QString& listPath, const QString& tablePath,
@@ -83,6 +92,15 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
         return output;
     };
 
+    // The cells go beside the results, row by row as the rows are written: the earlier run's for
+    // the rows it answered and this run takes over, the service's own for the rows asked now.
+    std::map<std::size_t, Sites::ServiceCell> earlierCells = ReadCells(CellsPath(earlier));
+    const QByteArray cellsName = QFile::encodeName(CellsPath(written));
+    const int cellsOutput =
+        ::open(cellsName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool cellsWritten = cellsOutput >= 0;
+    std::optional<std::pair<std::size_t, Sites::ServiceCell>> fresh;
+
     std::unique_ptr<TolveraUnit::TMeshTable> table;
     if (!tablePath.isEmpty()) {
         try {
@@ -107,10 +125,28 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
         std::lock_guard lock(FMutex);
         FPending.Notices.push_back(notice);
     };
-    settings.Row = [this](std::size_t row, Sites::RowStatus status,
-                          const std::vector<std::string>& values, const QString& error) {
+    settings.Cell = [&fresh](std::size_t row, const Sites::ServiceCell& cell) {
+        fresh.emplace(row, cell);
+    };
+    settings.Row = [&](std::size_t row, Sites::RowStatus status,
+                       const std::vector<std::string>& values, const QString& error) {
+        RowResult result{true, status, values, error};
+        if (fresh && fresh->first == row) {
+            result.Cell = std::move(fresh->second);
+        } else if (status == Sites::RowStatus::Ok || status == Sites::RowStatus::NoData) {
+            // Taken over from the earlier run with its answers.
+            const auto kept = earlierCells.find(row);
+            if (kept != earlierCells.end())
+                result.Cell = std::move(kept->second);
+        }
+        fresh.reset();
+        if (cellsWritten && !result.Cell.Ring.empty()) {
+            const std::string line = CellLine(row, result.Cell);
+            cellsWritten =
+                ::write(cellsOutput, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        }
         std::lock_guard lock(FMutex);
-        FPending.Rows.push_back({row, RowResult{true, status, values, error}});
+        FPending.Rows.push_back({row, std::move(result)});
     };
     Sites::BatchOptions options;
     options.Columns = columns;
@@ -120,6 +156,9 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
     ::close(input);
     if (previous >= 0)
         ::close(previous);
+    // Cells that could not be kept are only a picture less on reopening; the results stand.
+    if (cellsOutput >= 0 && (::close(cellsOutput) != 0 || !cellsWritten))
+        ::unlink(cellsName.constData());
     QString failure;
     if (output >= 0 && (::fsync(output) != 0 || ::close(output) != 0))
         outcome.Fail(Sites::BatchEnd::WriteFailed, std::string(std::strerror(errno)));
@@ -127,18 +166,25 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
     const bool whole = outcome.End == Sites::BatchEnd::Done ||
                        outcome.End == Sites::BatchEnd::TableCut ||
                        outcome.End == Sites::BatchEnd::NothingFound;
+    const QByteArray keptCells = QFile::encodeName(CellsPath(results));
     if (!whole) {
+        ::unlink(cellsName.constData());
         ::unlink(QFile::encodeName(written).constData());
         failure = Text("結果を %1 に書けません: %2", "cannot write the results to %1: %2")
                       .arg(written, outcome.Message);
     } else if (output >= 0) {
-        // The new results replace the old only once whole.
+        // The new results replace the old only once whole; their cells first, so that older
+        // results never meet newer cells of other rows.
+        if (::rename(cellsName.constData(), keptCells.constData()) != 0)
+            ::unlink(keptCells.constData());
         if (::rename(QFile::encodeName(written).constData(),
                      QFile::encodeName(results).constData()) != 0)
             failure = Text("結果を %1 に書けません: %2", "cannot write the results to %1: %2")
                           .arg(results, QString::fromLocal8Bit(std::strerror(errno)));
-        else if (earlier == part)
+        else if (earlier == part) {
+            ::unlink(QFile::encodeName(CellsPath(part)).constData());
             ::unlink(QFile::encodeName(part).constData());
+        }
     }
     std::lock_guard lock(FMutex);
     FPending.Over = true;

@@ -25,6 +25,8 @@ namespace ListWindow {
 // Where the results of a list are kept until it is saved: beside the list when its folder can be
 // written, else in the user's cache folder.
 QString ResultsPath(const QString& listPath);
+// Removes the results kept for a list, and their cells.
+void RemoveKeptResults(const QString& listPath);
 
 struct FetchSettings {
     std::string BaseUrl;

@@ -1,5 +1,6 @@
 #include "listwindow/ListDocument.h"
 
+#include "listwindow/KeptCells.h"
 #include "listwindow/ListText.h"
 #include "mesh/MeshTable.h"
 #include "sites/Batch.h"
@@ -321,6 +322,10 @@ std::size_t ListDocument::LoadResults(const QString& path) {
         SetResult(k, std::move(result));
         ++taken;
     }
+    // Results kept before cells were are whole without them.
+    for (auto& [k, cell] : ReadCells(CellsPath(path)))
+        if (k < FResults.size() && FResults[k].Asked)
+            FResults[k].Cell = std::move(cell);
     return taken;
 }
 

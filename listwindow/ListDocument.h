@@ -7,6 +7,7 @@
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
 #include "sites/OutputColumns.h"
+#include "sites/RemoteQuery.h"
 #include "sites/RowReader.h"
 #include "sites/SheetReader.h"
 #include "sites/SiteRows.h"
@@ -34,6 +35,7 @@ struct RowResult {
     Sites::RowStatus Status = Sites::RowStatus::Ok;
     std::vector<std::string> Values; // UTF-8, one per service column
     QString Error;
+    Sites::ServiceCell Cell = {}; // the service's 250 m cell that the values describe, if outlined
 };
 
 class ListDocument {
@@ -101,7 +103,8 @@ public:
 
     // Takes over the rows of an earlier output of this list (the remote batch's, or CsvText's)
     // that stand for the row at the same place: the same header, the same input fields, a status
-    // other than unanswered. Returns how many; 0 for a file that is missing or of other columns.
+    // other than unanswered, with the cells kept beside it (KeptCells.h). Returns how many; 0 for
+    // a file that is missing or of other columns.
     std::size_t LoadResults(const QString& path);
 
 private:

@@ -1,5 +1,6 @@
 #include "listwindow/ListModel.h"
 
+#include "hazard/ReplyText.h"
 #include "listwindow/ListText.h"
 
 #include <QBrush>
@@ -114,6 +115,10 @@ int ListModel::FirstAddedColumn() const {
 }
 
 QString ListModel::Cell(std::size_t row, int column) const {
+    return Hazard::WithoutBidiControls(CellAsHeld(row, column));
+}
+
+QString ListModel::CellAsHeld(std::size_t row, int column) const {
     const ListDocument& document = *FDocument;
     if (column < FirstAddedColumn()) {
         const QStringList fields = document.Fields(row);
@@ -173,7 +178,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     if (!FDocument || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < FirstAddedColumn()) {
-        const QString name = FDocument->ColumnNames().value(section);
+        const QString name = Hazard::WithoutBidiControls(FDocument->ColumnNames().value(section));
         const QString shown = !name.isEmpty() ? name : Text("列 %1", "Column %1").arg(section + 1);
         if (role == Qt::DisplayRole)
             return shown;

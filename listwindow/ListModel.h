@@ -38,7 +38,11 @@ public:
     void RowsChanged(std::size_t first, std::size_t last);
 
 private:
+    // The cell's text as shown, copied and handed to the map's panel: without the controls of
+    // bidirectional text, which could make a list's cell (or a message quoting it) read
+    // backwards.
     QString Cell(std::size_t row, int column) const;
+    QString CellAsHeld(std::size_t row, int column) const;
 
     ListDocument* FDocument = nullptr;
 };

@@ -237,14 +237,18 @@ void Window::ShowSelectedOnMap(bool bringIntoView) {
     if (!FMap || !current.isValid())
         return;
     const int row = FFilter->mapToSource(current).row();
-    // The panel lists what the table adds to the row: code, factors, the service's values and
-    // the status with its reason, under the table's own headers.
+    FMap->SelectSite(static_cast<std::size_t>(row), DetailOf(row), bringIntoView);
+}
+
+SiteDetail Window::DetailOf(int row) const {
+    // Code, factors, the service's values and the status with its reason, and the 250 m cell.
     SiteDetail detail;
     detail.Code = FModel->index(row, FModel->FirstAddedColumn()).data().toString();
     for (int column = FModel->FirstAddedColumn(); column < FModel->columnCount(); ++column)
         detail.Values.emplace_back(FModel->headerData(column, Qt::Horizontal).toString(),
                                    FModel->index(row, column).data().toString());
-    FMap->SelectSite(static_cast<std::size_t>(row), detail, bringIntoView);
+    detail.Cell = FDocument->Result(static_cast<std::size_t>(row)).Cell;
+    return detail;
 }
 
 void Window::SelectPickedRow(std::size_t row) {
@@ -382,7 +386,7 @@ bool Window::SaveTo(const QString& path, QString& error) {
     FUnsaved = false;
     // Once a saved file holds every answer, nothing is left to resume.
     if (FDocument->Answered() == FDocument->Askable())
-        QFile::remove(ResultsPath(FDocument->Path()));
+        RemoveKeptResults(FDocument->Path());
     UpdateTitle();
     return true;
 }
@@ -687,7 +691,7 @@ void Window::closeEvent(QCloseEvent* event) {
         }
         if (answer == QMessageBox::Discard) {
             FRun.reset();
-            QFile::remove(ResultsPath(FDocument->Path()));
+            RemoveKeptResults(FDocument->Path());
         }
     }
     FRun.reset();

@@ -72,6 +72,9 @@ public:
     QString ProposedSavePath() const;
     // The selected cells as tab-separated lines, as Excel pastes them.
     QString SelectionText() const;
+    // What the map's panel lists for a row of the list: its code, and every value the table
+    // adds under the table's own headers.
+    SiteDetail DetailOf(int row) const;
 
     void StartFetch();
     void StopFetch();

@@ -135,6 +135,13 @@ void MapView::SelectSite(std::size_t row, const SiteDetail& detail, bool bringIn
         shown.insert(QStringLiteral("code"), detail.Code);
         shown.insert(QStringLiteral("outline"), outline);
     }
+    if (!detail.Cell.Ring.empty()) {
+        QJsonArray ring;
+        for (const Hazard::TGeoPoint& point : detail.Cell.Ring)
+            ring.push_back(QJsonArray{point.Lat, point.Lon});
+        shown.insert(QStringLiteral("cell"), ring);
+        shown.insert(QStringLiteral("cellCode"), QString::fromStdString(detail.Cell.Code));
+    }
     QJsonArray values;
     for (const auto& [name, text] : detail.Values)
         values.push_back(

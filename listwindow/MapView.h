@@ -1,7 +1,8 @@
 #pragma once
 // The map beside the list window's table: the list page (TolveraList.html beside the program)
 // in an embedded browser, every site a circle coloured by its factor, the selected one ringed
-// with its 500 m half square outlined and a panel of its values beside.
+// with its 500 m half square and the service's 250 m cell outlined and a panel of its values
+// beside.
 // The page can do one thing to the program: say which site was clicked (a console message
 // "tolvera-list:pick <row>" from the list page itself); it may not navigate or open windows.
 
@@ -14,10 +15,12 @@
 namespace ListWindow {
 
 // What the map shows of the selected site: its half-mesh code (the square outlined, labelled with
-// it; none for a row without a code) and its values as the panel lists them, each a name and a
-// text. The page shows every text as text, never as markup.
+// it; none for a row without a code), the service's 250 m cell (outlined, labelled with the
+// service's code; none before the service answered) and its values as the panel lists them, each
+// a name and a text. The page shows every text as text, never as markup.
 struct SiteDetail {
     QString Code;
+    Sites::ServiceCell Cell;
     std::vector<std::pair<QString, QString>> Values;
 };
 

@@ -1,5 +1,6 @@
 #include "mesh/MeshTable.h"
 
+#include "mesh/FileHoles.h"
 #include "mesh/TableFile.h"
 #include "rtl/SideBySide.h"
 #include "rtl/SysUtils.h"
@@ -40,6 +41,11 @@ constexpr std::int64_t MaxRun = 256 << 10;
 
 // From this many codes in one call, positioned reads even where the file is mapped.
 constexpr std::size_t LongCall = std::size_t(1) << 17;
+
+// From this many codes in one call, the holes of the whole file are learned once (a few calls to
+// the system for each stretch of data), and kept for later calls while the file is unchanged;
+// a shorter call asks only for those it passes.
+constexpr std::size_t HoleMapFrom = 4096;
 
 // Whether the code has a record inside a file of this size, and where.
 bool RecordOffset(int code, std::int64_t size, std::int64_t& offset) {
@@ -109,6 +115,7 @@ void TMeshTable::DropMapping() noexcept {
     if (FData)
         ::munmap(const_cast<unsigned char*>(FData), static_cast<size_t>(FFile->Size()));
     FData = nullptr;
+    FHoleMap.reset();
 }
 
 const QString& TMeshTable::FullPath() const noexcept {
@@ -136,6 +143,13 @@ bool TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* rec
     // copied once, which costs less than the first touch of each page through the mapping (a
     // page fault apiece, dear on a virtual machine).
     if (FData && count < LongCall) {
+        if (!FHoleMap && count >= HoleMapFrom) {
+            try {
+                FHoleMap = std::make_unique<THoleMap>(FFile->Handle(), FFile->Size());
+            } catch (...) {
+                // No memory for it: each part asks for the holes it passes.
+            }
+        }
         if (ReadMapped(codes, count, records, found) && FFile->Unchanged())
             return true;
         // Cut or rewritten under us: from now on read what the file holds now.
@@ -145,48 +159,66 @@ bool TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* rec
     return true;
 }
 
-// The first touch of each page of the mapping is a page fault (on a cold table, a read of the
-// disk), and each record a cache miss: a long call reads in parts side by side, each over its own
-// stretch of the (sorted) codes, so that the faults and the misses overlap.
-bool TMeshTable::ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
-                            bool* found) noexcept {
-    std::atomic<bool> read = true;
-    try {
-        SideBySide::Run(
-            count, SideBySide::Parts(), [&](std::size_t, std::size_t first, std::size_t end) {
-                if (!ReadMappedPart(codes + first, end - first, records + first, found + first))
-                    read = false;
-            });
-    } catch (...) {
-        // No memory to start the parts: one part, here.
-        return ReadMappedPart(codes, count, records, found);
-    }
-    return read;
-}
+namespace {
 
-bool TMeshTable::ReadMappedPart(const int* codes, std::size_t count, std::uint16_t* records,
-                                bool* found) const noexcept {
+// Reads records[0..count) of a mapped file of this size under the SIGBUS guard, zero for those
+// the holes say lie in a hole; false when a read raised SIGBUS (a file cut while mapped).
+template <class Holes>
+bool ReadGuarded(const unsigned char* data, std::int64_t size, Holes& holes, const int* codes,
+                 std::size_t count, std::uint16_t* records, bool* found) noexcept {
     sigjmp_buf guard;
     if (sigsetjmp(guard, 0) != 0)
-        return false; // a read beyond the end of a file cut while mapped
+        return false;
     tMappedReadGuard = &guard;
     // Keep the compiler from moving the mapped reads out of the guarded stretch.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    const std::int64_t size = FFile->Size();
     for (std::size_t i = 0; i < count; ++i) {
         std::int64_t offset = 0;
         found[i] = RecordOffset(codes[i], size, offset);
         if (found[i])
-            records[i] = RecordValue(FData + offset);
+            records[i] = holes.InHole(offset, 2) ? 0 : RecordValue(data + offset);
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     tMappedReadGuard = nullptr;
     return true;
 }
 
+} // namespace
+
+// The first touch of each page of the mapping is a page fault (on a cold table, a read of the
+// disk), and each record a cache miss: a long call reads in parts side by side, each over its own
+// stretch of the (sorted) codes, so that the faults and the misses overlap. Records in the file's
+// holes are zero without a touch.
+bool TMeshTable::ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
+                            bool* found) noexcept {
+    const auto part = [&](std::size_t first, std::size_t end) {
+        if (FHoleMap) {
+            THoleMap::TReader holes(*FHoleMap);
+            return ReadGuarded(FData, FFile->Size(), holes, codes + first, end - first,
+                               records + first, found + first);
+        }
+        TFileHoles holes(FFile->Handle());
+        return ReadGuarded(FData, FFile->Size(), holes, codes + first, end - first, records + first,
+                           found + first);
+    };
+    std::atomic<bool> read = true;
+    try {
+        SideBySide::Run(count, SideBySide::Parts(),
+                        [&](std::size_t, std::size_t first, std::size_t end) {
+                            if (!part(first, end))
+                                read = false;
+                        });
+    } catch (...) {
+        // No memory to start the parts: one part, here.
+        return part(0, count);
+    }
+    return read;
+}
+
 void TMeshTable::ReadRuns(const int* codes, std::size_t count, std::uint16_t* records,
                           bool* found) {
     const std::int64_t size = FFile->Size();
+    TFileHoles holes(FFile->Handle());
     std::size_t i = 0;
     while (i < count) {
         std::int64_t first = 0;
@@ -194,10 +226,17 @@ void TMeshTable::ReadRuns(const int* codes, std::size_t count, std::uint16_t* re
             found[i++] = false;
             continue;
         }
+        if (holes.InHole(first, 2)) {
+            found[i] = true;
+            records[i++] = 0;
+            continue;
+        }
+        // A run of records to read at once ends before a record in a hole, which needs no read.
         std::int64_t end = first + 2;
         std::size_t j = i + 1;
         for (std::int64_t next = 0; j < count && RecordOffset(codes[j], size, next); ++j) {
-            if (next < first || next - end > MergeGap || next + 2 - first > MaxRun)
+            if (next < first || next - end > MergeGap || next + 2 - first > MaxRun ||
+                holes.InHole(next, 2))
                 break;
             end = std::max(end, next + 2);
         }

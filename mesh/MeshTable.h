@@ -43,11 +43,13 @@ QString FactorText(std::uint16_t record);
 int FactorDigits(std::uint16_t record, char out[6]) noexcept;
 
 class TTableFile;
+class THoleMap;
 
 // The table held open for many reads, for batch work. The file is memory-mapped read-only, never
-// read whole: only the pages of the records asked for are touched. Where the file cannot be
-// mapped, and for calls with very many codes (which cover much of the file in order), records are
-// read with positioned reads, a run of nearby records at once.
+// read whole: only the pages of the records asked for are touched, and not even those where the
+// record lies in one of the file's holes (FileHoles.h), which reads as zero. Where the file cannot
+// be mapped, and for calls with very many codes (which cover much of the file in order), records
+// are read with positioned reads, a run of nearby records at once.
 //
 // The table's lock is held only while a call reads (TTableFile::TLocking::PerRead): between the
 // calls of a long batch the window's lookups run as usual. A call waits up to the lock wait while
@@ -56,8 +58,8 @@ class TTableFile;
 // The lock is advisory, so another program can still cut or rewrite the file while it is mapped.
 // A mapped read beyond the new end either raises SIGBUS or sees zeros the file never held; so a
 // mapped read runs under a SIGBUS guard, every call checks afterwards that the file is unchanged,
-// and either way the table drops its mapping and reads that call's records (and all later ones)
-// with positioned reads, which find nothing beyond the end.
+// and either way the table drops its mapping (and what it learned of the holes) and reads that
+// call's records (and all later ones) with positioned reads, which find nothing beyond the end.
 class TMeshTable {
 public:
     enum class TAccess { Mapped, PositionedReads };
@@ -92,12 +94,12 @@ private:
     // False when a read of the mapping raised SIGBUS.
     bool ReadMapped(const int* codes, std::size_t count, std::uint16_t* records,
                     bool* found) noexcept;
-    bool ReadMappedPart(const int* codes, std::size_t count, std::uint16_t* records,
-                        bool* found) const noexcept;
     void DropMapping() noexcept;
 
     std::unique_ptr<TTableFile> FFile;
     const unsigned char* FData = nullptr;
+    // The holes of the mapped file, learned by the first long call; dropped with the mapping.
+    std::unique_ptr<THoleMap> FHoleMap;
     std::vector<unsigned char> FBuffer;
 };
 

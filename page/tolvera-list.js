@@ -2,8 +2,9 @@
 // on the legend's scale, the selected site ringed. Sites that overlap at the map's zoom are drawn
 // as one cluster (supercluster), a circle with their number, and a click on it zooms in to them:
 // only what is in view is drawn, so a list of 100,000 sites stays smooth. The selected site's
-// 500 m half square is outlined in red and labelled with its code, and a panel lists its values;
-// every text the program hands over is set as text, never as markup. The program calls
+// 500 m half square is outlined in red and labelled with its code, the hazard service's 250 m cell
+// (as the service outlined it) in dashed blue labelled with the service's code, and a panel lists
+// its values; every text the program hands over is set as text, never as markup. The program calls
 // TolveraList.start once and then setSites and select; a click on a site is reported to the program as a console message
 // "tolvera-list:pick <row>", which is all the page can make the program do.
 "use strict";
@@ -30,6 +31,7 @@ const TolveraList = (() => {
   let selectedRow = -1;
   let selectedDetail = null; // what select was last given: { code, outline, values }
   let square = null; // the selected site's half square
+  let cell = null; // the service's 250 m cell of the selected site
   let panel = null; // the box of the selected site's values
 
   function colour(factor) {
@@ -153,9 +155,19 @@ const TolveraList = (() => {
     layer.addTo(map);
   }
 
+  // Labels an outline above its northern edge or below its southern one, so that the square's code
+  // and the cell's stay apart wherever the cell lies in the square.
+  function labelAt(outline, label, edge, className) {
+    const b = outline.getBounds();
+    const at = L.latLng(edge === "north" ? b.getNorth() : b.getSouth(), b.getCenter().lng);
+    outline.bindTooltip(label, { permanent: true, direction: edge === "north" ? "top" : "bottom", className });
+    outline.openTooltip(at);
+  }
+
   // Rings the row's site and brings it into view (`pan`), or clears the ring (a row without one).
-  // detail: { code, outline: the half square's corners [[lat, lon] x 4], values: [[name, text]] };
-  // without a code nor outline, no square is drawn.
+  // detail: { code, outline: the half square's corners [[lat, lon] x 4], cell: the service's ring
+  // [[lat, lon], ...], cellCode, values: [[name, text]] }; without a code nor outline no square is
+  // drawn, without a cell no cell.
   function select(row, pan = true, detail = null) {
     selectedRow = row;
     selectedDetail = detail;
@@ -163,13 +175,25 @@ const TolveraList = (() => {
     ring = null;
     if (square) square.remove();
     square = null;
+    if (cell) cell.remove();
+    cell = null;
     showValues(detail && Array.isArray(detail.values) ? detail.values : []);
     if (detail && typeof detail.code === "string" && Array.isArray(detail.outline)) {
       const label = document.createElement("span");
       label.textContent = detail.code;
-      square = L.polygon(detail.outline, { renderer, color: "#e00000", weight: 2, fillOpacity: 0.08, interactive: false })
-        .bindTooltip(label, { permanent: true, direction: "top", className: "tolvera-square-code" })
-        .addTo(map);
+      square = L.polygon(detail.outline, { renderer, color: "#e00000", weight: 2, fillOpacity: 0.08, interactive: false }).addTo(map);
+      labelAt(square, label, "north", "tolvera-square-code");
+    }
+    if (detail && Array.isArray(detail.cell)) {
+      cell = L.polygon(detail.cell, { renderer, color: "#1f5fbf", weight: 2, dashArray: "5 4", fill: false, interactive: false });
+      if (typeof detail.cellCode === "string" && detail.cellCode !== "") {
+        cell.addTo(map);
+        const label = document.createElement("span");
+        label.textContent = detail.cellCode;
+        labelAt(cell, label, "south", "tolvera-cell-code");
+      } else {
+        cell.addTo(map);
+      }
     }
     const site = sites[row];
     if (!site) return;
@@ -193,8 +217,12 @@ const TolveraList = (() => {
 
   // The outlined square's corners, as drawn ([[lat, lon] x 4]), and the panel's text.
   function outline() { return square ? square.getLatLngs()[0].map((p) => [p.lat, p.lng]) : null; }
+  // The service's cell as drawn (Leaflet leaves out a closing point equal to the first), and its
+  // label.
+  function cellOutline() { return cell ? cell.getLatLngs()[0].map((p) => [p.lat, p.lng]) : null; }
+  function cellLabel() { return cell && cell.getTooltip() ? cell.getTooltip().getElement().textContent : null; }
   function panelText() { return panel.hidden ? "" : panel.innerText; }
   function panelHtml() { return panel.innerHTML; }
 
-  return { start, setSites, select, outline, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
+  return { start, setSites, select, outline, cellOutline, cellLabel, panelText, panelHtml, markerCount, markerColour, markerPoint, drawn, clusterPoint, zoom: () => map.getZoom(), selected: () => selectedRow };
 })();

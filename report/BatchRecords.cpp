@@ -60,8 +60,12 @@ std::vector<TSiteRecord> ReadBatchOutput(std::string_view text, char delimiter) 
         const std::vector<QString> cells = RowCells(text.substr(start, end - start), delimiter);
         start = end + 1;
         if (first) {
-            header = cells;
-            first = false;
+            // Title rows above the list's header come through as they are: the header is the
+            // row the batch appended its column names to.
+            if (std::find(cells.begin(), cells.end(), QStringLiteral("lat_used")) != cells.end()) {
+                header = cells;
+                first = false;
+            }
             continue;
         }
         const std::size_t dataRow = row++;

@@ -3,9 +3,13 @@
 #include "hazard/HazardCurve.h"
 #include "report/PdfPrinter.h"
 #include "sites/LocalBatch.h"
+#include "sites/SheetBatch.h"
+#include "sites/SheetReader.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -16,12 +20,48 @@ namespace Report {
 
 namespace {
 
-// The list to read: the file named, or a list of one row for the position (the batch then reads
-// the position as it reads any list's, and says what is wrong with it the same way). -1 with
-// the reason in `error`.
-int OpenList(const TReportSource& source, QString& error) {
+// A workbook's rows as CSV text for the batch (UTF-8, commas), each number cell with every
+// digit of its double so that the position read is the double itself, as tolvera-lookup reads a
+// workbook. -1 with the reason in `error`; `unknownSheet` when --sheet names none of its sheets.
+int SheetList(const std::string& path, Sites::ListKind kind, const TReportSource& source,
+              QString& error, bool& unknownSheet) {
+    Sites::Sheet sheet;
+    if (!Sites::ReadSheet(path, kind, source.Sheet, sheet, error)) {
+        unknownSheet = error.startsWith(QStringLiteral("--sheet"));
+        if (!unknownSheet)
+            error = QStringLiteral("%1: %2").arg(source.ListPath, error);
+        return -1;
+    }
+    std::string text;
+    for (const std::string& record : Sites::SheetRecords(sheet, true)) {
+        text += record;
+        text += '\n';
+    }
+    const int fd = Sites::TextDescriptor(text);
+    if (fd < 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    return fd;
+}
+
+// The list to read: the file named (standard input for "-"; a workbook's sheet as CSV), or a
+// list of one row for the position (the batch then reads the position as it reads any list's,
+// and says what is wrong with it the same way). -1 with the reason in `error`.
+int OpenList(const TReportSource& source, QString& error, bool& unknownSheet) {
     if (!source.ListPath.isEmpty()) {
-        const int fd = ::open(source.ListPath.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        const std::string path = source.ListPath.toLocal8Bit().toStdString();
+        const Sites::ListKind kind = path == "-"
+                                         ? Sites::ListKind::Csv
+                                         : Sites::KindOfList(Sites::FileStartBytes(path), path);
+        if (kind != Sites::ListKind::Csv)
+            return SheetList(path, kind, source, error, unknownSheet);
+        if (source.Sheet) {
+            unknownSheet = true;
+            error = QCoreApplication::translate("tolvera-report",
+                                                "--sheet is for workbooks (.xlsx, .ods)");
+            return -1;
+        }
+        const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                   : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             error = QCoreApplication::translate("tolvera-report", "cannot read %1: %2")
                         .arg(source.ListPath, QString::fromLocal8Bit(std::strerror(errno)));
@@ -37,6 +77,36 @@ int OpenList(const TReportSource& source, QString& error) {
         return -1;
     }
     return fd;
+}
+
+// A workbook's number cell as the sheet shows it, in its shortest form, where the batch was
+// given every digit of its double; any other text as it is.
+QString AsTheSheetShowsIt(const QString& text) {
+    if (text.size() <= 17)
+        return text;
+    const std::string digits = text.toStdString();
+    double value = 0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec != std::errc() || read.ptr != digits.data() + digits.size())
+        return text;
+    char exact[128];
+    const auto end =
+        std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, 60).ptr;
+    std::string expansion(exact, end);
+    expansion.erase(expansion.find_last_not_of('0') + 1);
+    if (!expansion.empty() && expansion.back() == '.')
+        expansion.pop_back();
+    if (expansion != digits)
+        return text;
+    char shortest[32];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    return QString::fromLatin1(shortest, static_cast<int>(written - shortest));
+}
+
+bool IsWorkbook(const TReportSource& source) {
+    const std::string path = source.ListPath.toLocal8Bit().toStdString();
+    return !path.empty() && path != "-" &&
+           Sites::KindOfList(Sites::FileStartBytes(path), path) != Sites::ListKind::Csv;
 }
 
 bool ReadWhole(int fd, std::string& text) {
@@ -124,9 +194,11 @@ TGatheredSites GatherSites(const TReportRun& run) {
     TReportOutcome& outcome = gathered.Outcome;
     outcome.Offline = run.Offline;
 
-    const int input = OpenList(run.Source, outcome.Message);
+    bool unknownSheet = false;
+    const bool workbook = IsWorkbook(run.Source);
+    const int input = OpenList(run.Source, outcome.Message, unknownSheet);
     if (input < 0) {
-        outcome.End = TRunEnd::Unreadable;
+        outcome.End = unknownSheet ? TRunEnd::SheetUnknown : TRunEnd::Unreadable;
         return gathered;
     }
     const int output = ::memfd_create("tolvera-report-values", MFD_CLOEXEC);
@@ -137,8 +209,16 @@ TGatheredSites GatherSites(const TReportRun& run) {
         return gathered;
     }
     const Sites::OutputOpener opener = [output](std::string&) { return output; };
-    Sites::BatchOptions batch;
+    Sites::BatchOptions batch = run.Source.List;
+    batch.Output = {};
     batch.Output.TextEncoding = Sites::Encoding::Utf8;
+    if (workbook)
+        batch.Format = {Sites::Encoding::Utf8, ','}; // the sheet's rows as SheetList writes them
+    if (run.Offline) {
+        // Addresses from the search's cache only: the ones it does not hold are not asked.
+        static const std::atomic<bool> askNothing{true};
+        batch.Places.Geocoding.Stop = &askNothing;
+    }
 
     // Filled from the batch's writing thread, read once the batch is over.
     std::map<std::size_t, std::vector<TPlotCurve>> curves;
@@ -154,6 +234,10 @@ TGatheredSites GatherSites(const TReportRun& run) {
                           {}};
         settings.Asked.Curves = Hazard::DefaultCurveRequests();
         settings.BaseUrl = run.ServiceUrl;
+        settings.Gap = run.Gap;
+        settings.Jobs = run.Jobs;
+        settings.Tries = run.Tries;
+        settings.Backoff = run.Backoff;
         settings.Notice = run.Notice;
         settings.Progress = run.Progress;
         settings.Stop = run.Cancel;
@@ -183,6 +267,11 @@ TGatheredSites GatherSites(const TReportRun& run) {
     if (outcome.Batch.End == Sites::BatchEnd::TableCut)
         outcome.Message = outcome.Batch.Message;
     gathered.Sites = ReadBatchOutput(values, outcome.Batch.Written.Delimiter);
+    if (workbook) {
+        for (TSiteRecord& site : gathered.Sites)
+            for (auto& [name, value] : site.Entered)
+                value = AsTheSheetShowsIt(value);
+    }
     outcome.MissingCurves = AttachCurves(gathered.Sites, curves, run.Offline);
     return gathered;
 }
@@ -192,6 +281,8 @@ TReportOutcome MakeReport(const TReportRun& run, const QString& pdfPath) {
     TReportOutcome outcome = gathered.Outcome;
     if (outcome.End != TRunEnd::Gathered)
         return outcome;
+    if (run.Printing)
+        run.Printing(gathered.Sites.size());
     QString error;
     if (!PrintToPdf(ReportHtml(gathered.Sites, gathered.Context), pdfPath, error)) {
         outcome.End = TRunEnd::NotWritten;

@@ -15,8 +15,10 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,16 @@ class TMeshTable;
 
 namespace Report {
 
-// The sites: a site list (read as tolvera-lookup reads it), or one position as typed.
+// The sites: a site list (read as tolvera-lookup reads it: CSV, "-" for standard input, or an
+// .xlsx or .ods workbook), or one position as typed.
 struct TReportSource {
     QString ListPath; // empty: the position below
     std::string Latitude, Longitude;
+    // How the list is read and its places made positions, as tolvera-lookup's list options say:
+    // its encoding, delimiter, columns, header row, address search, datum, plane coordinates.
+    // The output's settings are the run's own.
+    Sites::BatchOptions List;
+    std::optional<std::string> Sheet; // a workbook's sheet, by name or number from 1
 };
 
 struct TReportRun {
@@ -40,6 +48,11 @@ struct TReportRun {
     // The model versions whose factors are asked (4: the 2020 model, with its AVS30 and
     // landform). A window that shows V1 and V2 already asks only what it does not show.
     std::vector<int> Versions{1, 2, 4};
+    // The service's pace, as tolvera-lookup --remote takes it.
+    std::chrono::milliseconds Gap{100};
+    int Jobs = 1;
+    int Tries = 4;
+    std::chrono::milliseconds Backoff{500};
     // The pages' frame: the table's identity, the program's version, the run's date, which
     // pages. Its ServiceUrl and Offline are the run's own.
     TReportContext Context;
@@ -49,14 +62,18 @@ struct TReportRun {
     std::function<void(const Sites::RemoteProgress&)> Progress;
     // Once set, no further request starts: the rows not asked yet are missing on their pages.
     const std::atomic<bool>* Cancel = nullptr;
+    // Once the values are gathered, before the pages of so many sites are laid out and printed
+    // (MakeReport).
+    std::function<void(std::size_t sites)> Printing;
 };
 
 enum class TRunEnd : std::uint8_t {
-    Gathered,    // every site has its record (some values may be missing)
-    Unreadable,  // the list could not be opened
-    BatchFailed, // the batch ended without a whole output (Batch.End says how)
-    NotWritten,  // the values were gathered, but the PDF could not be written
-    Written      // the PDF is written (some values may be missing: ValuesMissing)
+    Gathered,     // every site has its record (some values may be missing)
+    Unreadable,   // the list could not be opened
+    SheetUnknown, // --sheet names no sheet of the workbook, or the list is no workbook
+    BatchFailed,  // the batch ended without a whole output (Batch.End says how)
+    NotWritten,   // the values were gathered, but the PDF could not be written
+    Written       // the PDF is written (some values may be missing: ValuesMissing)
 };
 
 struct TReportOutcome {

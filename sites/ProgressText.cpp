@@ -6,8 +6,8 @@
 
 namespace Sites {
 
-QString FormatProgress(std::size_t done, std::size_t total, std::size_t doneThisRun,
-                       double seconds) {
+QString FormatProgress(std::size_t done, std::size_t total, std::size_t doneThisRun, double seconds,
+                       ProgressUnit unit) {
     char rate[32] = "-";
     char left[32] = "--:--";
     if (doneThisRun > 0 && seconds > 0) {
@@ -20,10 +20,11 @@ QString FormatProgress(std::size_t done, std::size_t total, std::size_t doneThis
         else
             std::snprintf(left, sizeof left, "%lld:%02lld", s / 60, s % 60);
     }
-    return QCoreApplication::translate("tolvera-lookup", "%1/%2 lines  %3/s  %4 left")
-        .arg(done)
-        .arg(total)
-        .arg(QLatin1String(rate), QLatin1String(left));
+    const QString text =
+        unit == ProgressUnit::Sites
+            ? QCoreApplication::translate("tolvera-report", "%1/%2 sites  %3/s  %4 left")
+            : QCoreApplication::translate("tolvera-lookup", "%1/%2 lines  %3/s  %4 left");
+    return text.arg(done).arg(total).arg(QLatin1String(rate), QLatin1String(left));
 }
 
 } // namespace Sites

@@ -51,6 +51,7 @@ struct ServiceValue {
     std::vector<std::string> Texts; // one per column of the request; none when not given
     QString Error;                  // set when the service did not give the values: "jshis_v2: ..."
     bool NotFound = false;          // 404: the service holds no data at the position
+    ServiceCell Cell = {};          // the cell a GeoJSON reply outlined
 };
 
 // What an earlier run's row gives a resumed one: the service's values and what the earlier run
@@ -192,7 +193,7 @@ private:
             return {{}, column + error};
         if (answer.Result == ServiceAnswer::Kind::NotFound)
             return {{}, {}, true};
-        return {std::move(answer.Texts), {}};
+        return {std::move(answer.Texts), {}, false, std::move(answer.Cell)};
     }
 
     void Finish(std::size_t slot, ServiceValue value) {
@@ -250,6 +251,23 @@ void TakeTexts(const ServiceRequest& request, const std::string* texts, std::siz
         values.Unanswered = true;
         values.Note(QStringLiteral("%1: %2").arg(QString::fromStdString(column), fault));
     }
+}
+
+// The cell a row's values describe: the newest ground model's (the requests go by version, oldest
+// first: an older model's grid may be another), else the hazard model's.
+const ServiceCell* RowCell(const RemoteRun& run, std::size_t k,
+                           const std::vector<ServiceRequest>& requests) {
+    const ServiceCell* ground = nullptr;
+    const ServiceCell* hazard = nullptr;
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        if (requests[r].Asks == ServiceRequest::Interface::ModelGeoJson)
+            ground = &run.Value(k, r).Cell;
+        else if (requests[r].Asks == ServiceRequest::Interface::HazardGeoJson)
+            hazard = &run.Value(k, r).Cell;
+    }
+    if (ground && !ground->Ring.empty())
+        return ground;
+    return hazard && !hazard->Ring.empty() ? hazard : nullptr;
 }
 
 QString NotFoundNote(const ServiceRequest& request) {
@@ -397,6 +415,10 @@ void RunWholeList(RowReader& reader, const ListStart& start, int previous,
                     TakeTexts(requests[r], value.Texts.data(), value.Texts.size(), first, values);
                 }
                 first += requests[r].Columns.size();
+            }
+            if (settings.Cell) {
+                const ServiceCell* cell = RowCell(run, k, requests);
+                settings.Cell(k, cell ? *cell : ServiceCell{});
             }
             run.Release(k);
         }

@@ -14,6 +14,7 @@
 #include "sites/ListStart.h"
 #include "sites/LocalBatch.h"
 #include "sites/OutputColumns.h"
+#include "sites/RemoteQuery.h"
 
 #include <QString>
 #include <atomic>
@@ -73,6 +74,13 @@ struct RemoteSettings {
     std::function<void(std::size_t row, const Hazard::CurveRequest& curve,
                        const std::vector<std::string>& texts, const QString& error)>
         Curve;
+    // Called from the writing thread for every row this run asked the service for, as the row
+    // is written and before Row: the cell that the newest ground model's GeoJSON reply
+    // outlines, else the hazard model's (an older model's grid may be another; the window's
+    // GML request outlines none), or an empty one. A row
+    // taken over from an earlier run is not asked and has no cell; nothing of the written
+    // output depends on this.
+    std::function<void(std::size_t row, const ServiceCell& cell)> Cell;
 };
 
 struct RemoteOutcome : BatchOutcome {

@@ -8,6 +8,7 @@
 #include "hazard/ReplyText.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace Sites {
 
@@ -66,6 +67,7 @@ ServiceAnswer FromGeoJson(const std::string& body, const ServiceRequest& request
                     .arg(QString::fromStdString(property)));
         answer.Texts.push_back(found->second == "-" ? std::string() : found->second);
     }
+    answer.Cell = {MeshInfoCellCode(feature), std::move(feature.Outline)};
     return answer;
 }
 
@@ -85,6 +87,18 @@ ServiceAnswer FromCurve(const std::string& body) {
 }
 
 } // namespace
+
+std::string MeshInfoCellCode(const Hazard::TMeshInfoFeature& feature) {
+    const auto found = feature.Properties.find("CODE");
+    if (found == feature.Properties.end())
+        return {};
+    return IsCellCode(found->second) ? found->second : std::string();
+}
+
+bool IsCellCode(std::string_view code) {
+    return code.size() >= 8 && code.size() <= 12 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool IsServiceVersion(int version) {
     return version >= 1 && version <= MaxServiceVersion;

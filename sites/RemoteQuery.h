@@ -4,10 +4,12 @@
 // values at once; with what the window does not need to know: whether a failure is worth asking
 // again, and whether the service asks the batch to wait or to stop.
 
+#include "hazard/MeshInfoGeoJson.h"
 #include "sites/OutputColumns.h"
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Hazard {
@@ -21,6 +23,15 @@ namespace Sites {
 // models), which the batch may ask for.
 inline constexpr int MaxServiceVersion = 4;
 bool IsServiceVersion(int version);
+
+// The hazard service's 250 m cell that a row's values describe, as the service's GeoJSON reply
+// outlines it.
+struct ServiceCell {
+    std::string Code;                    // the cell's code as the reply names it
+                                         // (MeshInfoCellCode); empty without
+    std::vector<Hazard::TGeoPoint> Ring; // WGS 84, the outer ring as sent (closed or not); empty
+                                         // when the reply outlined no cell
+};
 
 struct ServiceAnswer {
     enum class Kind {
@@ -38,7 +49,15 @@ struct ServiceAnswer {
                                     // (ServiceRequest::Interface::HazardCurve)
     QString Reason;                 // what went wrong, the service's status in full
     long long WaitSeconds = 0;      // for Wait
+    // For a GeoJSON Value: the 250 m cell the reply's feature outlines.
+    ServiceCell Cell = {};
 };
+
+// The code of the 250 m cell that a GeoJSON reply's feature names in its "CODE" property: a
+// JIS X 0410 quarter-square code is ten digits; anything but 8 to 12 digits is no code and gives
+// the empty text, never a label made of what the reply sent.
+std::string MeshInfoCellCode(const Hazard::TMeshInfoFeature& feature);
+bool IsCellCode(std::string_view code);
 
 // What a failed GET means for a batch: NotFound (404), Refused (403), Wait (503 or 429 with
 // Retry-After), Retry (a transport failure, 503 or 429 without), or Failed.

@@ -1397,7 +1397,7 @@ Exit status:
     <name>tolvera-report</name>
     <message>
         <source>Try &apos;tolvera-report --help&apos;.</source>
-        <translation type="unfinished"></translation>
+        <translation>'tolvera-report --help' で詳しい使い方を表示します。</translation>
     </message>
     <message>
         <source>%1 needs a value</source>
@@ -1405,11 +1405,7 @@ Exit status:
     </message>
     <message>
         <source>--only takes summary or pages</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 given twice</source>
-        <translation>%1 が二度指定されました</translation>
+        <translation>--only には summary か pages を指定してください</translation>
     </message>
     <message>
         <source>unknown option %1</source>
@@ -1417,35 +1413,161 @@ Exit status:
     </message>
     <message>
         <source>give either --csv LIST or LAT LON</source>
-        <translation type="unfinished"></translation>
+        <translation>--csv LIST か LAT LON のどちらかを指定してください</translation>
     </message>
     <message>
         <source>-o OUT.pdf is needed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--offline asks no service; leave out --service</source>
-        <translation type="unfinished"></translation>
+        <translation>-o OUT.pdf が必要です</translation>
     </message>
     <message>
         <source>no table found; the pages carry no table factor</source>
-        <translation type="unfinished"></translation>
+        <translation>テーブルが見つかりません。ページにテーブルの増幅率は載りません</translation>
+    </message>
+    <message>
+        <source>-o names the list itself</source>
+        <translation>-o が一覧そのものを指しています</translation>
+    </message>
+    <message>
+        <source>-o names the table itself</source>
+        <translation>-o がテーブルそのものを指しています</translation>
+    </message>
+    <message>
+        <source>%1/%2 sites  %3/s  %4 left</source>
+        <translation>%1/%2 地点  %3 地点/秒  残り %4</translation>
+    </message>
+    <message>
+        <source>Usage:
+  tolvera-report --csv LIST -o OUT.pdf [--only summary|pages] [--table PATH] [--offline]
+  tolvera-report LATITUDE LONGITUDE -o OUT.pdf [--table PATH] [--offline]
+  tolvera-report ... [--encoding E] [--delimiter D] [--lat COL --lon COL] [--header-row N]
+                 [--sheet NAME|N] [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+  tolvera-report --help | --version
+
+Writes the site report as PDF: for a list, summary pages (a table of every site&apos;s main
+numbers) and then an A4 page per site; for one position, its page. Each page holds the
+position as entered and as used (WGS 84 and Tokyo Datum), the half-mesh code, the table&apos;s
+factor with the table&apos;s name, size, date and rule, the hazard service&apos;s factors (V1, V2),
+the 2020 model&apos;s ARV, AVS30 and landform, the 2024 probabilities, the 2024 hazard curves
+over 30 and 50 years (average case, every source) as a plot, the sources and what the
+numbers mean. Runs without a screen.
+
+  --csv LIST        a site list (&quot;-&quot; for standard input), as tolvera-lookup reads it
+  -o OUT.pdf        the PDF to write
+  --only summary    the summary pages only; --only pages: the site pages only
+  --table PATH      the table (default: the first of the usual places that holds one)
+  --offline         asks nothing: the values the service and the address search are not
+                    asked for are missing (the pages say which); addresses come from the
+                    address search&apos;s cache
+
+The list is read as tolvera-lookup reads it, with the same options (tolvera-lookup --help
+says more): CSV in UTF-8 or CP932, or an .xlsx or .ods workbook; the header found by its
+names; positions in decimal degrees or degrees, minutes and seconds; or addresses, Tokyo
+Datum positions and plane survey coordinates.
+  --encoding E      utf-8 or cp932 (default: found from the list)
+  --delimiter D     comma, tab or semicolon (default: found from the first lines)
+  --lat COL --lon COL  the position&apos;s columns: a header name or a column number from 1
+  --header-row N    the header is row N (counting every row from 1)
+  --sheet NAME|N    a workbook&apos;s sheet, by its name or its number from 1 (default: the first)
+  --geocode, --no-geocode, --min-level L, --geocode-gap MS
+                    the address search, as tolvera-lookup asks it (its cache too)
+  --datum tokyo     the list&apos;s latitudes and longitudes are in the Tokyo Datum
+  --plane N         the list holds X and Y of zone N of the plane rectangular coordinates
+
+The hazard service is asked as tolvera-lookup --remote asks it, with the same pace:
+  --service URL     the service&apos;s base address (default: the setting the window uses)
+  --gap MS          the least time between the starts of two requests (default 100)
+  --jobs N          connections used at once, 1 to 4 (default 1)
+  --tries N         tries per request on time-outs, 503 and 429 (default 4)
+  --backoff MS      wait before the second try, doubled before each further one (default 500)
+
+On a terminal, standard error shows a progress line while the service is asked: sites
+done/all, sites a second and the time left; then the pages are laid out and printed.
+
+Exit status:
+  0  the report is written, with every value
+  1  the report is written, but some sites have no half-mesh code (their pages say why)
+  2  the command line is wrong
+  3  the table cannot be opened or is no whole table
+  4  the list cannot be read, or the PDF not written
+  5  the report is written, but values or hazard curves of the service are missing: not
+     answered (the pages say why) or not asked (--offline)
+</source>
+        <translation>使い方:
+  tolvera-report --csv LIST -o OUT.pdf [--only summary|pages] [--table PATH] [--offline]
+  tolvera-report LATITUDE LONGITUDE -o OUT.pdf [--table PATH] [--offline]
+  tolvera-report ... [--encoding E] [--delimiter D] [--lat COL --lon COL] [--header-row N]
+                 [--sheet NAME|N] [--geocode | --no-geocode] [--min-level L] [--datum tokyo]
+                 [--plane N] [--service URL] [--gap MS] [--jobs N] [--tries N] [--backoff MS]
+  tolvera-report --help | --version
+
+地点の報告書を PDF で書き出します。地点一覧からは、まとめのページ (全地点の主な数値の表)
+に続いて地点ごとに A4 で 1 ページ、位置 1 つからはそのページを作ります。各ページには、入力
+された位置と使った位置 (世界測地系と日本測地系)、2分の1メッシュのコード、テーブルの増幅率
+とテーブルのファイル名・大きさ・日付・規則、ハザードサービスの増幅率 (V1、V2)、2020 年モデル
+の ARV・AVS30・微地形区分、2024 年の確率、2024 年の今後 30 年と 50 年のハザードカーブ (平均
+ケース、全地震) の図、出典と数値の意味を載せます。画面なしで動きます。
+
+  --csv LIST        地点一覧 ("-" で標準入力)。tolvera-lookup と同じように読みます
+  -o OUT.pdf        書き出す PDF
+  --only summary    まとめのページだけ。--only pages: 地点のページだけ
+  --table PATH      テーブル (既定: いつもの場所のうちテーブルのある最初のもの)
+  --offline         何も問い合わせません。サービスと住所検索に問い合わせなかった値は欠けます
+                    (どの値かはページに書きます)。住所は住所検索のキャッシュから引きます
+
+地点一覧は tolvera-lookup と同じ規則・同じオプションで読みます (詳しくは tolvera-lookup
+--help)。UTF-8 か CP932 の CSV、または .xlsx か .ods のワークブック。見出しは列名で見つけ、
+位置は 10 進の度か度分秒。住所、日本測地系の位置、平面直角座標も読めます。
+  --encoding E      utf-8 か cp932 (既定: 一覧から判断)
+  --delimiter D     comma、tab、semicolon (既定: 最初の数行から判断)
+  --lat COL --lon COL  位置の列: 見出しの名前か 1 から数えた列番号
+  --header-row N    見出しは N 行目 (空行も含めて 1 から数えます)
+  --sheet NAME|N    ワークブックのシート。名前か 1 から数えた番号 (既定: 最初のシート)
+  --geocode, --no-geocode, --min-level L, --geocode-gap MS
+                    住所検索。tolvera-lookup と同じように問い合わせます (キャッシュも同じ)
+  --datum tokyo     一覧の緯度・経度は日本測地系
+  --plane N         一覧は平面直角座標の第 N 系の X と Y
+
+ハザードサービスには tolvera-lookup --remote と同じように、同じ間隔で問い合わせます:
+  --service URL     サービスのベースアドレス (既定: ウィンドウが使う設定)
+  --gap MS          2 つのリクエストの開始の最短間隔 (既定 100)
+  --jobs N          同時に使う接続数、1 から 4 (既定 1)
+  --tries N         タイムアウト・503・429 のときのリクエストあたりの試行回数 (既定 4)
+  --backoff MS      2 回目の試行までの待ち時間。その後は試行ごとに 2 倍 (既定 500)
+
+端末では、サービスに問い合わせている間、標準エラーに進み具合を表示します: 済んだ地点数/全
+地点数、1 秒あたりの地点数、残り時間。その後、ページを組んで印刷します。
+
+終了ステータス:
+  0  報告書を書き出しました。値はすべてそろっています
+  1  報告書を書き出しましたが、2分の1メッシュのコードのない地点があります (理由はその
+     ページに書きます)
+  2  コマンドラインが正しくありません
+  3  テーブルを開けないか、完全なテーブルではありません
+  4  一覧を読めないか、PDF を書き出せません
+  5  報告書を書き出しましたが、サービスの値かハザードカーブが欠けています: 応答がなかった
+     (理由はページに書きます) か、問い合わせていません (--offline)
+</translation>
+    </message>
+    <message>
+        <source>--lat, --lon, --delimiter, --encoding, --header-row, --sheet, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
+        <translation>--lat、--lon、--delimiter、--encoding、--header-row、--sheet、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と一緒に指定します</translation>
+    </message>
+    <message>
+        <source>--offline asks no service; leave out --service, --gap, --jobs, --tries and --backoff</source>
+        <translation>--offline はサービスに問い合わせません。--service、--gap、--jobs、--tries、--backoff は指定しないでください</translation>
+    </message>
+    <message>
+        <source>laying out and printing the pages (%1 sites)</source>
+        <translation>ページを組んで印刷しています (%1 地点)</translation>
+    </message>
+    <message>
+        <source>--sheet is for workbooks (.xlsx, .ods)</source>
+        <translation>--sheet はワークブック (.xlsx、.ods) 用です</translation>
     </message>
     <message>
         <source>cannot read %1: %2</source>
         <translation>%1 を読めません: %2</translation>
-    </message>
-    <message>
-        <source>-o names the list itself</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-o names the table itself</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1/%2 sites  %3/s  %4 left</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -30,10 +30,11 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 
 # Layout: the commands and the page beside the program, reached through links in bin/.
 program_dir=$prefix/lib/tolvera
-for file in Tolvera Tolvera.html leaflet.js leaflet.css tolvera-lookup tolvera-mktable; do
+for file in Tolvera Tolvera.html leaflet.js leaflet.css tolvera-lookup tolvera-mktable tolvera-report; do
   [ -f "$program_dir/$file" ] || fail "missing: lib/tolvera/$file"
 done
-for pair in tolvera:Tolvera tolvera-lookup:tolvera-lookup tolvera-mktable:tolvera-mktable; do
+for pair in tolvera:Tolvera tolvera-lookup:tolvera-lookup tolvera-mktable:tolvera-mktable \
+  tolvera-report:tolvera-report; do
   link=$prefix/bin/${pair%%:*}
   [ -L "$link" ] || fail "bin/${pair%%:*} is not a link"
   [ "$(readlink -f "$link")" = "$(readlink -f "$program_dir/${pair#*:}")" ] ||
@@ -77,7 +78,7 @@ render() {
     sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$'
   [ ! -s "$work/man-warnings" ] || fail "$1: $(cat "$work/man-warnings")"
 }
-for name in tolvera tolvera-lookup tolvera-mktable; do
+for name in tolvera tolvera-lookup tolvera-mktable tolvera-report; do
   page=$prefix/share/man/man1/$name.1.gz
   [ -f "$page" ] || fail "no manual page $name.1.gz"
   render "$page" >"$work/$name.man"

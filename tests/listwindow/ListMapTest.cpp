@@ -1,12 +1,18 @@
 // The list window's map in a real browser engine: every site with a position a circle coloured
 // by its factor, a row selected in the table rings its site, a click on a site selects its row,
 // the selected site's half square is outlined and its values listed as text beside, and the map's
-// picture is written as a PNG. Leaves screenshots of the window with its map.
+// picture is written as a PNG; the service's 250 m cell of the selected site is outlined as the
+// service gave it, also when the list is opened again. Leaves screenshots of the window with its
+// map.
 
+#include "listwindow/FetchRun.h"
+#include "listwindow/KeptCells.h"
 #include "listwindow/ListText.h"
 #include "listwindow/ListWindow.h"
 #include "mesh/HalfSquareGrid.h"
 #include "tests/listwindow/ListFiles.h"
+#include "tests/support/FakeHazardService.h"
+#include "tests/support/GeoJsonReplies.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -277,6 +285,119 @@ TEST(ListMap, OutlinesTheSelectedSitesHalfSquareAndListsItsValuesAsText) {
             .toString()
             .contains(AddedCell(
                 window, 3, window.Model()->StatusColumn() - window.Model()->FirstAddedColumn())));
+}
+
+// The position "<lon>,<lat>" of a request's target.
+std::pair<double, double> Position(const std::string& target) {
+    const std::size_t at = target.find("position=") + 9;
+    const std::size_t comma = target.find(',', at);
+    return {std::atof(target.c_str() + comma + 1), std::atof(target.c_str() + at)};
+}
+
+// The cell's code the fake service names for a position: its hundredths of degrees.
+std::string CellCodeAt(double lat, double lon) {
+    return std::to_string(std::lround(lat * 100)) + std::to_string(std::lround(lon * 100)) + "0";
+}
+
+// Every reply outlines the quarter cell holding the position, under the ground model a little
+// narrower than under the hazard model, and names its code.
+TestSupport::FakeHazardService::Handler OutliningCells() {
+    return [](const TestSupport::RecordedRequest& request) {
+        const auto [lat, lon] = Position(request.target);
+        const bool hazard = request.target.find("/pshm/") != std::string::npos;
+        std::vector<std::pair<std::string, std::string>> properties;
+        if (hazard)
+            properties = {{"T30_I45_PS", "0.91"},
+                          {"T30_I50_PS", "0.72"},
+                          {"T30_I55_PS", "0.33"},
+                          {"T30_I60_PS", "0.04"}};
+        else
+            properties = {{"ARV", "1.8"}, {"AVS", "250"}, {"JCODE", "5"}, {"JNAME", "台地"}};
+        properties.emplace_back("CODE", CellCodeAt(lat, lon));
+        TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(lat, lon);
+        if (!hazard)
+            cell.East -= 1e-4;
+        return TestSupport::FakeReply::Ok(TestSupport::MeshInfoGeoJson(properties, cell));
+    };
+}
+
+// What the map draws as the service's cell, and its label, once the row is selected.
+struct DrawnCell {
+    QVariantList Ring;
+    QString Label;
+};
+
+DrawnCell SelectedCell(ListWindow::Window& window, int row) {
+    ListWindow::MapView& map = *window.Map();
+    SelectRow(window, row);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Evaluate(map, QStringLiteral("TolveraList.selected()")).toInt() == row; },
+        10000));
+    return {Evaluate(map, QStringLiteral("TolveraList.cellOutline()")).toList(),
+            Evaluate(map, QStringLiteral("TolveraList.cellLabel()")).toString()};
+}
+
+// The ground model's cell as the fake service outlines it, without the closing point that the
+// map leaves out.
+void ExpectServicesCell(const DrawnCell& drawn, double lat, double lon) {
+    TestSupport::TCellBounds b = TestSupport::QuarterCellAt(lat, lon);
+    b.East -= 1e-4;
+    const std::vector<std::pair<double, double>> ring = {
+        {b.South, b.West}, {b.South, b.East}, {b.North, b.East}, {b.North, b.West}};
+    ASSERT_EQ(drawn.Ring.size(), static_cast<int>(ring.size()));
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const QVariantList point = drawn.Ring[static_cast<int>(k)].toList();
+        ASSERT_EQ(point.size(), 2);
+        EXPECT_EQ(point[0].toDouble(), ring[k].first) << k;
+        EXPECT_EQ(point[1].toDouble(), ring[k].second) << k;
+    }
+    EXPECT_EQ(drawn.Label.toStdString(), CellCodeAt(lat, lon));
+}
+
+TEST(ListMap, OutlinesTheServicesCellOfTheSelectedSiteAlsoWhenTheListIsOpenedAgain) {
+    TestSupport::FakeHazardService service;
+    service.SetHandler(OutliningCells());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sites.csv"));
+    // Tokyo station and Osaka, as the table's positions read (float32).
+    const double tokyo[2] = {35.681236f, 139.767125f};
+    const double osaka[2] = {34.7025f, 135.4959f};
+    {
+        ListWindow::Window window(nullptr, true);
+        ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+        // Before the service is asked there is no cell to draw.
+        EXPECT_TRUE(SelectedCell(window, 0).Ring.isEmpty());
+        ListWindow::FetchSettings settings;
+        settings.BaseUrl = service.BaseUrl();
+        settings.Gap = std::chrono::milliseconds(0);
+        window.SetFetchSettings(settings);
+        window.FetchAction()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Fetching(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(ExpectServicesCell(SelectedCell(window, 0), tokyo[0], tokyo[1]));
+        ASSERT_NO_FATAL_FAILURE(ExpectServicesCell(SelectedCell(window, 1), osaka[0], osaka[1]));
+        // The half square stays beside it.
+        EXPECT_EQ(Evaluate(*window.Map(), QStringLiteral("TolveraList.outline()")).toList().size(),
+                  4);
+        const QString shots = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/list-map-cells.png")));
+        // A row without a position has no cell.
+        EXPECT_TRUE(SelectedCell(window, 3).Ring.isEmpty());
+    }
+    const std::size_t asked = service.RequestCount();
+    {
+        ListWindow::Window again(nullptr, true);
+        ASSERT_NO_FATAL_FAILURE(OpenWithMap(again, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+        ASSERT_NO_FATAL_FAILURE(ExpectServicesCell(SelectedCell(again, 1), osaka[0], osaka[1]));
+        ASSERT_NO_FATAL_FAILURE(ExpectServicesCell(SelectedCell(again, 0), tokyo[0], tokyo[1]));
+    }
+    EXPECT_EQ(service.RequestCount(), asked);
+    // Results kept before cells were: their values stand, no cell is drawn.
+    ASSERT_TRUE(QFile::remove(ListWindow::CellsPath(ListWindow::ResultsPath(path))));
+    ListWindow::Window older(nullptr, true);
+    ASSERT_NO_FATAL_FAILURE(OpenWithMap(older, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+    EXPECT_EQ(older.Document()->Answered(), 2u);
+    EXPECT_TRUE(SelectedCell(older, 0).Ring.isEmpty());
 }
 
 } // namespace

@@ -235,6 +235,46 @@ TEST_F(ListWindowTest, SortsFiltersAndCopiesAsTabSeparatedLines) {
                                                      "大阪, 梅田\t34.7025\t135.4959\r\n"));
 }
 
+// A right-to-left override (U+202E) in a client's cell would make "35.68" read "86.53": the
+// table, the copied TSV, the headers and the map's panel show every text without the controls
+// of bidirectional text, the reasons that quote a cell too.
+TEST_F(ListWindowTest, ShowsAndCopiesCellsWithoutBidiControls) {
+    const QString override = QString(QChar(0x202E));
+    const QString isolate = QString(QChar(0x2067));
+    const QString list = QStringLiteral("名前%1,緯度,経度\n"
+                                        "%1東京駅%2,35.681236,139.767125\n"
+                                        "不明,%1abc,139\n")
+                             .arg(override, isolate);
+    const QString path = Write(QStringLiteral("sites.csv"), list.toUtf8());
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    const int status = window.Model()->StatusColumn();
+    EXPECT_EQ(window.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名前"));
+    EXPECT_EQ(Cell(window, 0, 0), QStringLiteral("東京駅"));
+    EXPECT_EQ(Cell(window, 1, 1), QStringLiteral("abc"));
+    EXPECT_TRUE(Cell(window, 1, status).contains(QStringLiteral("'abc'")))
+        << Cell(window, 1, status).toStdString();
+    EXPECT_EQ(window.Filter()->index(1, status).data(Qt::ToolTipRole).toString(),
+              Cell(window, 1, status));
+
+    QItemSelectionModel& selection = *window.Table()->selectionModel();
+    selection.select(
+        QItemSelection(window.Filter()->index(0, 0), window.Filter()->index(1, status)),
+        QItemSelectionModel::Select);
+    const QString copied = window.SelectionText();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("東京駅\t35.681236\t"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("不明\tabc\t139\t"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(override) || copied.contains(isolate)) << copied.toStdString();
+
+    const ListWindow::SiteDetail detail = window.DetailOf(1);
+    ASSERT_FALSE(detail.Values.empty());
+    EXPECT_TRUE(detail.Values.back().second.contains(QStringLiteral("'abc'")))
+        << detail.Values.back().second.toStdString();
+    for (const auto& [name, text] : detail.Values)
+        EXPECT_FALSE(text.contains(override)) << name.toStdString();
+}
+
 TEST_F(ListWindowTest, RefusesWhatIsNoListWithTheReason) {
     const QByteArray utf16("\xFF\xFE"
                            "l\0a\0t\0",

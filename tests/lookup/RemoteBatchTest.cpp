@@ -3,6 +3,7 @@
 // Retry-After), resuming (and the earlier output kept whole), the gap between requests, the
 // progress line, and the window's lookup while a long run holds the table.
 
+#include "sites/RemoteBatch.h"
 #include "mesh/GetMeshArv.h"
 #include "mesh/MeshTable.h"
 #include "sites/ProgressText.h"
@@ -30,10 +31,14 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using TestSupport::FakeHazardService;
@@ -732,21 +737,26 @@ TEST_F(RemoteBatch, ProgressOnlyOnATerminal) {
 }
 
 TEST(ProgressLine, DoneTotalRateAndTimeLeft) {
+    using Sites::ProgressUnit;
     struct Case {
         std::size_t Done, Total, ThisRun;
         double Seconds;
+        ProgressUnit Unit;
         std::string Text;
     };
     const std::vector<Case> cases = {
-        {0, 1000, 0, 0.0, "0/1000 lines  -/s  --:-- left"},
-        {120, 1000, 100, 10.0, "120/1000 lines  10.0/s  1:28 left"},
-        {10, 100000, 10, 1.0, "10/100000 lines  10.0/s  2:46:39 left"},
-        {7, 7, 7, 2.0, "7/7 lines  3.5/s  0:00 left"},
-        {1, 4, 1, 3.0, "1/4 lines  0.3/s  0:09 left"},
+        {0, 1000, 0, 0.0, ProgressUnit::Lines, "0/1000 lines  -/s  --:-- left"},
+        {120, 1000, 100, 10.0, ProgressUnit::Lines, "120/1000 lines  10.0/s  1:28 left"},
+        {10, 100000, 10, 1.0, ProgressUnit::Lines, "10/100000 lines  10.0/s  2:46:39 left"},
+        {7, 7, 7, 2.0, ProgressUnit::Lines, "7/7 lines  3.5/s  0:00 left"},
+        {1, 4, 1, 3.0, ProgressUnit::Lines, "1/4 lines  0.3/s  0:09 left"},
+        // The report counts sites, by the same rule.
+        {3, 200, 3, 2.0, ProgressUnit::Sites, "3/200 sites  1.5/s  2:12 left"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Sites::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds).toStdString(),
-                  c.Text);
+        EXPECT_EQ(
+            Sites::FormatProgress(c.Done, c.Total, c.ThisRun, c.Seconds, c.Unit).toStdString(),
+            c.Text);
 }
 
 // The GeoJSON interfaces: "/map/api/sstrct/V<n>/meshinfo.geojson?position=<lon>,<lat>&epsg=4326"
@@ -1410,3 +1420,109 @@ TEST_F(RemoteBatch, AWorkbookIsRefusedWhatOnlyACsvListCanDo) {
 }
 
 } // namespace
+
+// The 250 m cell each asked row's values describe, handed to the caller as the service outlined
+// it: the newest ground model's (never an older version's), else the hazard model's, with the
+// cell's code when the reply names a real one; an empty ring when no reply outlined a cell. The
+// output is the tool's, byte for byte, whether the caller takes the cells or not.
+TEST_F(RemoteBatch, EachRowsCellIsHandedOverAsTheServiceOutlinedIt) {
+    struct CellCase {
+        int Latitude;
+        bool GroundFound; // the 2020 model's reply (else 404)
+        bool HazardFound;
+        std::string HazardCode;
+        double CellLon;           // the expected cell's, at the row's latitude
+        std::string ExpectedCode; // "" with no ring expected either when CellLon is 0
+    };
+    const std::vector<CellCase> cases = {
+        {30, true, true, "5339000001", 139.5, "3000000004"},
+        {31, false, true, "5339<b>1</b>", 139.7, ""}, // no digits: no code, the ring stands
+        {33, false, true, "5339000003", 139.7, "5339000003"},
+        {34, false, false, "", 0, ""},
+    };
+    service.SetHandler([cases](const RecordedRequest& request) {
+        const TAsked asked = Asked(request.target);
+        const auto row = std::find_if(cases.begin(), cases.end(), [&](const CellCase& c) {
+            return c.Latitude == asked.Latitude;
+        });
+        const bool hazard = request.target.starts_with("/map/api/pshm/");
+        if (row == cases.end() ||
+            !(hazard ? row->HazardFound : row->GroundFound || asked.Version == 1))
+            return FakeReply::Status(404, "Not Found");
+        if (hazard)
+            return FakeReply::Ok(
+                TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.5"},
+                                              {"T30_I50_PS", "0.4"},
+                                              {"T30_I55_PS", "0.3"},
+                                              {"T30_I60_PS", "0.2"},
+                                              {"CODE", row->HazardCode}},
+                                             TestSupport::QuarterCellAt(asked.Latitude, 139.7)));
+        // Version 1 outlines a cell of its own, which is not the newest model's.
+        const double lon = asked.Version == 1 ? 139.9 : 139.5;
+        const std::string code =
+            std::to_string(asked.Latitude) + "0000000" + std::to_string(asked.Version);
+        return FakeReply::Ok(
+            TestSupport::MeshInfoGeoJson({{"ARV", "1.5"}, {"AVS", "300"}, {"CODE", code}},
+                                         TestSupport::QuarterCellAt(asked.Latitude, lon)));
+    });
+    QByteArray list = "lat,lon\n";
+    for (const CellCase& c : cases)
+        list += QByteArray::number(c.Latitude) + ",139.5\n";
+    const QString input = Write("sites.csv", list);
+    const ToolRun tool = RunTool(Remote(
+        input, {"--versions", "1,4", "--fields", "arv,avs", "--hazard", "Y2024", "--gap", "0"}));
+    ASSERT_EQ(tool.Exit, 0) << tool.Err;
+
+    Sites::RemoteSettings settings;
+    settings.Asked = {{1, 4},
+                      {Sites::ModelField::Arv, Sites::ModelField::Avs},
+                      Sites::HazardModel::Y2024,
+                      {},
+                      {}};
+    settings.BaseUrl = service.BaseUrl();
+    settings.Gap = std::chrono::milliseconds(0);
+    std::map<std::size_t, Sites::ServiceCell> cells;
+    std::vector<std::size_t> rowsBeforeTheirCell;
+    std::set<std::size_t> written;
+    settings.Cell = [&](std::size_t row, const Sites::ServiceCell& cell) {
+        if (written.count(row))
+            rowsBeforeTheirCell.push_back(row);
+        cells[row] = cell;
+    };
+    settings.Row = [&](std::size_t row, Sites::RowStatus, const std::vector<std::string>&,
+                       const QString&) { written.insert(row); };
+    const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    const QString outPath = File("out.csv");
+    const Sites::OutputOpener opener = [&](std::string&) {
+        return ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    };
+    const Sites::RemoteOutcome outcome =
+        Sites::RunRemoteBatch(in, -1, opener, nullptr, Sites::BatchOptions{}, settings);
+    ::close(in);
+    ASSERT_EQ(outcome.End, Sites::BatchEnd::Done) << outcome.Message.toStdString();
+    EXPECT_EQ(Read("out.csv"), tool.Out);
+    EXPECT_TRUE(rowsBeforeTheirCell.empty());
+
+    ASSERT_EQ(cells.size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].Latitude);
+        const Sites::ServiceCell& cell = cells[k];
+        EXPECT_EQ(cell.Code, cases[k].ExpectedCode);
+        if (cases[k].CellLon == 0) {
+            EXPECT_TRUE(cell.Ring.empty());
+            continue;
+        }
+        const TestSupport::TCellBounds b =
+            TestSupport::QuarterCellAt(cases[k].Latitude, cases[k].CellLon);
+        const std::vector<std::pair<double, double>> expected = {{b.South, b.West},
+                                                                 {b.South, b.East},
+                                                                 {b.North, b.East},
+                                                                 {b.North, b.West},
+                                                                 {b.South, b.West}};
+        std::vector<std::pair<double, double>> ring;
+        for (const Hazard::TGeoPoint& point : cell.Ring)
+            ring.emplace_back(point.Lat, point.Lon);
+        EXPECT_EQ(ring, expected);
+    }
+}

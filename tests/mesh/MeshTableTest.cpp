@@ -343,27 +343,61 @@ TEST_P(BatchTable, ReadsWhatTheWindowReads) {
                               LastTableCode,      LastTableCode + 1, -5};
     for (const auto& r : records)
         codes.push_back(r.first);
-    for (int i = 0; i < 200; ++i)
-        codes.push_back(anywhere(random)); // mostly zero records
+    for (int i = 0; i < 6000; ++i)
+        codes.push_back(anywhere(random)); // mostly zero records, in the file's holes
     std::sort(codes.begin(), codes.end());
-
-    TMeshTable table(Path(), GetParam());
-    std::vector<std::uint16_t> values(codes.size());
-    auto found = std::make_unique<bool[]>(codes.size());
-    table.Records(codes.data(), codes.size(), values.data(), found.get());
 
     QFile file(Path()); // takes no lock
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        SCOPED_TRACE(codes[i]);
-        QByteArray bytes;
-        if (InTableRange(codes[i]) && file.seek(TableOffset(codes[i])))
-            bytes = file.read(2);
-        ASSERT_EQ(found[i], bytes.size() == 2);
-        if (found[i]) {
-            EXPECT_EQ(values[i], std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
+    // All in one call, and in calls of a few hundred codes (which ask for the holes they pass
+    // rather than learning the whole file's).
+    for (const std::size_t call : {codes.size(), std::size_t(500)}) {
+        SCOPED_TRACE(call);
+        TMeshTable table(Path(), GetParam());
+        std::vector<std::uint16_t> values(codes.size());
+        auto found = std::make_unique<bool[]>(codes.size());
+        for (std::size_t first = 0; first < codes.size(); first += call) {
+            const std::size_t n = std::min(call, codes.size() - first);
+            table.Records(codes.data() + first, n, values.data() + first, found.get() + first);
+        }
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            SCOPED_TRACE(codes[i]);
+            QByteArray bytes;
+            if (InTableRange(codes[i]) && file.seek(TableOffset(codes[i])))
+                bytes = file.read(2);
+            ASSERT_EQ(found[i], bytes.size() == 2);
+            if (found[i]) {
+                EXPECT_EQ(values[i], std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
+            }
         }
     }
+}
+
+// Another program writes a record into one of the file's holes while a batch holds the table
+// (the lock is advisory): what the batch learned of the holes before does not hide it.
+TEST_P(BatchTable, ARecordWrittenIntoAHoleWhileHeldIsRead) {
+    ASSERT_TRUE(WriteTable(Path(), FullTableSize, {{FirstTableCode, 1}}));
+    std::vector<int> codes;
+    for (int i = 0; i < 8000; ++i)
+        codes.push_back(FirstTableCode + i * 40000); // a long call: the holes are learned
+    TMeshTable table(Path(), GetParam());
+    std::vector<std::uint16_t> values(codes.size());
+    auto found = std::make_unique<bool[]>(codes.size());
+    ASSERT_TRUE(table.Records(codes.data(), codes.size(), values.data(), found.get()));
+    ASSERT_TRUE(found[4000]);
+    ASSERT_EQ(values[4000], 0);
+
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(TableOffset(codes[4000])));
+    ASSERT_EQ(file.write("\x39\x30", 2), 2);
+    file.close();
+    ASSERT_TRUE(table.Records(codes.data(), codes.size(), values.data(), found.get()));
+    EXPECT_TRUE(found[4000]);
+    EXPECT_EQ(values[4000], 12345);
+    std::uint16_t record = 0;
+    EXPECT_TRUE(table.Record(codes[4000], record));
+    EXPECT_EQ(record, 12345);
 }
 
 INSTANTIATE_TEST_SUITE_P(Access, BatchTable,

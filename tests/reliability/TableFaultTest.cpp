@@ -384,4 +384,25 @@ TEST(TableCutWhileOpen, MappedReadsFindNothingBeyondTheNewEnd) {
     }
 }
 
+// A cut that splits a record lying in one of the file's holes: its first byte is still there (a
+// zero), its second is not, so the record is not found, however the table knows its holes.
+TEST(TableCutWhileOpen, ARecordSplitByTheCutInAHoleIsNotFound) {
+    const int inHole = Code + 100000; // 200 KB on: a block of its own, never written
+    for (const TMeshTable::TAccess access :
+         {TMeshTable::TAccess::Mapped, TMeshTable::TAccess::PositionedReads}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("500Mesh.dat"));
+        ASSERT_TRUE(TestTables::WriteTable(path, FullTableSize, {{Code, 12345}}));
+        TMeshTable table(path, access);
+        std::uint16_t record = 1;
+        ASSERT_TRUE(table.Record(inHole, record));
+        EXPECT_EQ(record, 0);
+        ASSERT_TRUE(QFile::resize(path, TableOffset(inHole) + 1));
+        EXPECT_FALSE(table.Record(inHole, record));
+        ASSERT_TRUE(table.Record(Code, record));
+        EXPECT_EQ(record, 12345);
+    }
+}
+
 } // namespace

@@ -2,14 +2,18 @@
 // pdfinfo (pages), pdftotext (what the pages say) and pdftoppm (a render kept for a look).
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
+#include "tests/support/FakeAddressSearch.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/PythonScript.h"
+#include "tests/support/TempSettings.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -359,6 +363,7 @@ TEST_F(ReportTool, BadCommandLinesAndListsWriteNothing) {
     const struct {
         QStringList Arguments;
         int Exit;
+        const char* Said = nullptr; // in the message, when given
     } cases[] = {
         {{"--csv", Path("sites.csv")}, 2},
         {{"--csv", Path("sites.csv"), "35.6", "139.7", "-o", pdf}, 2},
@@ -368,12 +373,36 @@ TEST_F(ReportTool, BadCommandLinesAndListsWriteNothing) {
         {{"--csv", Path("sites.csv"), "-o", Path("sites.csv")}, 2},
         {{"--csv", Path("no-such.csv"), "--offline", "-o", pdf}, 4},
         {{"--csv", Path("sites.csv"), "--table", Path("no-such.dat"), "--offline", "-o", pdf}, 3},
+        // The list's and the service's options, read as tolvera-lookup reads them.
+        {{"--csv", Path("sites.csv"), "--delimiter", "pipe", "-o", pdf},
+         2,
+         "--delimiter takes comma, tab or semicolon"},
+        {{"--csv", Path("sites.csv"), "--lat", "緯度", "-o", pdf},
+         2,
+         "--lat and --lon go together"},
+        {{"--csv", Path("sites.csv"), "--lat", "9", "--lon", "10", "--offline", "-o", pdf},
+         2,
+         "10"},
+        {{"35.6", "139.7", "--sheet", "2", "-o", pdf}, 2, "are for --csv"},
+        {{"--csv", Path("sites.csv"), "--jobs", "9", "-o", pdf},
+         2,
+         "--jobs must be a whole number from 1 to 4"},
+        {{"--csv", Path("sites.csv"), "--service", "ftp://example.org", "-o", pdf},
+         2,
+         "--service ftp://example.org is no http or https address"},
+        {{"--csv", Path("sites.csv"), "--offline", "--gap", "0", "-o", pdf},
+         2,
+         "--offline asks no service"},
+        {{"--csv", Path("sites.csv"), "--min-level", "street", "-o", pdf}, 2, "--min-level takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         const ToolRun run = RunProgram(TOLVERA_REPORT_PATH, c.Arguments);
         EXPECT_EQ(run.Exit, c.Exit) << run.Err;
         EXPECT_FALSE(run.Err.empty());
+        if (c.Said) {
+            EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+        }
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
 }
@@ -391,6 +420,250 @@ TEST_F(ReportTool, OnePositionGivesItsPage) {
     const std::size_t code = lookup.Out.find_first_of("0123456789", lookup.Out.find("code"));
     ASSERT_NE(code, std::string::npos) << lookup.Out;
     EXPECT_NE(text.find(lookup.Out.substr(code, 9)), std::string::npos) << lookup.Out << text;
+}
+
+// Any position answered, the same values everywhere: the lists below are about their codes.
+FakeReply AnyPositionAnswer(const std::string& target) {
+    const TAsked asked = Asked(target);
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(asked.Lat, asked.Lon);
+    if (AsksTheHazard(target))
+        return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.5"},
+                                                           {"T30_I50_PS", "0.4"},
+                                                           {"T30_I55_PS", "0.3"},
+                                                           {"T30_I60_PS", "0.2"}},
+                                                          cell));
+    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
+        {{"ARV", "1.5"}, {"AVS", "300"}, {"JCODE", "7"}, {"JNAME", "台地"}}, cell));
+}
+
+// The mesh_code column of tolvera-lookup's result (CSV, any delimiter, BOM and CR LF taken off).
+std::vector<std::string> LookupCodes(const QString& result, char delimiter) {
+    QFile file(result);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << result.toStdString();
+    std::string text = file.readAll().toStdString();
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.erase(0, 3);
+    std::vector<std::string> codes;
+    int column = -1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::vector<std::string> fields = TestSupport::CsvFields(line, delimiter);
+        if (column < 0) {
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (fields[i] == "mesh_code")
+                    column = static_cast<int>(i);
+        } else if (static_cast<std::size_t>(column) < fields.size() && !fields[column].empty()) {
+            codes.push_back(fields[column]);
+        }
+    }
+    return codes;
+}
+
+// A list is read as tolvera-lookup reads it, with its options: an encoding, a delimiter, a title
+// above the header, columns named by number, a workbook's sheet, the Tokyo Datum and survey
+// coordinates. Each site's page holds the code tolvera-lookup gives the same list with the
+// same options, and there is a page for each site.
+TEST_F(ReportTool, ListsAreReadAsTolveraLookupReadsThem) {
+    service.SetHandler(FakeHazardService::WithHazardCurves(
+        [](const RecordedRequest& request) { return AnyPositionAnswer(request.target); }));
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "CP932"});
+    iconv.write(QStringLiteral("現場一覧\n番号;北緯;東経\n1;35.6895;139.6917\n2;34.7025;135.4959\n")
+                    .toUtf8());
+    iconv.closeWriteChannel();
+    ASSERT_TRUE(iconv.waitForFinished(30000));
+    const QByteArray shiftJis = iconv.readAllStandardOutput();
+    ASSERT_FALSE(shiftJis.isEmpty());
+    // A workbook of two sheets; the sites are on the second.
+    TestSupport::RunPython(R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+book.active.title = "表紙"
+book.active.append(["この表には地点はありません"])
+sheet = book.create_sheet("地点")
+sheet.append(["名称", "緯度", "経度"])
+sheet.append(["A", 35.6895, 139.6917])
+sheet.append(["B", 43.0686, 141.3508])
+sheet.append(["C", 33.5902, 130.4017])
+book.save(sys.argv[1])
+)",
+                           {Path("sites.xlsx")});
+    const struct {
+        const char* Name;
+        const char* File;
+        QByteArray Bytes; // empty: the file is made above
+        QStringList Options;
+        char Delimiter;
+        int Sites;
+    } cases[] = {
+        {"CP932, semicolons, a title row",
+         "cp932.csv",
+         shiftJis,
+         {"--encoding", "cp932", "--delimiter", "semicolon", "--header-row", "2"},
+         ';',
+         2},
+        {"columns by number",
+         "numbers.csv",
+         "a,b,c,d\nx,139.6917,y,35.6895\nz,135.4959,w,34.7025\n",
+         {"--lat", "4", "--lon", "2"},
+         ',',
+         2},
+        {"a workbook's second sheet", "sites.xlsx", {}, {"--sheet", "地点"}, ',', 3},
+        {"the Tokyo Datum",
+         "tokyo.csv",
+         "名称,緯度,経度\nA,35.686276,139.694901\nB,34.699,135.499\n",
+         {"--datum", "tokyo"},
+         ',',
+         2},
+        {"plane coordinates of zone IX",
+         "plane.csv",
+         "点名,X,Y\nA,-7000.000,-30000.000\nB,-35000.123,-6000.5\n",
+         {"--plane", "9"},
+         ',',
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString list = Path(c.File);
+        if (!c.Bytes.isEmpty()) {
+            QFile file(list);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Bytes);
+        }
+        const QString result = Path("lookup-result.csv");
+        const ToolRun lookup =
+            RunProgram(TOLVERA_LOOKUP_PATH, QStringList{"--csv", list, "-o", result} + c.Options);
+        ASSERT_EQ(lookup.Exit, 0) << lookup.Err;
+        const std::vector<std::string> codes = LookupCodes(result, c.Delimiter);
+        ASSERT_EQ(codes.size(), std::size_t(c.Sites));
+
+        const QString pdf = Path("list.pdf");
+        QFile::remove(pdf);
+        const ToolRun run =
+            RunProgram(TOLVERA_REPORT_PATH, QStringList{"--csv", list, "--service",
+                                                        QString::fromStdString(service.BaseUrl()),
+                                                        "--gap", "0", "-o", pdf} +
+                                                c.Options);
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(PdfPages(pdf), c.Sites + 1);
+        const std::string text = Squeezed(PdfText(pdf));
+        for (const std::string& code : codes)
+            EXPECT_NE(text.find(code), std::string::npos) << code << " not in\n" << text;
+    }
+}
+
+// On a terminal, standard error shows how many sites are done and the time left; piped, it
+// stays quiet. The messages speak Japanese under a Japanese locale.
+TEST_F(ReportTool, ProgressOnATerminalAndMessagesInTheUsersLanguage) {
+    service.SetHandler(Answers());
+    const QString pdf = Path("progress.pdf");
+    const QStringList arguments = {"--csv",     Path("sites.csv"),
+                                   "--service", QString::fromStdString(service.BaseUrl()),
+                                   "--gap",     "0",
+                                   "-o",        pdf};
+    const ToolRun piped = RunProgram(TOLVERA_REPORT_PATH, arguments);
+    ASSERT_EQ(piped.Exit, 0) << piped.Err;
+    EXPECT_EQ(piped.Err.find("sites"), std::string::npos) << piped.Err;
+
+    const QString script = QStandardPaths::findExecutable("script");
+    if (!script.isEmpty()) {
+        QString command = QString::fromUtf8(TOLVERA_REPORT_PATH);
+        for (const QString& argument : arguments)
+            command += " '" + argument + "'";
+        // script gives the tool a pseudo-terminal and copies what it shows to our output.
+        const ToolRun shown = RunProgram(script, {"-qec", command, "/dev/null"});
+        ASSERT_EQ(shown.Exit, 0) << shown.Err;
+        EXPECT_NE(shown.Out.find("3/3 sites"), std::string::npos) << shown.Out;
+        EXPECT_NE(shown.Out.find("left"), std::string::npos) << shown.Out;
+    }
+
+    QProcessEnvironment japanese = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        japanese.remove(QString::fromLatin1(name));
+    japanese.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+    const struct {
+        QStringList Arguments;
+        const char* Said;
+    } cases[] = {
+        {{"--csv", Path("sites.csv"), "--only", "all", "-o", pdf}, "--only には"},
+        {{"--csv", Path("sites.csv"), "--delimiter", "pipe", "-o", pdf}, "--delimiter には"},
+        {{"--csv", Path("sites.csv")}, "-o OUT.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const ToolRun run =
+            TestSupport::RunToolProcess(TOLVERA_REPORT_PATH, c.Arguments, japanese, 60000);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("'tolvera-report --help' で"), std::string::npos) << run.Err;
+    }
+}
+
+// An address list is placed by the address search once; a later --offline report asks nothing
+// and places the same addresses from the search's cache, with the same codes as tolvera-lookup.
+TEST_F(ReportTool, AddressesAreAskedOnceAndOfflineComeFromTheCache) {
+    FakeHazardService search;
+    search.SetHandler(TestSupport::AddressSearchHandler(
+        {{"東京都新宿区西新宿2-8-1", {{35.689634, 139.692101, "東京都新宿区西新宿二丁目8番"}}},
+         {"東京都港区芝公園4-2-8", {{35.658581, 139.745433, "東京都港区芝公園四丁目"}}}}));
+    TestSupport::TempSettings settings;
+    settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(search.BaseUrl() + "/search?q="));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigDir());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QFile list(Path("addresses.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("現場名,住所\n本社,東京都新宿区西新宿二丁目8-1\n支店,東京都港区芝公園四丁目2-8\n");
+    list.close();
+    service.SetHandler(FakeHazardService::WithHazardCurves(
+        [](const RecordedRequest& request) { return AnyPositionAnswer(request.target); }));
+
+    const QString pdf = Path("addresses.pdf");
+    const ToolRun online = TestSupport::RunToolProcess(
+        TOLVERA_REPORT_PATH,
+        {"--csv", list.fileName(), "--service", QString::fromStdString(service.BaseUrl()), "--gap",
+         "0", "--geocode-gap", "100", "-o", pdf},
+        environment, 180000);
+    ASSERT_EQ(online.Exit, 0) << online.Err;
+    EXPECT_EQ(search.RequestCount(), 2u);
+    EXPECT_EQ(service.RequestCount(), 2u * 6u);
+
+    const QString result = Path("addresses-lookup.csv");
+    const ToolRun lookup = TestSupport::RunToolProcess(
+        TOLVERA_LOOKUP_PATH, {"--csv", list.fileName(), "-o", result}, environment, 60000);
+    ASSERT_EQ(lookup.Exit, 0) << lookup.Err;
+    EXPECT_EQ(search.RequestCount(), 2u) << "tolvera-lookup found both in the cache";
+    const std::vector<std::string> codes = LookupCodes(result, ',');
+    ASSERT_EQ(codes.size(), 2u);
+
+    search.ClearRequests();
+    service.ClearRequests();
+    const QString offline = Path("addresses-offline.pdf");
+    const ToolRun cached = TestSupport::RunToolProcess(
+        TOLVERA_REPORT_PATH, {"--csv", list.fileName(), "--offline", "-o", offline}, environment,
+        180000);
+    EXPECT_EQ(cached.Exit, 5) << cached.Err; // the service's values are not asked
+    EXPECT_EQ(search.RequestCount(), 0u);
+    EXPECT_EQ(service.RequestCount(), 0u);
+    for (const QString& file : {pdf, offline}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(PdfPages(file), 3);
+        const std::string text = Squeezed(PdfText(file));
+        for (const std::string& code : codes)
+            EXPECT_NE(text.find(code), std::string::npos) << code << " not in\n" << text;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "hazard/ServiceSettings.h"
 #include "rtl/ToolText.h"
 #include "tools/common/ListOptions.h"
+#include "tools/common/StopSignal.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -80,6 +81,18 @@ void ApplyServiceOptions(const TServiceOptions& service, Sites::RemoteSettings& 
     settings.Jobs = service.Jobs;
     settings.Tries = service.Tries;
     settings.Backoff = std::chrono::milliseconds(service.BackoffMs);
+}
+
+TPlaceAsking PlaceAskingFor(const TServiceOptions& service,
+                            const std::function<void(const QString&)>& say) {
+    TPlaceAsking asking;
+    asking.GapMs = service.GapMs;
+    asking.Tries = service.Tries;
+    asking.BackoffMs = service.BackoffMs;
+    asking.Stop = &StopRequested;
+    asking.Say = say;
+    asking.Asking = StopAskingOnSignal;
+    return asking;
 }
 
 } // namespace ToolCommon

@@ -4,6 +4,7 @@
 // and --backoff, and the remote batch's settings they make.
 
 #include "sites/RemoteBatch.h"
+#include "tools/common/ListOptions.h"
 
 #include <QString>
 #include <cstddef>
@@ -36,5 +37,10 @@ bool IsServiceOption(const std::string& arg);
 // default asked instead).
 void ApplyServiceOptions(const TServiceOptions& service, Sites::RemoteSettings& settings,
                          const std::function<void(const QString&)>& say);
+
+// The address search asked at the pace these options set (never faster than --gap), with their
+// retries, stopped by StopRequested (tools/common/StopSignal.h) from its first request on.
+TPlaceAsking PlaceAskingFor(const TServiceOptions& service,
+                            const std::function<void(const QString&)>& say);
 
 } // namespace ToolCommon

@@ -8,7 +8,6 @@
 #include "tools/lookup/LookupOptions.h"
 
 #include <QString>
-#include <atomic>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,10 +59,8 @@ int Finish(const Sites::BatchOutcome& outcome, std::size_t unanswered, const QSt
 
 // --- Services (RemoteRun.cpp)
 
-extern std::atomic<bool> StopRequested;
-// Ctrl-C (or SIGTERM, SIGHUP) starts no further request: the rows not asked are written "not
-// asked", and the output is whole and resumable.
-void StopAskingOnSignal();
+// (Ctrl-C starts no further request, tools/common/StopSignal.h: the rows not asked are written
+// "not asked", and the output is whole and resumable.)
 // The batch's options with the places' settings: the address search of the settings, its pace,
 // retries and cache, and a progress line on a terminal.
 Sites::BatchOptions WithPlaces(const Options& options);

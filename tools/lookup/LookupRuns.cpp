@@ -10,6 +10,7 @@
 #include "sites/SheetBatch.h"
 #include "sites/SheetReader.h"
 #include "sites/SiteRows.h"
+#include "tools/common/StopSignal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

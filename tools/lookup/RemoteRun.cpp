@@ -7,10 +7,10 @@
 #include "sites/CurveFile.h"
 #include "sites/ProgressText.h"
 #include "sites/RemoteBatch.h"
+#include "tools/common/StopSignal.h"
 
 #include <QCoreApplication>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -20,33 +20,8 @@
 using namespace ToolCommon; // exit statuses
 using namespace ToolText;   // texts out, in the message language
 
-std::atomic<bool> StopRequested{false};
-
-namespace {
-
-extern "C" void OnStopSignal(int) {
-    StopRequested.store(true);
-}
-
-} // namespace
-
-void StopAskingOnSignal() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
-
 Sites::BatchOptions WithPlaces(const Options& options) {
-    TPlaceAsking asking;
-    asking.GapMs = options.GapMs;
-    asking.Tries = options.Tries;
-    asking.BackoffMs = options.BackoffMs;
-    asking.Stop = &StopRequested;
-    asking.Say = [](const QString& notice) { Say(notice); };
-    asking.Asking = StopAskingOnSignal;
-    return BatchWithPlaces(options, asking);
+    return BatchWithPlaces(options, PlaceAskingFor(options, Say));
 }
 
 Sites::RemoteSettings RemoteSettingsFor(const Options& options) {
