@@ -8,17 +8,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace Report {
 
 TPaperJob::TPaperJob(QObject* parent) : QObject(parent) {}
 
-TPaperJob::~TPaperJob() {
-    // The view (and its page) before the profile.
-    FView.reset();
-}
+TPaperJob::~TPaperJob() = default;
 
 void TPaperJob::Print(const QString& html, QPrinter* printer) {
     FPrinter = printer;
@@ -28,9 +24,8 @@ void TPaperJob::Print(const QString& html, QPrinter* printer) {
         QTimer::singleShot(0, this, [this, error] { Done(error); });
         return;
     }
-    FProfile = std::make_unique<QWebEngineProfile>();
     FView = std::make_unique<QWebEngineView>();
-    FView->setPage(new QWebEnginePage(FProfile.get(), FView.get()));
+    FView->setPage(new QWebEnginePage(ReportProfile(), FView.get()));
     connect(FView.get(), &QWebEngineView::printFinished, this, [this](bool ok) {
         Done(ok ? QString() : QStringLiteral("the printer did not take the pages"));
     });

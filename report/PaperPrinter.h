@@ -9,7 +9,6 @@
 
 class QPrinter;
 class QTemporaryDir;
-class QWebEngineProfile;
 class QWebEngineView;
 
 namespace Report {
@@ -31,7 +30,6 @@ private:
     void Done(const QString& error);
 
     std::unique_ptr<QTemporaryDir> FFolder;
-    std::unique_ptr<QWebEngineProfile> FProfile;
     // Never shown: the engine's print path belongs to a view.
     std::unique_ptr<QWebEngineView> FView;
     QPrinter* FPrinter = nullptr;

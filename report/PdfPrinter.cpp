@@ -1,9 +1,11 @@
 #include "report/PdfPrinter.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -20,6 +22,13 @@ QPageLayout A4Page() {
 }
 
 } // namespace
+
+QWebEngineProfile* ReportProfile() {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile)
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+    return profile;
+}
 
 QString WriteReportDocument(std::unique_ptr<QTemporaryDir>& folder, const QString& html,
                             QString& error) {
@@ -38,10 +47,7 @@ QString WriteReportDocument(std::unique_ptr<QTemporaryDir>& folder, const QStrin
 
 TPdfJob::TPdfJob(QObject* parent) : QObject(parent) {}
 
-TPdfJob::~TPdfJob() {
-    // The page before its profile.
-    FPage.reset();
-}
+TPdfJob::~TPdfJob() = default;
 
 void TPdfJob::PrintToFile(const QString& html, const QString& pdfPath) {
     FPdfPath = pdfPath;
@@ -60,9 +66,7 @@ void TPdfJob::Load(const QString& html) {
         QTimer::singleShot(0, this, [this, error] { Done(error); });
         return;
     }
-    // An off-the-record profile: the report leaves nothing in the user's browser caches.
-    FProfile = std::make_unique<QWebEngineProfile>();
-    FPage = std::make_unique<QWebEnginePage>(FProfile.get());
+    FPage = std::make_unique<QWebEnginePage>(ReportProfile());
     connect(FPage.get(), &QWebEnginePage::loadFinished, this, &TPdfJob::Loaded);
     connect(FPage.get(), &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString&, bool ok) {

@@ -10,51 +10,21 @@
 #include "rtl/PageNumber.h"
 #include "tests/browser/BrowserHarness.h"
 #include "tests/page/MapWindow.h"
-#include "tests/support/GeoJsonReplies.h"
 #include "tests/support/PdfReading.h"
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace BrowserHarness;
 using namespace MapWindow;
-using TestSupport::FakeReply;
-using TestSupport::RecordedRequest;
 using TolveraUnit::Form1;
 
 namespace {
-
-FakeReply Answer(const RecordedRequest& request) {
-    const std::string& target = request.target;
-    auto starts = [&target](const char* prefix) { return target.rfind(prefix, 0) == 0; };
-    if (starts("/xyz/"))
-        return Png();
-    if (starts("/map/api/sstrct/V1/meshinfo.gml"))
-        return FakeReply::Ok(TestSupport::MeshInfoBody("1.21"));
-    if (starts("/map/api/sstrct/V2/meshinfo.gml"))
-        return FakeReply::Ok(TestSupport::MeshInfoBody("1.35"));
-    const QUrlQuery query(QUrl(QString::fromStdString(target)));
-    const QStringList position = query.queryItemValue(QStringLiteral("position")).split(',');
-    if (position.size() != 2)
-        return FakeReply::Status(404, "Not Found");
-    const double lon = position[0].toDouble(), lat = position[1].toDouble();
-    if (starts("/map/api/sstrct/V4/meshinfo.geojson"))
-        return Json(TestSupport::MeshInfoGeoJson(
-            {{"ARV", "1.87"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},
-            TestSupport::QuarterCellAt(lat, lon)));
-    if (starts("/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson"))
-        return GoodHazard(lat, lon);
-    return FakeReply::Status(404, "Not Found");
-}
 
 QList<TMessageRequest> gBoxes;
 
@@ -101,26 +71,6 @@ protected:
         box->setFocus();
         QTest::keyClick(box, Qt::Key_P, modifiers);
     }
-    // Answers the save dialog once it shows: notes the name it proposes, and saves to `path`.
-    void SaveAs(const QString& path) {
-        FProposed.clear();
-        QTimer::singleShot(0, [this, path] {
-            (void)QTest::qWaitFor(
-                [] {
-                    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
-                },
-                10000);
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            FProposed = name ? name->text() : QString();
-            // As the user types the name over the one proposed.
-            if (name)
-                name->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
     // The file is whole once the report has closed its progress and no new report runs.
     static bool WaitForFile(const QString& path) {
         return QTest::qWaitFor([&path] { return QFileInfo(path).size() > 1000; }, 60000) &&
@@ -140,7 +90,7 @@ TEST_F(SiteReport, CtrlShiftPSavesThePageOfTheValuesTheWindowShows) {
                                        TargetsStartingWith("/map/api/sstrct/V2/").size();
 
     const QString pdf = FDir.filePath(QStringLiteral("site.pdf"));
-    SaveAs(pdf);
+    AnswerSaveDialog(pdf, &FProposed);
     Press(Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(WaitForFile(pdf));
     EXPECT_EQ(FProposed, QStringLiteral("地点報告_533945252.pdf"));
@@ -202,5 +152,5 @@ TEST_F(SiteReport, WithoutALookUpThereIsNothingToReportAndNothingIsAsked) {
 
 int main(int argc, char** argv) {
     return MapWindow::RunTests(argc, argv,
-                               TestSupport::FakeHazardService::WithHazardCurves(Answer));
+                               TestSupport::FakeHazardService::WithHazardCurves(EverySiteValue));
 }
