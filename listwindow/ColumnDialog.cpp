@@ -2,6 +2,7 @@
 
 #include "listwindow/ListText.h"
 #include "sites/CsvFields.h"
+#include "sites/PlaneCoordinates.h"
 #include "sites/RowReader.h"
 #include "sites/TextEncoding.h"
 
@@ -25,6 +26,9 @@ namespace ListWindow {
 namespace {
 
 constexpr int PreviewRows = 8;
+
+// The kind box's last item: the positions come from the addresses.
+constexpr int AddressKind = 2 + Sites::LastPlaneZone;
 
 // The list's first rows as text.
 std::vector<QStringList> FirstRows(const QString& path) {
@@ -59,13 +63,18 @@ QString Key(const QString& path) {
 
 } // namespace
 
-ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* parent)
-    : QDialog(parent), FLatitude(new QComboBox(this)), FLongitude(new QComboBox(this)) {
+ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* parent,
+                           const ListChoice& current)
+    : QDialog(parent), FKind(new QComboBox(this)), FLatitude(new QComboBox(this)),
+      FLongitude(new QComboBox(this)) {
     setWindowTitle(Text("列の指定 — %1", "Columns — %1").arg(QFileInfo(path).fileName()));
     auto* layout = new QVBoxLayout(this);
-    auto* why = new QLabel(Text("どの列が緯度と経度か決められません: %1",
-                                "Which columns hold the position is not clear: %1")
-                               .arg(reason),
+    auto* why = new QLabel(reason.isEmpty()
+                               ? Text("位置の種類と、それを持つ列を選んでください",
+                                      "Choose what the positions are and which columns hold them")
+                               : Text("どの列が位置か決められません: %1",
+                                      "Which columns hold the position is not clear: %1")
+                                     .arg(reason),
                            this);
     why->setWordWrap(true);
     layout->addWidget(why);
@@ -96,9 +105,32 @@ ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* 
                              : QStringLiteral("%1 (%2)").arg(names[c], first.value(c)),
                          static_cast<int>(c + 1));
     FLongitude->setCurrentIndex(columns > 1 ? 1 : 0);
+    FKind->addItem(Text("緯度・経度 (世界測地系: WGS 84、JGD2000、JGD2011)",
+                        "Latitude and longitude (WGS 84, JGD2000, JGD2011)"));
+    FKind->addItem(Text("緯度・経度 (日本測地系: 旧測地系、Tokyo Datum)",
+                        "Latitude and longitude (Tokyo Datum)"));
+    for (int zone = Sites::FirstPlaneZone; zone <= Sites::LastPlaneZone; ++zone)
+        FKind->addItem(Text("平面直角座標 第%1系 (X 北向き、Y 東向き、m、JGD2011)",
+                            "Plane rectangular coordinates, zone %1 (X north, Y east, metres, "
+                            "JGD2011)")
+                           .arg(Sites::ZoneNumeral(zone)));
+    FKind->addItem(Text("住所 (住所の検索で位置を求めます。列は見出しの 住所 / 所在地)",
+                        "Addresses (found by the address search; the header's address column)"));
+    const Sites::ColumnChoice& was = current.Columns;
+    FKind->setCurrentIndex(was.Geocode == Sites::GeocodeChoice::On    ? AddressKind
+                           : was.PlaneZone != 0                       ? 1 + was.PlaneZone
+                           : current.ListDatum == Sites::Datum::Tokyo ? 1
+                                                                      : 0);
+    for (const auto& [box, chosen] :
+         {std::pair{FLatitude, was.Latitude}, std::pair{FLongitude, was.Longitude}}) {
+        const int at = chosen ? box->findData(std::atoi(chosen->c_str())) : -1;
+        if (at >= 0)
+            box->setCurrentIndex(at);
+    }
     auto* form = new QFormLayout;
-    form->addRow(Text("緯度の列:", "Latitude column:"), FLatitude);
-    form->addRow(Text("経度の列:", "Longitude column:"), FLongitude);
+    form->addRow(Text("位置:", "Positions:"), FKind);
+    form->addRow(Text("緯度 (X) の列:", "Latitude (X) column:"), FLatitude);
+    form->addRow(Text("経度 (Y) の列:", "Longitude (Y) column:"), FLongitude);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -107,34 +139,61 @@ ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* 
     resize(640, 420);
 }
 
-Sites::ColumnChoice ColumnDialog::Choice() const {
-    Sites::ColumnChoice choice;
-    choice.Latitude = std::to_string(FLatitude->currentData().toInt());
-    choice.Longitude = std::to_string(FLongitude->currentData().toInt());
+ListChoice ColumnDialog::Choice() const {
+    ListChoice choice;
+    choice.Columns.Latitude = std::to_string(FLatitude->currentData().toInt());
+    choice.Columns.Longitude = std::to_string(FLongitude->currentData().toInt());
+    const int kind = FKind->currentIndex();
+    if (kind == AddressKind) {
+        // The header's address column, whatever the boxes say.
+        choice.Columns = {};
+        choice.Columns.Geocode = Sites::GeocodeChoice::On;
+    } else if (kind == 1)
+        choice.ListDatum = Sites::Datum::Tokyo;
+    else if (kind > 1)
+        choice.Columns.PlaneZone = kind - 1;
     return choice;
 }
 
-std::optional<Sites::ColumnChoice> RememberedColumns(const QString& path) {
+std::optional<ListChoice> RememberedColumns(const QString& path) {
     QSettings settings;
     const QString key = Key(path);
     const QString latitude = settings.value(key + QStringLiteral("/latitude")).toString();
     const QString longitude = settings.value(key + QStringLiteral("/longitude")).toString();
+    ListChoice choice;
+    if (settings.value(key + QStringLiteral("/geocode")).toBool()) {
+        choice.Columns.Geocode = Sites::GeocodeChoice::On;
+        return choice;
+    }
     if (latitude.isEmpty() || longitude.isEmpty())
         return std::nullopt;
-    Sites::ColumnChoice choice;
-    choice.Latitude = latitude.toStdString();
-    choice.Longitude = longitude.toStdString();
+    choice.Columns.Latitude = latitude.toStdString();
+    choice.Columns.Longitude = longitude.toStdString();
+    // A settings file edited by hand may hold anything: what is no zone or datum is left out.
+    const int zone = settings.value(key + QStringLiteral("/planeZone")).toInt();
+    if (zone >= Sites::FirstPlaneZone && zone <= Sites::LastPlaneZone)
+        choice.Columns.PlaneZone = zone;
+    if (settings.value(key + QStringLiteral("/datum")).toString() == QStringLiteral("tokyo"))
+        choice.ListDatum = Sites::Datum::Tokyo;
     return choice;
 }
 
-void RememberColumns(const QString& path, const Sites::ColumnChoice& choice) {
-    if (!choice.Latitude || !choice.Longitude)
-        return;
+void RememberColumns(const QString& path, const ListChoice& choice) {
     QSettings settings;
     const QString key = Key(path);
-    settings.setValue(key + QStringLiteral("/latitude"), QString::fromStdString(*choice.Latitude));
+    const bool geocode = choice.Columns.Geocode == Sites::GeocodeChoice::On;
+    settings.setValue(key + QStringLiteral("/geocode"), geocode);
+    if (geocode || !choice.Columns.Latitude || !choice.Columns.Longitude)
+        return;
+    settings.setValue(key + QStringLiteral("/latitude"),
+                      QString::fromStdString(*choice.Columns.Latitude));
     settings.setValue(key + QStringLiteral("/longitude"),
-                      QString::fromStdString(*choice.Longitude));
+                      QString::fromStdString(*choice.Columns.Longitude));
+    settings.setValue(key + QStringLiteral("/planeZone"), choice.Columns.PlaneZone);
+    settings.setValue(
+        key + QStringLiteral("/datum"),
+        QString::fromLatin1(Sites::DatumText(choice.ListDatum).data(),
+                            static_cast<qsizetype>(Sites::DatumText(choice.ListDatum).size())));
 }
 
 } // namespace ListWindow

@@ -41,11 +41,10 @@ void RemoveKeptResults(const QString& listPath) {
     QFile::remove(results);
 }
 
-FetchRun::FetchRun(const QString& listPath, const QString& tablePath,
-                   const Sites::ColumnChoice& columns, const FetchSettings& settings,
-                   std::string sheetText)
-    : FThread([this, listPath, tablePath, columns, settings, text = std::move(sheetText)] {
-          Run(listPath, tablePath, columns, settings, text);
+FetchRun::FetchRun(const QString& listPath, const QString& tablePath, const ListChoice& choice,
+                   const FetchSettings& settings, std::string sheetText)
+    : FThread([this, listPath, tablePath, choice, settings, text = std::move(sheetText)] {
+          Run(listPath, tablePath, choice, settings, text);
       }) {}
 
 FetchRun::~FetchRun() {
@@ -58,11 +57,12 @@ FetchRun::Update FetchRun::Take() {
     Update update = std::move(FPending);
     FPending = Update{};
     FPending.Progress = update.Progress;
+    FPending.Addresses = update.Addresses;
     return update;
 }
 
-void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
-                   FetchSettings fetch, const std::string& sheetText) {
+void FetchRun::Run(QString listPath, QString tablePath, ListChoice choice, FetchSettings fetch,
+                   const std::string& sheetText) {
     const QString results = ResultsPath(listPath);
     const QString part = results + QStringLiteral(".part");
     const auto fail = [&](const QString& what) {
@@ -128,7 +128,7 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
     settings.Cell = [&fresh](std::size_t row, const Sites::ServiceCell& cell) {
         fresh.emplace(row, cell);
     };
-    settings.Row = [&](std::size_t row, Sites::RowStatus status,
+    settings.Row = [&](std::size_t row, const Sites::SiteRow& located, Sites::RowStatus status,
                        const std::vector<std::string>& values, const QString& error) {
         RowResult result{true, status, values, error};
         if (fresh && fresh->first == row) {
@@ -145,12 +145,26 @@ void FetchRun::Run(QString listPath, QString tablePath, Sites::ColumnChoice colu
             cellsWritten =
                 ::write(cellsOutput, line.data(), line.size()) == static_cast<ssize_t>(line.size());
         }
+        Sites::SiteRow kept = located;
+        kept.Text = {}; // the run's copy of the list goes with the run
         std::lock_guard lock(FMutex);
-        FPending.Rows.push_back({row, std::move(result)});
+        FPending.Rows.push_back({row, std::move(result), kept});
     };
     Sites::BatchOptions options;
-    options.Columns = columns;
-    options.Columns.ReadPlaces = false; // the window shows positions only, as yet
+    options.Columns = choice.Columns;
+    Sites::PlaceChoice& places = options.Places;
+    places.ListDatum = choice.ListDatum;
+    places.Geocoding.SearchUrl = fetch.Addresses.SearchUrl;
+    places.Geocoding.Gap = std::max(fetch.AddressGap, fetch.Gap);
+    places.Geocoding.Retry.Tries = fetch.Tries;
+    places.Geocoding.Retry.Backoff = fetch.Backoff;
+    places.Geocoding.Retry.Notice = settings.Notice;
+    places.Geocoding.Stop = &FStop;
+    places.CachePath = fetch.Addresses.CachePath;
+    places.Progress = [this](std::size_t asked, std::size_t toAsk) {
+        std::lock_guard lock(FMutex);
+        FPending.Addresses = {asked, toAsk};
+    };
     Sites::RemoteOutcome outcome =
         Sites::RunRemoteBatch(input, previous, opener, table.get(), options, settings);
     ::close(input);

@@ -1,9 +1,12 @@
 #pragma once
 // 「すべて取得」 in the background: the remote batch of the command-line tool (paced, a few
 // connections, bounded retries, the service's waits obeyed) run on a thread of its own over the
-// list's file, never on the window's thread. What it writes goes to a results file kept beside
-// the list, so that a stop, a crash or a closed window loses nothing: the next run takes the
-// finished rows over, as --resume does, and the window shows them again when the list is opened.
+// list's file, never on the window's thread. An address list's addresses that the search has
+// not answered before are asked first, one at a time at the tools' pace, through the same cache
+// the tools keep; then the hazard service for every row found. What it writes goes to a results
+// file kept beside the list, so that a stop, a crash or a closed window loses nothing: the next run
+// takes the finished rows over, as --resume does, and the window shows them again when the list is
+// opened.
 //
 // The window polls: Take() hands over the rows finished since the last call and the progress,
 // in a few microseconds, so that the event loop never waits on the run.
@@ -34,6 +37,10 @@ struct FetchSettings {
     int Jobs = 1;
     int Tries = 4;
     std::chrono::milliseconds Backoff{500};
+    // The address search and its cache (empty: addresses are not looked up), and the least time
+    // between two of its requests.
+    AddressLookup Addresses;
+    std::chrono::milliseconds AddressGap{1000};
 };
 
 class FetchRun {
@@ -41,10 +48,17 @@ public:
     struct Finished {
         std::size_t Row;
         RowResult Result;
+        Sites::SiteRow Located; // the row as the run located it (no text)
+    };
+    // The addresses asked of the search so far, of those to ask.
+    struct AddressProgress {
+        std::size_t Asked = 0;
+        std::size_t ToAsk = 0;
     };
     struct Update {
         std::vector<Finished> Rows;
         Sites::RemoteProgress Progress;
+        AddressProgress Addresses;
         std::vector<QString> Notices;
         bool Over = false; // the run has ended (Outcome is set)
         Sites::RemoteOutcome Outcome;
@@ -54,10 +68,10 @@ public:
     // Starts at once. The list is read again from its file, the factors from the table at
     // tablePath (none when it is empty); the results file of an earlier run (ResultsPath) is
     // taken over.
-    // `columns`: the position's columns as the list was opened with. `sheetText`: a spreadsheet
+    // `choice`: the list's columns and places as it was opened with. `sheetText`: a spreadsheet
     // list's records as the window read them (ListDocument::SheetText), read instead of the file;
     // empty for a CSV list.
-    FetchRun(const QString& listPath, const QString& tablePath, const Sites::ColumnChoice& columns,
+    FetchRun(const QString& listPath, const QString& tablePath, const ListChoice& choice,
              const FetchSettings& settings, std::string sheetText = {});
     ~FetchRun(); // stops and waits for the run
 
@@ -68,8 +82,8 @@ public:
     Update Take();
 
 private:
-    void Run(QString listPath, QString tablePath, Sites::ColumnChoice columns,
-             FetchSettings settings, const std::string& sheetText);
+    void Run(QString listPath, QString tablePath, ListChoice choice, FetchSettings settings,
+             const std::string& sheetText);
 
     std::atomic<bool> FStop{false};
     std::mutex FMutex;

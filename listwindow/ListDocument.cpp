@@ -43,7 +43,7 @@ std::string Joined(const std::vector<std::string>& records) {
 } // namespace
 
 bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
-                        const Sites::ColumnChoice& columns) {
+                        const ListChoice& choice, const AddressLookup& addresses) {
     FColumnsRefused = false;
     const QByteArray name = QFile::encodeName(path);
     const Sites::ListKind kind =
@@ -73,8 +73,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     Sites::ListStart start;
     Sites::BatchOutcome outcome;
     Sites::BatchOptions options;
-    options.Columns = columns;
-    options.Columns.ReadPlaces = false; // the window shows positions only, as yet
+    options.Columns = choice.Columns;
     if (!Sites::StartList(*reader, options, start, outcome)) {
         FColumnsRefused = outcome.End == Sites::BatchEnd::ColumnsUnfit;
         error = outcome.Message;
@@ -116,19 +115,39 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     FSheet = std::move(sheet);
     FSheetText = std::move(sheetText);
     FShown = std::move(shown);
-    FColumns = columns;
+    FChoice = choice;
+    FAddresses = addresses;
     FLayout = layout;
     FReader = std::move(reader);
     FRows = std::move(rows);
     FResults.assign(FRows.size(), RowResult{});
-    const std::vector<std::string> appended = Sites::AppendedColumns(WindowServiceChoice());
+    Sites::PlaceChoice places;
+    places.ListDatum = choice.ListDatum;
+    FPlaced = Sites::NeedsPlaces(FLayout, places);
+    FPlaceColumns = Sites::PlaceColumns(FLayout, places);
+    const std::vector<std::string> appended = Sites::AppendedColumns(Asked());
     FServiceColumns.assign(appended.begin() + Sites::LocalColumnCount, appended.end() - 2);
     LocateRows(table);
     return true;
 }
 
+Sites::ServiceChoice ListDocument::Asked() const {
+    Sites::ServiceChoice asked = WindowServiceChoice();
+    asked.PlaceColumns = FPlaceColumns;
+    return asked;
+}
+
 void ListDocument::LocateRows(TolveraUnit::TMeshTable* table) {
     Sites::RowLocator(FLayout, Format()).Locate(FRows.data(), FRows.size());
+    if (FPlaced) {
+        // Addresses from the answers known: nothing is asked while the list opens.
+        Sites::PlaceChoice places;
+        places.ListDatum = FChoice.ListDatum;
+        places.Geocoding.SearchUrl = FAddresses.SearchUrl;
+        places.Geocoding.AskSearch = false;
+        places.CachePath = FAddresses.CachePath;
+        Sites::ResolvePlaces(FLayout, Format(), places, FRows.data(), FRows.size(), FPlaces);
+    }
     Mesh::FactorReader factors;
     FTableBusy = table && !Sites::ReadFactors(*table, FRows.data(), FRows.size(), factors);
 }
@@ -151,17 +170,51 @@ std::optional<std::size_t> ListDocument::ServiceColumn(const std::string& name) 
     return static_cast<std::size_t>(found - FServiceColumns.begin());
 }
 
-void ListDocument::SetResult(std::size_t k, RowResult result) {
+void ListDocument::SetResult(std::size_t k, RowResult result, const Sites::SiteRow* located) {
     if (k >= FResults.size())
         return;
     result.Values.resize(FServiceColumns.size());
     result.Asked = true;
+    if (located && FPlaced && FRows[k].Fault != Sites::RowFault::Blank) {
+        Sites::SiteRow& row = FRows[k];
+        row.Fault = located->Fault;
+        row.Converted = located->Converted;
+        row.Position = located->Position;
+        row.Site = located->Site;
+        const bool place = row.Fault == Sites::RowFault::Place;
+        FPlaces.Texts[k].assign(result.Values.begin(),
+                                result.Values.begin() +
+                                    static_cast<std::ptrdiff_t>(FPlaceColumns.size()));
+        FPlaces.Errors[k] = place ? result.Error : QString();
+        FPlaces.Unanswered[k] = place && result.Status == Sites::RowStatus::Unanswered;
+    }
     FResults[k] = std::move(result);
 }
 
+bool ListDocument::PlaceUnanswered(std::size_t k) const {
+    return FPlaced && FRows[k].Fault == Sites::RowFault::Place && FPlaces.Unanswered[k];
+}
+
+QString ListDocument::PlaceText(std::size_t k, std::size_t column) const {
+    if (!FPlaced || column >= FPlaces.Texts[k].size())
+        return {};
+    return QString::fromStdString(FPlaces.Texts[k][column]);
+}
+
+QString ListDocument::UsedText(std::size_t k, bool longitude) const {
+    const Sites::SiteRow& row = FRows[k];
+    if (row.Fault != Sites::RowFault::None || !row.Converted)
+        return {};
+    std::string text;
+    Sites::AppendShortest(text, longitude ? row.Position.Lon : row.Position.Lat);
+    return QString::fromStdString(text);
+}
+
 std::size_t ListDocument::Askable() const {
-    return static_cast<std::size_t>(std::count_if(
-        FRows.begin(), FRows.end(), [](const Sites::SiteRow& row) { return row.LookedUp(); }));
+    std::size_t askable = 0;
+    for (std::size_t k = 0; k < FRows.size(); ++k)
+        askable += FRows[k].LookedUp() || PlaceUnanswered(k);
+    return askable;
 }
 
 std::size_t ListDocument::Answered() const {
@@ -173,7 +226,9 @@ std::size_t ListDocument::Answered() const {
 }
 
 Sites::RowStatus ListDocument::Status(std::size_t k) const {
-    return FResults[k].Asked ? FResults[k].Status : Sites::LocalStatus(FRows[k]);
+    if (FResults[k].Asked)
+        return FResults[k].Status;
+    return PlaceUnanswered(k) ? Sites::RowStatus::Unanswered : Sites::LocalStatus(FRows[k]);
 }
 
 QString ListDocument::Error(std::size_t k) const {
@@ -181,6 +236,8 @@ QString ListDocument::Error(std::size_t k) const {
         return FResults[k].Error;
     if (FRows[k].LookedUp())
         return QString();
+    if (FPlaced && FRows[k].Fault == Sites::RowFault::Place)
+        return FPlaces.Errors[k];
     Sites::TextCodec codec(Format().TextEncoding);
     if (!FSheet)
         return Sites::RowMessage(FRows[k], FLayout, Format().Delimiter, codec);
@@ -213,6 +270,15 @@ QString ListDocument::SavedError(std::size_t k) const {
     return !FResults[k].Asked && FRows[k].LookedUp() ? NotAskedText() : Error(k);
 }
 
+std::vector<std::string> ListDocument::SavedValues(std::size_t k) const {
+    if (FResults[k].Asked)
+        return FResults[k].Values;
+    std::vector<std::string> values(FServiceColumns.size());
+    if (FPlaced)
+        std::copy(FPlaces.Texts[k].begin(), FPlaces.Texts[k].end(), values.begin());
+    return values;
+}
+
 std::string ListDocument::CsvText() const {
     return TextIn(Format());
 }
@@ -228,13 +294,9 @@ std::string ListDocument::TextIn(const Sites::CsvFormat& output) const {
     Sites::RowWriter writer(Format(), output, FLayout);
     std::string out;
     const std::vector<std::string_view> lead(FLead.begin(), FLead.end());
-    writer.Header(out, lead, FHeader, WindowServiceChoice());
-    const std::vector<std::string> none(FServiceColumns.size());
-    for (std::size_t k = 0; k < FRows.size(); ++k) {
-        const RowResult& result = FResults[k];
-        writer.Row(out, FRows[k], result.Asked ? result.Values : none, SavedStatus(k),
-                   SavedError(k));
-    }
+    writer.Header(out, lead, FHeader, Asked());
+    for (std::size_t k = 0; k < FRows.size(); ++k)
+        writer.Row(out, FRows[k], SavedValues(k), SavedStatus(k), SavedError(k));
     return out;
 }
 
@@ -253,10 +315,9 @@ bool ListDocument::WriteWorkbook(const QString& path,
             continue;
         statuses[k] = SavedStatus(k);
         errors[k] = SavedError(k);
-        if (FResults[k].Asked)
-            values[k] = FResults[k].Values;
+        values[k] = SavedValues(k);
     }
-    const Sites::ServiceChoice service = WindowServiceChoice();
+    const Sites::ServiceChoice service = Asked();
     const std::size_t first = FLayout.Header ? FLayout.Lead + 1 : 0;
     const Sites::SheetResult result{*FSheet, FLayout, FRows,    first,  statuses,
                                     errors,  sources, &service, &values};
@@ -289,7 +350,7 @@ std::size_t ListDocument::LoadResults(const QString& path) {
         return 0;
     Sites::RowWriter writer(format, format, FLayout);
     std::string start;
-    writer.Header(start, {}, FHeader, WindowServiceChoice());
+    writer.Header(start, {}, FHeader, Asked());
     if (earlier.Text(span) != writer.HeaderLine())
         return 0;
     const std::size_t first = FLayout.Columns + Sites::LocalColumnCount;
@@ -314,6 +375,10 @@ std::size_t ListDocument::LoadResults(const QString& path) {
         else if (status == Sites::StatusText(Sites::RowStatus::Error))
             result.Status = Sites::RowStatus::Error;
         else
+            continue;
+        // An answer for a place the list no longer knows (an address whose answer is gone from
+        // the cache) would stand without its position: the row is asked again.
+        if (result.Status != Sites::RowStatus::Error && !FRows[k].LookedUp())
             continue;
         for (std::size_t c = first; c + 2 < columns; ++c)
             result.Values.push_back(

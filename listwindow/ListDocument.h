@@ -3,10 +3,16 @@
 // located with its code and the table's factor at once, and what the hazard service answered for
 // each row so far. Written back as the remote batch writes it (the input columns byte for byte).
 // No widgets: the model and the background run stand on it.
+//
+// Places that are no WGS 84 positions are made positions as the tools make them (PlaceRows.h):
+// Tokyo Datum positions and survey coordinates at once as the list opens; addresses from the
+// answers the address search gave before (its cache), the others when 「すべて取得」 asks the
+// search first.
 
 #include "sites/Columns.h"
 #include "sites/CsvFormat.h"
 #include "sites/OutputColumns.h"
+#include "sites/PlaceRows.h"
 #include "sites/RemoteQuery.h"
 #include "sites/RowReader.h"
 #include "sites/SheetReader.h"
@@ -29,6 +35,20 @@ namespace ListWindow {
 // 2020 model (version 4) with AVS30 and landform, the 2024 probabilities.
 Sites::ServiceChoice WindowServiceChoice();
 
+// How the window reads a list beyond its header: the column dialog's answers (the position's
+// columns, a zone for survey coordinates in Columns.PlaneZone, the datum of the positions).
+struct ListChoice {
+    Sites::ColumnChoice Columns;
+    Sites::Datum ListDatum = Sites::Datum::Wgs84;
+};
+
+// Where the answers of the address search are found: the search (map/addressSearchUrl) and its
+// cache. Empty: the list's addresses are not looked up.
+struct AddressLookup {
+    QString SearchUrl;
+    std::string CachePath;
+};
+
 // One row's answer from the service, as the remote batch wrote it.
 struct RowResult {
     bool Asked = false; // false: the service has not been asked for this row yet
@@ -42,12 +62,17 @@ class ListDocument {
 public:
     // Reads and locates the list; with a table, the factors too. False with the reason in `error`
     // (the file cannot be read, is no text the program reads, its columns do not fit).
-    // `columns` names the position's columns where the header does not (the column dialog's
-    // choice); ColumnsRefused() tells a list whose columns could not be decided.
+    // `choice` names the position's columns where the header does not (the column dialog's
+    // choice); ColumnsRefused() tells a list whose columns could not be decided. An address list
+    // takes the answers `addresses` knows; the rows it does not know are unanswered.
     bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
-              const Sites::ColumnChoice& columns = {});
+              const ListChoice& choice = {}, const AddressLookup& addresses = {});
     bool ColumnsRefused() const { return FColumnsRefused; }
-    const Sites::ColumnChoice& Columns() const { return FColumns; }
+    const ListChoice& Choice() const { return FChoice; }
+    const Sites::ColumnChoice& Columns() const { return FChoice.Columns; }
+    // Whether the rows' places were made positions (addresses, survey coordinates, a datum).
+    bool HasPlaces() const { return FPlaced; }
+    bool HasAddresses() const { return FPlaced && FLayout.Place == Sites::PlaceKind::Address; }
 
     // Locates every row and, with a table, reads its factor (Load does it once).
     void LocateRows(TolveraUnit::TMeshTable* table);
@@ -71,14 +96,26 @@ public:
     // A row's input fields, decoded.
     QStringList Fields(std::size_t k) const;
 
-    // The service's columns, as AppendedColumns names them, and a row's answer.
+    // The columns the places add (PlaceRows.h), and a row's text in one of them.
+    const std::vector<std::string>& PlaceColumns() const { return FPlaceColumns; }
+    QString PlaceText(std::size_t k, std::size_t column) const;
+    // The WGS 84 position looked up, as lat_used and lon_used write it (empty without).
+    QString UsedText(std::size_t k, bool longitude) const;
+
+    // The service's columns, as AppendedColumns names them (the places' columns first), and a
+    // row's answer.
     const std::vector<std::string>& ServiceColumns() const { return FServiceColumns; }
     // The index among ServiceColumns of a column name, if the window asks for it.
     std::optional<std::size_t> ServiceColumn(const std::string& name) const;
     const RowResult& Result(std::size_t k) const { return FResults[k]; }
-    void SetResult(std::size_t k, RowResult result);
+    // `located`: the row as the run located it (its address found, its code and factor), taken
+    // over with the places' texts of the result.
+    void SetResult(std::size_t k, RowResult result, const Sites::SiteRow* located = nullptr);
+    // What the window asks for every row with the places' columns first, as the remote batch
+    // writes them.
+    Sites::ServiceChoice Asked() const;
     // Rows the service has answered in full (status other than unanswered), of those it can be
-    // asked for.
+    // asked for (an address not looked up yet among them).
     std::size_t Answered() const;
     std::size_t Askable() const;
 
@@ -122,9 +159,16 @@ private:
     std::vector<Sites::SiteRow> FRows;
     std::vector<RowResult> FResults;
     std::vector<std::string> FServiceColumns;
+    std::vector<std::string> FPlaceColumns;
+    bool FPlaced = false;
+    Sites::PlaceResults FPlaces;
+    AddressLookup FAddresses;
     bool FTableBusy = false;
     bool FColumnsRefused = false;
-    Sites::ColumnChoice FColumns;
+    ListChoice FChoice;
+    // A row's values as saved: the answer's, else the places' texts and empty service columns.
+    std::vector<std::string> SavedValues(std::size_t k) const;
+    bool PlaceUnanswered(std::size_t k) const;
 };
 
 } // namespace ListWindow

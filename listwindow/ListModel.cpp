@@ -62,6 +62,62 @@ constexpr std::array<AddedColumn, 12> AddedColumns{{
      "What became of the row: OK, no data, error or not answered, with the reason"},
 }};
 
+// The places' columns: the WGS 84 position looked up, then PlaceRows' columns.
+constexpr int UsedColumns = 2;
+
+int PlaceColumnCount(const ListDocument& document) {
+    return document.HasPlaces() ? UsedColumns + static_cast<int>(document.PlaceColumns().size())
+                                : 0;
+}
+
+struct PlaceHeader {
+    const char* Column; // as PlaceRows.h names it
+    const char* Japanese;
+    const char* English;
+    const char* JapaneseTip;
+    const char* EnglishTip;
+};
+
+constexpr std::array<PlaceHeader, 9> PlaceHeaders{{
+    {"lat_used", "使用緯度", "Latitude used",
+     "照会に使った緯度 (世界測地系 WGS 84、十進の度): 住所の検索、平面直角座標の換算、日本測地系の"
+     "逆換算で得たもの",
+     "The latitude looked up (WGS 84, decimal degrees): from the address search, the survey "
+     "coordinates or the Tokyo Datum position"},
+    {"lon_used", "使用経度", "Longitude used", "照会に使った経度 (世界測地系 WGS 84、十進の度)",
+     "The longitude looked up (WGS 84, decimal degrees)"},
+    {"geocoded_lat", "検索緯度", "Geocoded latitude", "住所の検索が返した緯度 (JGD2011)",
+     "The latitude the address search gave (JGD2011)"},
+    {"geocoded_lon", "検索経度", "Geocoded longitude", "住所の検索が返した経度 (JGD2011)",
+     "The longitude the address search gave (JGD2011)"},
+    {"geocode_match", "一致した住所", "Address matched", "住所の検索が見つけた住所",
+     "The address the address search found"},
+    {"geocode_level", "一致の細かさ", "Match level",
+     "見つけた住所が入力のどこまでと一致したか: 番地/号、丁目、町字、市区町村、都道府県",
+     "How much of the address the match covers: block/number, chōme, town, municipality, "
+     "prefecture"},
+    {"converted_lat", "換算緯度", "Converted latitude",
+     "平面直角座標を PROJ で換算した緯度 (JGD2011、倍精度のすべての桁)",
+     "The latitude PROJ gave for the survey coordinates (JGD2011, every digit)"},
+    {"converted_lon", "換算経度", "Converted longitude",
+     "平面直角座標を PROJ で換算した経度 (JGD2011、倍精度のすべての桁)",
+     "The longitude PROJ gave for the survey coordinates (JGD2011, every digit)"},
+    {"datum", "測地系", "Datum",
+     "この行の緯度・経度の測地系: tokyo (日本測地系) または wgs84 (世界測地系)",
+     "The datum of the row's latitude and longitude: tokyo or wgs84"},
+}};
+
+const PlaceHeader* PlaceHeaderOf(const ListDocument& document, int at) {
+    const char* column =
+        at == 0   ? "lat_used"
+        : at == 1 ? "lon_used"
+                  : document.PlaceColumns()[static_cast<std::size_t>(at - UsedColumns)].c_str();
+    for (const PlaceHeader& header : PlaceHeaders)
+        if (std::string_view(header.Column) == column)
+            return &header;
+    return nullptr;
+}
+
 QString StatusWord(const ListDocument& document, std::size_t row) {
     const RowResult& result = document.Result(row);
     switch (document.Status(row)) {
@@ -110,8 +166,12 @@ int ListModel::columnCount(const QModelIndex& parent) const {
                : FirstAddedColumn() + static_cast<int>(AddedColumns.size());
 }
 
-int ListModel::FirstAddedColumn() const {
+int ListModel::FirstPlaceColumn() const {
     return FDocument ? static_cast<int>(FDocument->ListLayout().Columns) : 0;
+}
+
+int ListModel::FirstAddedColumn() const {
+    return FDocument ? FirstPlaceColumn() + PlaceColumnCount(*FDocument) : 0;
 }
 
 QString ListModel::Cell(std::size_t row, int column) const {
@@ -120,9 +180,15 @@ QString ListModel::Cell(std::size_t row, int column) const {
 
 QString ListModel::CellAsHeld(std::size_t row, int column) const {
     const ListDocument& document = *FDocument;
-    if (column < FirstAddedColumn()) {
+    if (column < FirstPlaceColumn()) {
         const QStringList fields = document.Fields(row);
         return column < fields.size() ? fields[column] : QString();
+    }
+    if (column < FirstAddedColumn()) {
+        const int at = column - FirstPlaceColumn();
+        return at < UsedColumns
+                   ? document.UsedText(row, at == 1)
+                   : document.PlaceText(row, static_cast<std::size_t>(at - UsedColumns));
     }
     const AddedColumn& added = AddedColumns[static_cast<std::size_t>(column - FirstAddedColumn())];
     switch (added.Kind) {
@@ -177,19 +243,45 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (!FDocument || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (section < FirstAddedColumn()) {
+    if (section >= FirstPlaceColumn() && section < FirstAddedColumn()) {
+        const PlaceHeader* header = PlaceHeaderOf(*FDocument, section - FirstPlaceColumn());
+        if (!header)
+            return {};
+        if (role == Qt::DisplayRole)
+            return Text(header->Japanese, header->English);
+        if (role == Qt::ToolTipRole)
+            return Text(header->JapaneseTip, header->EnglishTip);
+        return {};
+    }
+    if (section < FirstPlaceColumn()) {
         const QString name = Hazard::WithoutBidiControls(FDocument->ColumnNames().value(section));
         const QString shown = !name.isEmpty() ? name : Text("列 %1", "Column %1").arg(section + 1);
         if (role == Qt::DisplayRole)
             return shown;
         if (role == Qt::ToolTipRole) {
             const Sites::Layout& layout = FDocument->ListLayout();
-            if (static_cast<std::size_t>(section) == layout.Latitude)
-                return Text("リストの列: 緯度 (WGS 84、十進の度)",
-                            "The list's column: latitude (WGS 84, decimal degrees)");
-            if (static_cast<std::size_t>(section) == layout.Longitude)
-                return Text("リストの列: 経度 (WGS 84、十進の度)",
-                            "The list's column: longitude (WGS 84, decimal degrees)");
+            const auto column = static_cast<std::size_t>(section);
+            if (layout.Place == Sites::PlaceKind::Address && column == layout.Latitude)
+                return Text("リストの列: 住所 (位置は住所の検索で求めます)",
+                            "The list's column: the address (its position from the address "
+                            "search)");
+            if (layout.Place == Sites::PlaceKind::Plane && column == layout.Latitude)
+                return Text("リストの列: 平面直角座標の X (北向き、m)",
+                            "The list's column: plane coordinate X (northing, metres)");
+            if (layout.Place == Sites::PlaceKind::Plane && column == layout.Longitude)
+                return Text("リストの列: 平面直角座標の Y (東向き、m)",
+                            "The list's column: plane coordinate Y (easting, metres)");
+            const bool tokyo = FDocument->Choice().ListDatum == Sites::Datum::Tokyo;
+            if (column == layout.Latitude)
+                return tokyo ? Text("リストの列: 緯度 (日本測地系、十進の度)",
+                                    "The list's column: latitude (Tokyo Datum, decimal degrees)")
+                             : Text("リストの列: 緯度 (WGS 84、十進の度)",
+                                    "The list's column: latitude (WGS 84, decimal degrees)");
+            if (column == layout.Longitude)
+                return tokyo ? Text("リストの列: 経度 (日本測地系、十進の度)",
+                                    "The list's column: longitude (Tokyo Datum, decimal degrees)")
+                             : Text("リストの列: 経度 (WGS 84、十進の度)",
+                                    "The list's column: longitude (WGS 84, decimal degrees)");
             return Text("リストの列 (そのまま)", "The list's own column, as it came");
         }
         return {};
@@ -208,7 +300,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 void ListModel::RowsChanged(std::size_t first, std::size_t last) {
     if (!FDocument || first > last)
         return;
-    emit dataChanged(index(static_cast<int>(first), FirstAddedColumn()),
+    emit dataChanged(index(static_cast<int>(first), FirstPlaceColumn()),
                      index(static_cast<int>(last), columnCount() - 1));
 }
 

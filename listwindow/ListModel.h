@@ -1,6 +1,8 @@
 #pragma once
 // The table of the list window: one model over the whole list (never a widget per cell). The
-// input columns as the file has them, then the values the program adds: the half-mesh code and
+// input columns as the file has them, then the values the program adds: for a list of addresses,
+// survey coordinates or Tokyo Datum positions the WGS 84 position used and what its places gave
+// (the match and its level, the converted position, the datum), the half-mesh code and
 // the table's factor (at once), the service's factors under model versions 1 and 2, its 2020
 // model (ARV, AVS30, landform) and 2024 probabilities (once asked), and the row's status with its
 // reason. Rows are coloured by status; ListFilter sorts and filters them.
@@ -30,7 +32,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The first of the added columns, and the status column.
+    // The first of the places' columns (the input's count when the list has none), the first of
+    // the columns added for every list (the code), and the status column.
+    int FirstPlaceColumn() const;
     int FirstAddedColumn() const;
     int StatusColumn() const { return columnCount() - 1; }
 

@@ -8,6 +8,7 @@
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
+#include "sites/GeocodeCache.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -64,6 +65,17 @@ QString TablePath() {
     return TolveraUnit::FindTable(QCoreApplication::applicationDirPath());
 }
 
+std::unique_ptr<TolveraUnit::TMeshTable> OpenTable(const QString& path) {
+    if (path.isEmpty())
+        return nullptr;
+    try {
+        return std::make_unique<TolveraUnit::TMeshTable>(path);
+    } catch (const Exception&) {
+        // Without a table the codes still show; the factor column stays empty.
+        return nullptr;
+    }
+}
+
 } // namespace
 
 Window::Window(QWidget* parent, bool withMap)
@@ -74,6 +86,7 @@ Window::Window(QWidget* parent, bool withMap)
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     FFetch.BaseUrl = Hazard::ServiceBaseUrl().toStdString();
+    FFetch.Addresses = {Hazard::AddressSearchUrl(), Sites::DefaultGeocodeCachePath()};
     FFilter->setSourceModel(FModel);
     FTable->setModel(FFilter);
     FTable->setSortingEnabled(true);
@@ -139,6 +152,8 @@ void Window::BuildMenus() {
     QMenu* file = menuBar()->addMenu(Text("ファイル(&F)", "&File"));
     FOpen = file->addAction(Text("開く(&O)...", "&Open..."), this, [this] { ChooseAndOpen(); });
     FOpen->setShortcut(QKeySequence::Open);
+    FColumns = file->addAction(Text("列と位置の種類(&K)...", "Columns and &Kind of Positions..."),
+                               this, [this] { ChooseColumns(); });
     FSave = file->addAction(Text("保存(&S)", "&Save"), this, [this] { Save(); });
     FSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     FSaveAs =
@@ -194,28 +209,64 @@ bool Window::Load(const QString& path, QString& error) {
         return false;
     }
     auto document = std::make_unique<ListDocument>();
-    std::unique_ptr<TolveraUnit::TMeshTable> table;
     const QString tablePath = TablePath();
-    if (!tablePath.isEmpty()) {
-        try {
-            table = std::make_unique<TolveraUnit::TMeshTable>(tablePath);
-        } catch (const Exception&) {
-            // Without a table the codes still show; the factor column stays empty.
-        }
-    }
+    const std::unique_ptr<TolveraUnit::TMeshTable> table = OpenTable(tablePath);
     // The columns chosen for this file before; else asked when the header does not tell.
-    Sites::ColumnChoice columns = RememberedColumns(path).value_or(Sites::ColumnChoice{});
-    if (!document->Load(path, table.get(), error, columns)) {
+    ListChoice choice = RememberedColumns(path).value_or(ListChoice{});
+    if (!document->Load(path, table.get(), error, choice, FFetch.Addresses)) {
         if (!document->ColumnsRefused() || !FAskColumns)
             return false;
         ColumnDialog dialog(path, error, this);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        columns = dialog.Choice();
-        if (!document->Load(path, table.get(), error, columns))
+        choice = dialog.Choice();
+        if (!document->Load(path, table.get(), error, choice, FFetch.Addresses))
             return false;
-        RememberColumns(path, columns);
+        RememberColumns(path, choice);
     }
+    Show(std::move(document), tablePath);
+    return true;
+}
+
+void Window::ChooseColumns() {
+    if (!FDocument || FRun)
+        return;
+    const QString path = FDocument->Path();
+    // The dialog starts from what the list is read as now.
+    ListChoice current = FDocument->Choice();
+    const Sites::Layout& layout = FDocument->ListLayout();
+    if (layout.Place == Sites::PlaceKind::Address) {
+        current.Columns.Geocode = Sites::GeocodeChoice::On;
+    } else if (!current.Columns.Latitude) {
+        current.Columns.Latitude = std::to_string(layout.Latitude + 1);
+        current.Columns.Longitude = std::to_string(layout.Longitude + 1);
+    }
+    ColumnDialog dialog(path, QString(), this, current);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!Reload(dialog.Choice(), error))
+        QMessageBox::warning(
+            this, windowTitle(),
+            Text("%1 をこの指定では読めません: %2", "%1 cannot be read so: %2").arg(path, error));
+}
+
+bool Window::Reload(const ListChoice& choice, QString& error) {
+    if (!FDocument || FRun)
+        return false;
+    const QString path = FDocument->Path();
+    auto document = std::make_unique<ListDocument>();
+    const QString tablePath = TablePath();
+    const std::unique_ptr<TolveraUnit::TMeshTable> table = OpenTable(tablePath);
+    if (!document->Load(path, table.get(), error, choice, FFetch.Addresses))
+        return false;
+    RememberColumns(path, choice);
+    Show(std::move(document), tablePath);
+    return true;
+}
+
+void Window::Show(std::unique_ptr<ListDocument> document, const QString& tablePath) {
+    const QString path = document->Path();
     FTablePath = tablePath;
     const std::size_t restored = document->LoadResults(ResultsPath(path));
     FModel->SetDocument(nullptr);
@@ -229,7 +280,6 @@ bool Window::Load(const QString& path, QString& error) {
     UpdateTitle();
     UpdateActions();
     ShowCounts();
-    return true;
 }
 
 void Window::ShowSelectedOnMap(bool bringIntoView) {
@@ -244,7 +294,7 @@ SiteDetail Window::DetailOf(int row) const {
     // Code, factors, the service's values and the status with its reason, and the 250 m cell.
     SiteDetail detail;
     detail.Code = FModel->index(row, FModel->FirstAddedColumn()).data().toString();
-    for (int column = FModel->FirstAddedColumn(); column < FModel->columnCount(); ++column)
+    for (int column = FModel->FirstPlaceColumn(); column < FModel->columnCount(); ++column)
         detail.Values.emplace_back(FModel->headerData(column, Qt::Horizontal).toString(),
                                    FModel->index(row, column).data().toString());
     detail.Cell = FDocument->Result(static_cast<std::size_t>(row)).Cell;
@@ -280,6 +330,7 @@ void Window::UpdateActions() {
     FPrint->setEnabled(open);
     FSaveAs->setEnabled(open);
     FFetchAll->setEnabled(open && !running);
+    FColumns->setEnabled(open && !running);
     FStop->setEnabled(running && !FRun->Stopping());
     FResume->setEnabled(open && !running && FDocument->Answered() > 0 &&
                         FDocument->Answered() < FDocument->Askable());
@@ -353,6 +404,13 @@ std::vector<std::pair<QString, QString>> Window::WorkbookSources() const {
         {QStringLiteral("照会済みの行"),
          QStringLiteral("%1 / %2").arg(FDocument->Answered()).arg(FDocument->Askable())},
     };
+    if (FDocument->HasAddresses())
+        lines.push_back({QStringLiteral("住所検索"), FFetch.Addresses.SearchUrl});
+    if (FDocument->ListLayout().Place == Sites::PlaceKind::Plane)
+        lines.push_back({QStringLiteral("平面直角座標の換算"),
+                         QStringLiteral("PROJ (EPSG:6669–6687 → EPSG:6668)")});
+    if (FDocument->Choice().ListDatum == Sites::Datum::Tokyo)
+        lines.push_back({QStringLiteral("リストの測地系"), QStringLiteral("日本測地系")});
     if (FTablePath.isEmpty()) {
         lines.push_back(
             {QStringLiteral("増幅率のテーブル"), QStringLiteral("なし (factor 列は空です)")});
@@ -608,7 +666,7 @@ void Window::CopySelection() {
 void Window::StartFetch() {
     if (!FDocument || FRun)
         return;
-    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FDocument->Columns(), FFetch,
+    FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FDocument->Choice(), FFetch,
                                       FDocument->SheetText());
     FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
     FProgress->setValue(0);
@@ -639,7 +697,7 @@ void Window::Poll() {
         for (FetchRun::Finished& finished : update.Rows) {
             first = std::min(first, finished.Row);
             last = std::max(last, finished.Row);
-            FDocument->SetResult(finished.Row, std::move(finished.Result));
+            FDocument->SetResult(finished.Row, std::move(finished.Result), &finished.Located);
         }
         last = std::min(last, FDocument->RowCount() - 1);
         FModel->RowsChanged(first, last);
@@ -648,6 +706,21 @@ void Window::Poll() {
         ShowCounts();
     }
     const Sites::RemoteProgress& progress = update.Progress;
+    const FetchRun::AddressProgress& addresses = update.Addresses;
+    if (progress.Total == 0 && addresses.ToAsk > 0) {
+        // The addresses come first, at the search's pace: the time left is that pace's.
+        FProgress->setRange(0, static_cast<int>(addresses.ToAsk));
+        FProgress->setValue(static_cast<int>(std::min(addresses.Asked, addresses.ToAsk)));
+        const double left =
+            static_cast<double>(addresses.ToAsk - std::min(addresses.Asked, addresses.ToAsk)) *
+            static_cast<double>(std::max(FFetch.AddressGap, FFetch.Gap).count()) / 1000;
+        if (!FRun->Stopping())
+            FProgressText->setText(
+                Text("住所を検索中 %1 / %2 件  残り %3", "addresses %1 of %2  %3 left")
+                    .arg(addresses.Asked)
+                    .arg(addresses.ToAsk)
+                    .arg(Duration(left)));
+    }
     if (progress.Total > 0) {
         FProgress->setRange(0, static_cast<int>(progress.Total));
         FProgress->setValue(static_cast<int>(std::min(progress.Done, progress.Total)));

@@ -52,6 +52,7 @@ public:
 
     // The menu's actions, for the keys and for tests.
     QAction* OpenAction() const { return FOpen; }
+    QAction* ColumnsAction() const { return FColumns; }
     QAction* SaveAction() const { return FSave; }
     QAction* SaveAsAction() const { return FSaveAs; }
     QAction* FetchAction() const { return FFetchAll; }
@@ -87,6 +88,11 @@ protected:
 private:
     void BuildMenus();
     void ChooseAndOpen();
+    // The column dialog for the open list; the list read again with the answer.
+    void ChooseColumns();
+    bool Reload(const ListChoice& choice, QString& error);
+    // Shows a list just read with the table at tablePath.
+    void Show(std::unique_ptr<ListDocument> document, const QString& tablePath);
     bool Save();
     bool SaveAs();
     void ChooseAndExport(ExportKind kind);
@@ -117,6 +123,7 @@ private:
     QLabel* FCounts;
     QPushButton* FStopButton;
     QAction* FOpen = nullptr;
+    QAction* FColumns = nullptr;
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;
     QMenu* FExportMenu = nullptr;

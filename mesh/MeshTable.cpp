@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <csignal>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
 
@@ -46,6 +47,9 @@ constexpr std::size_t LongCall = std::size_t(1) << 17;
 // the system for each stretch of data), and kept for later calls while the file is unchanged;
 // a shorter call asks only for those it passes.
 constexpr std::size_t HoleMapFrom = 4096;
+
+// The pages of the mapping as a long call asks the system for them.
+constexpr std::int64_t AskedPage = 4096;
 
 // Whether the code has a record inside a file of this size, and where.
 bool RecordOffset(int code, std::int64_t size, std::int64_t& offset) {
@@ -145,6 +149,8 @@ bool TMeshTable::Records(const int* codes, std::size_t count, std::uint16_t* rec
     if (FData && count < LongCall) {
         if (!FHoleMap && count >= HoleMapFrom) {
             try {
+                const auto words = static_cast<std::size_t>(FFile->Size() / AskedPage / 64 + 1);
+                FAskedPages = std::make_unique<std::atomic<std::uint64_t>[]>(words);
                 FHoleMap = std::make_unique<THoleMap>(FFile->Handle(), FFile->Size());
             } catch (...) {
                 // No memory for it: each part asks for the holes it passes.
@@ -183,6 +189,39 @@ bool ReadGuarded(const unsigned char* data, std::int64_t size, Holes& holes, con
     return true;
 }
 
+// Asks the system to read the pages of the records that lie in data (POSIX_FADV_WILLNEED), each
+// page once per table, neighbouring pages together, without waiting: the mapped reads then wait
+// on many reads in flight rather than on one page fault's read after another. (The holes' pages
+// are never read, and asking for all pages, or letting the kernel read around each fault, made a
+// cold table slower.)
+void AskForPages(int handle, std::int64_t size, const THoleMap& map,
+                 std::atomic<std::uint64_t>* asked, const int* codes, std::size_t count) noexcept {
+    THoleMap::TReader holes(map);
+    std::int64_t from = 0, end = 0;
+    const auto ask = [&] {
+        if (end > from)
+            ::posix_fadvise(handle, static_cast<off_t>(from), static_cast<off_t>(end - from),
+                            POSIX_FADV_WILLNEED);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int64_t offset = 0;
+        if (!RecordOffset(codes[i], size, offset) || holes.InHole(offset, 2))
+            continue;
+        const std::int64_t page = offset / AskedPage;
+        const std::uint64_t bit = std::uint64_t(1) << (page % 64);
+        std::atomic<std::uint64_t>& word = asked[page / 64];
+        if ((word.load(std::memory_order_relaxed) & bit) ||
+            (word.fetch_or(bit, std::memory_order_relaxed) & bit))
+            continue;
+        if (page * AskedPage != end) {
+            ask();
+            from = page * AskedPage;
+        }
+        end = page * AskedPage + AskedPage;
+    }
+    ask();
+}
+
 } // namespace
 
 // The first touch of each page of the mapping is a page fault (on a cold table, a read of the
@@ -193,6 +232,8 @@ bool TMeshTable::ReadMapped(const int* codes, std::size_t count, std::uint16_t* 
                             bool* found) noexcept {
     const auto part = [&](std::size_t first, std::size_t end) {
         if (FHoleMap) {
+            AskForPages(FFile->Handle(), FFile->Size(), *FHoleMap, FAskedPages.get(), codes + first,
+                        end - first);
             THoleMap::TReader holes(*FHoleMap);
             return ReadGuarded(FData, FFile->Size(), holes, codes + first, end - first,
                                records + first, found + first);

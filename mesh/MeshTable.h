@@ -8,6 +8,7 @@
 // whatever record a computed code selects is read without judging its content.
 
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -100,6 +101,8 @@ private:
     const unsigned char* FData = nullptr;
     // The holes of the mapped file, learned by the first long call; dropped with the mapping.
     std::unique_ptr<THoleMap> FHoleMap;
+    // With the map: a bit for each page whose reading was asked for.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> FAskedPages;
     std::vector<unsigned char> FBuffer;
 };
 

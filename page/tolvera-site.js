@@ -1,14 +1,15 @@
 // The site panel: for the marker's position, the values behind the numbers and the cells they
-// describe. The program answers three questions through its own address scheme (read with
+// describe. The program answers four questions through its own address scheme (read with
 // XMLHttpRequest; fetch cannot read it):
 //   tolvera://map/ground      the 2020 ground model: factor, AVS30, landform, and its 250 m cell
 //   tolvera://map/hazard      the 2024 probabilities of intensity 5-, 5+, 6- and 6+ in 30 years
+//   tolvera://map/curve       the 2024 hazard curves, 30 and 50 years (drawn by tolvera-curve.js)
 //   tolvera://map/halfsquare  the 500 m half square (Tokyo Datum) whose code 取得 computes
 // Each answer is {"values": ..., "cell": ...} (or "cellReason" in the cell's place),
-// {"code": ..., "corners": ...} or {"error": ...};
-// the program has checked every value, so the page shows what it gets, and "—" where a value
-// or the whole answer is missing. Only the latest position's answers are shown. Nothing is asked
-// while the user only moves the map.
+// {"curves": [{"period", "label", "points" or "reason"}, ...]}, {"code": ..., "corners": ...} or
+// {"error": ...}; the program has checked every value, so the page shows what it gets, and "—"
+// where a value, a curve or the whole answer is missing. Only the latest position's answers are
+// shown. Nothing is asked while the user only moves the map.
 "use strict";
 
 const SITE_ADDRESS = "tolvera://map/";
@@ -28,7 +29,9 @@ const SITE_ROWS = [
   {key: "T30_I55_PS", label: "震度6弱以上"},
   {key: "T30_I60_PS", label: "震度6強以上"},
   {group: "halfsquare", title: "500mメッシュ（日本測地系）", swatch: "half"},
-  {key: "code", label: "コード"}
+  {key: "code", label: "コード"},
+  // Last: the tallest, and the one to scroll to when the map is short.
+  {group: "curve", title: "ハザードカーブ（2024年）", plot: true}
 ];
 
 // What the page shows and draws now; tests read it too.
@@ -36,13 +39,15 @@ const tolveraSite = {
   position: null,
   halfSquare: null, // {code, corners}
   cell: null,       // [[lat, lon], ...]
+  curves: null,     // the curves shown, as the program gave them
   layers: {halfSquare: null, code: null, cell: null}
 };
 window.tolveraSite = tolveraSite;
 
 let sitePanel = null;
 let siteMap = null;
-const siteRequests = {ground: null, hazard: null, halfsquare: null};
+const siteRequests = {ground: null, hazard: null, curve: null, halfsquare: null};
+const SITE_GROUPS = ["ground", "hazard", "halfsquare", "curve"];
 
 function siteCell(key) {
   return sitePanel && sitePanel.querySelector('td[data-key="' + key + '"]');
@@ -131,6 +136,64 @@ function drawCell(answer) {
   tolveraSite.layers.cell = L.polygon(answer.cell, CELL_STYLE).addTo(siteMap);
 }
 
+// The curve group's legend: an entry a curve, "—" with its reason in the title for one that is
+// not drawn; under it, in the group's reason line, why.
+function showCurveLegend(entries) {
+  const legend = sitePanel.querySelector(".tolvera-curve-legend");
+  while (legend.firstChild) legend.removeChild(legend.firstChild);
+  entries.forEach(function (entry) {
+    const item = L.DomUtil.create("span", "tolvera-curve-entry", legend);
+    item.dataset.period = entry.period;
+    if (entry.style) {
+      const line = L.DomUtil.create("span", "tolvera-curve-line", item);
+      line.style.borderTopColor = entry.style.colour;
+      line.style.borderTopStyle = entry.style.dash ? "dashed" : "solid";
+    }
+    item.appendChild(document.createTextNode(entry.text));
+    item.title = entry.reason || "";
+  });
+}
+
+function showCurves(answer) {
+  const svg = sitePanel.querySelector(".tolvera-curve-plot");
+  const reason = siteReason("curve");
+  const curves = answer && Array.isArray(answer.curves) ? answer.curves.filter(function (c) {
+    return c && typeof c === "object" && typeof c.label === "string";
+  }) : [];
+  if (!curves.length) {
+    const why = answer && typeof answer.error === "string" ? answer.error
+                                                           : "ハザードカーブを得られません";
+    tolveraSite.curves = null;
+    drawCurvePlot(svg, []);
+    svg.toggleAttribute("hidden", true);
+    showCurveLegend([{period: "", text: "—", reason: why}]);
+    reason.textContent = why;
+    reason.hidden = false;
+    return;
+  }
+  tolveraSite.curves = curves;
+  const drawn = drawCurvePlot(svg, curves);
+  svg.toggleAttribute("hidden", !drawn.some(function (d) { return d; }));
+  const why = [];
+  showCurveLegend(curves.map(function (curve, i) {
+    const period = typeof curve.period === "string" ? curve.period : String(i);
+    if (drawn[i]) return {period: period, text: curve.label, style: curveStyle(i)};
+    const text = typeof curve.reason === "string" ? curve.reason : "描ける点がありません";
+    why.push(curve.label + ": " + text);
+    return {period: period, text: curve.label + " —", reason: text};
+  }));
+  reason.textContent = why.join("\n");
+  reason.hidden = why.length === 0;
+}
+
+function showCurvesPending() {
+  const svg = sitePanel.querySelector(".tolvera-curve-plot");
+  tolveraSite.curves = null;
+  drawCurvePlot(svg, []);
+  svg.toggleAttribute("hidden", true);
+  showCurveLegend([{period: "", text: "…"}]);
+}
+
 // Asks the program one question; a newer question of the same kind replaces it.
 function askProgram(what, texts, answered) {
   if (siteRequests[what]) siteRequests[what].abort();
@@ -171,14 +234,15 @@ function lookUpSite(texts) {
   removeLayer("cell");
   tolveraSite.halfSquare = null;
   tolveraSite.cell = null;
-  ["ground", "hazard", "halfsquare"].forEach(function (group) {
+  SITE_GROUPS.forEach(function (group) {
     siteReason(group).hidden = true;
     groupKeys(group).forEach(function (key) { showValue(key, "…"); });
   });
+  showCurvesPending();
   if (!inTolvera()) {
-    ["ground", "hazard", "halfsquare"].forEach(function (group) {
-      showGroup(group, groupKeys(group), {error: "地点の情報はプログラムの中でだけ表示できます"});
-    });
+    const outside = {error: "地点の情報はプログラムの中でだけ表示できます"};
+    SITE_GROUPS.forEach(function (group) { showGroup(group, groupKeys(group), outside); });
+    showCurves(outside);
     return;
   }
   askProgram("halfsquare", texts, drawHalfSquare);
@@ -189,6 +253,7 @@ function lookUpSite(texts) {
   askProgram("hazard", texts, function (answer) {
     showGroup("hazard", groupKeys("hazard"), answer);
   });
+  askProgram("curve", texts, showCurves);
 }
 
 function buildSitePanel() {
@@ -212,6 +277,16 @@ function buildSitePanel() {
       reason.colSpan = 2;
       reason.dataset.group = row.group;
       reason.hidden = true;
+      if (row.plot) {
+        const plotRow = L.DomUtil.create("tr", "", table);
+        const plot = L.DomUtil.create("td", "tolvera-curve", plotRow);
+        plot.colSpan = 2;
+        const svg = document.createElementNS(CURVE_SVG, "svg");
+        svg.setAttribute("class", "tolvera-curve-plot");
+        svg.toggleAttribute("hidden", true);
+        plot.appendChild(svg);
+        L.DomUtil.create("div", "tolvera-curve-legend", plot);
+      }
       return;
     }
     L.DomUtil.create("th", "", tr).textContent = row.label;

@@ -106,6 +106,10 @@ Geocoder::Answer Geocoder::Ask(const QString& query) {
             return {true, *hits, {}};
     }
     Answer answer;
+    if (!FSettings.AskSearch) {
+        answer.Error = QCoreApplication::translate("tolvera-lookup", "not asked yet");
+        return answer;
+    }
     if (FSettings.SearchUrl.isEmpty()) {
         answer.Error = QCoreApplication::translate("tolvera-lookup", "no address search is set");
         FAsked.insert(query, answer);

@@ -41,6 +41,9 @@ struct GeocodeSettings {
     // asked", for a later run to ask.
     const std::atomic<bool>* Stop = nullptr;
     GeocodeLevel MinLevel = GeocodeLevel::Town;
+    // False: only this run's and the cache's answers are given, and nothing is asked (a window
+    // shows what is known as a list opens, and asks only when told to).
+    bool AskSearch = true;
 };
 
 struct Geocode {

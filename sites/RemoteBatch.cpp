@@ -431,7 +431,7 @@ void RunWholeList(RowReader& reader, const ListStart& start, int previous,
         cut += rows[k].Site.Status == Mesh::SiteStatus::TableCut;
         writer.Row(out, rows[k], values.Texts, status, values.Message);
         if (settings.Row)
-            settings.Row(k, status, values.Texts, values.Message);
+            settings.Row(k, rows[k], status, values.Texts, values.Message);
         outcome.Unanswered += status == RowStatus::Unanswered;
         outcome.Failed += status == RowStatus::Error;
         // An address the search did not answer has no code: not looked up, though unanswered.

@@ -60,11 +60,12 @@ struct RemoteSettings {
     // What the service made the run do (a wait it asked for, a refusal), one sentence each.
     std::function<void(const QString&)> Notice;
     // Called from the writing thread for every row as it is written, in input order: its index
-    // among the data rows, its status, the service's values (UTF-8, one per service column of
+    // among the data rows, the row as the run located it (its place made a position, its code
+    // and factor), its status, the service's values (UTF-8, one per service column of
     // AppendedColumns, empty where not given) and its error text. A row taken over from the
     // earlier run reports the values that run wrote. A window follows the run with it.
-    std::function<void(std::size_t row, RowStatus status, const std::vector<std::string>& values,
-                       const QString& error)>
+    std::function<void(std::size_t row, const SiteRow& located, RowStatus status,
+                       const std::vector<std::string>& values, const QString& error)>
         Row;
     // Called from the writing thread for every hazard curve asked (ServiceChoice::Curves) of a
     // row as the row is written: the curve's texts (the mesh code, then each point's intensity

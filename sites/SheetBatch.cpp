@@ -247,8 +247,8 @@ void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOp
     // the workbook.
     std::vector<std::vector<std::string>> values(list.Rows.size());
     RemoteSettings asked = settings;
-    asked.Row = [&](std::size_t row, RowStatus status, const std::vector<std::string>& texts,
-                    const QString& error) {
+    asked.Row = [&](std::size_t row, const SiteRow& located, RowStatus status,
+                    const std::vector<std::string>& texts, const QString& error) {
         if (row >= list.Rows.size())
             return;
         list.Statuses[row] = status;
@@ -256,7 +256,7 @@ void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOp
         if (list.Rows[row].LookedUp())
             list.Errors[row] = error;
         if (settings.Row)
-            settings.Row(row, status, texts, error);
+            settings.Row(row, located, status, texts, error);
     };
     const OutputOpener discard = [](std::string& error) {
         const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

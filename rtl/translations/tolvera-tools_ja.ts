@@ -530,6 +530,10 @@
         <translation>住所検索: %1</translation>
     </message>
     <message>
+        <source>not asked yet</source>
+        <translation>まだ検索していません</translation>
+    </message>
+    <message>
         <source>--lat, --lon, --delimiter, --encoding, --header-row, --excel, --sheet, --encoding-out, --geocode, --no-geocode, --min-level, --geocode-gap, --datum and --plane are for --csv</source>
         <translation>--lat、--lon、--delimiter、--encoding、--header-row、--excel、--sheet、--encoding-out、--geocode、--no-geocode、--min-level、--geocode-gap、--datum、--plane は --csv と共に使います</translation>
     </message>

@@ -7,10 +7,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace ListFiles {
+
+QTimer* AnswerNextDialog(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+    return timer;
+}
 
 const QString ListText = QStringLiteral("名前,緯度,経度\r\n"
                                         "東京駅,35.681236,139.767125\r\n"

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+
+class QTimer;
+class QWidget;
 
 namespace ListFiles {
 
@@ -16,6 +20,10 @@ QByteArray Cp932(const QString& text);
 // The table the window reads, in the user's data folder `dataHome` (XDG_DATA_HOME): a factor of
 // 1.5432 for Tokyo station's code, every other record 0 (no data).
 bool WriteTable(QTemporaryDir& dataHome);
+
+// Answers the next modal dialog with `answer` once it shows. The watch ends when it has
+// answered; a test that expects no dialog deletes it.
+QTimer* AnswerNextDialog(std::function<void(QWidget*)> answer);
 
 // A test program's main: a user's data folder of its own holding that table, the application
 // (ready for a browser engine), the user's language, then every test.

@@ -96,16 +96,7 @@ protected:
 
     // Answers the next modal dialog with `answer` once it shows.
     static void AnswerNextDialog(std::function<void(QWidget*)> answer) {
-        auto* timer = new QTimer;
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                answer(modal);
-            }
-        });
-        timer->start();
+        ListFiles::AnswerNextDialog(std::move(answer));
     }
 
     // Opens the list and asks the service for every row, without a pause between requests.

@@ -5,6 +5,7 @@
 // also as an .xlsx workbook.
 
 #include "mesh/MeshCode.h"
+#include "tests/support/AddressList.h"
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeAddressSearch.h"
 #include "tests/support/FakeHazardService.h"
@@ -125,43 +126,13 @@ book.save(sys.argv[2])
     TestSupport::TempSettings Settings;
 };
 
-// A client's list as Japanese Excel saves it: CP932, CR LF, addresses with postcodes, full-width
-// numbers and building names, and no position columns.
-const char AddressList[] = "No,現場名,住所\r\n"
-                           "1,本社,〒160-0023 東京都新宿区西新宿２丁目８番１号 都庁第一本庁舎\r\n"
-                           "2,支店,東京都港区芝公園四丁目2-8　東京タワー\r\n"
-                           "3,区役所,東京都新宿区\r\n"
-                           "4,不明,どこにもない町1-1\r\n"
-                           "5,二つ,東京都府中市宮町1-1\r\n"
-                           "6,本社の再掲,東京都新宿区西新宿二丁目8-1\r\n";
-
-const std::map<std::string, std::vector<TestSupport::FakeAddressHit>> Answers = {
-    {"東京都新宿区西新宿2-8-1", {{35.689634, 139.692101, "東京都新宿区西新宿二丁目8番"}}},
-    {"東京都港区芝公園4-2-8", {{35.658581, 139.745433, "東京都港区芝公園四丁目"}}},
-    {"東京都新宿区", {{35.693825, 139.703356, "東京都新宿区"}}},
-    {"東京都府中市宮町1-1",
-     {{35.672, 139.479, "東京都府中市宮町一丁目"}, {35.690, 139.500, "東京都府中市宮町一丁目"}}},
-};
-
-struct AddressRow {
-    const char* Status;
-    const char* Latitude;
-    const char* Match;
-    const char* Level;
-    const char* Error; // a part of it
-};
-const AddressRow ExpectedAddressRows[] = {
-    {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
-    {"ok", "35.658581", "東京都港区芝公園四丁目", "丁目", ""},
-    {"error", "", "東京都新宿区", "市区町村", "too coarse"},
-    {"error", "", "", "", "found nothing"},
-    {"error", "", "東京都府中市宮町一丁目", "丁目", "several places"},
-    {"ok", "35.689634", "東京都新宿区西新宿二丁目8番", "番地/号", ""},
-};
+using TestSupport::AddressList;
+const auto& Answers = TestSupport::AddressListAnswers();
 
 // Each row of AddressList as the test double answers it.
 void CheckAddressRows(const std::vector<std::map<std::string, std::string>>& rows) {
-    ASSERT_EQ(rows.size(), std::size(ExpectedAddressRows));
+    const auto& ExpectedAddressRows = TestSupport::AddressListRows();
+    ASSERT_EQ(rows.size(), ExpectedAddressRows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         auto row = rows[k];
         SCOPED_TRACE(row["No"]);
@@ -190,10 +161,7 @@ TEST_F(PlacesTool, AnAddressListGetsPositionsMatchesAndLevelsAndASecondRunAsksNo
     const ToolRun first = Run(arguments);
     EXPECT_EQ(first.Exit, 1) << first.Err; // some rows are errors
     // One request per distinct address: row 6 is row 1 written otherwise.
-    EXPECT_EQ(
-        TestSupport::AskedAddresses(Search),
-        (std::vector<std::string>{"東京都新宿区西新宿2-8-1", "東京都港区芝公園4-2-8",
-                                  "東京都新宿区", "どこにもない町1-1", "東京都府中市宮町1-1"}));
+    EXPECT_EQ(TestSupport::AskedAddresses(Search), TestSupport::AddressListQueries());
     const QByteArray written = Read(out);
     const auto rows = Rows(TestSupport::FromCp932(written));
     ASSERT_EQ(rows.size(), 6u);

@@ -1489,8 +1489,8 @@ TEST_F(RemoteBatch, EachRowsCellIsHandedOverAsTheServiceOutlinedIt) {
             rowsBeforeTheirCell.push_back(row);
         cells[row] = cell;
     };
-    settings.Row = [&](std::size_t row, Sites::RowStatus, const std::vector<std::string>&,
-                       const QString&) { written.insert(row); };
+    settings.Row = [&](std::size_t row, const Sites::SiteRow&, Sites::RowStatus,
+                       const std::vector<std::string>&, const QString&) { written.insert(row); };
     const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(in, 0);
     const QString outPath = File("out.csv");

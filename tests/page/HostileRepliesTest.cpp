@@ -114,7 +114,8 @@ void Search(const QString& address) {
     QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
 }
 
-// The map still works: a click reports its position to the boxes and the panel follows.
+// The map still works: a click reports its position to the boxes and the panel follows. (Clicks
+// land left of the site panel, which covers most of the map's right half.)
 void ExpectTheMapWorks(QPoint at) {
     Form1->LabeledEdit1->SetText(QString());
     Form1->LabeledEdit2->SetText(QString());
@@ -269,7 +270,7 @@ TEST_F(HostileReplies, RepliesBeyondTheirBoundsAreADashWithTheReason) {
         }
         QElapsedTimer clock;
         clock.start();
-        ASSERT_TRUE(ClickMapAndWait(QPoint(x += 25, 300)));
+        ASSERT_TRUE(ClickMapAndWait(QPoint(x += 15, 300)));
         std::printf("[ figures  ] %s: the panel settled %lld ms after the click\n", c.name,
                     clock.elapsed());
         // A behaviour bound, not a speed goal: the reply is refused at its cap, not read for
@@ -303,7 +304,7 @@ TEST_F(HostileReplies, RepliesBeyondTheirBoundsAreADashWithTheReason) {
                                                   {"T30_I60_PS", "0.0449"}},
                                                  {35, 139, 36, 140}));
     });
-    ASSERT_TRUE(ClickMapAndWait(QPoint(x += 25, 300)));
+    ASSERT_TRUE(ClickMapAndWait(QPoint(x += 15, 300)));
     Service().SetHandler(Answer);
     EXPECT_EQ(Panel()["T30_I45_PS"].toString(), "10.0%");
 }
@@ -335,7 +336,7 @@ TEST_F(HostileReplies, AnAddressHitThatIsNoPositionInJapanIsNotShownAndTheMapKee
         EXPECT_EQ(Form1->LabeledEdit1->Text(), QStringLiteral("LAT"));
         const double lat = Eval(Browser(), "tolveraMap.getCenter().lat").toDouble();
         EXPECT_TRUE(std::isfinite(lat) && lat > 20 && lat < 46) << lat;
-        ExpectTheMapWorks(QPoint(200, 300));
+        ExpectTheMapWorks(QPoint(170, 300));
     }
     // A reply that cannot be read, or is longer than any search's, says so.
     const struct {
@@ -355,7 +356,7 @@ TEST_F(HostileReplies, AnAddressHitThatIsNoPositionInJapanIsNotShownAndTheMapKee
         Search(QStringLiteral("どこか"));
         ASSERT_TRUE(WaitUntil([] { return !Notice().isEmpty(); }));
         EXPECT_EQ(Notice(), QString::fromUtf16(c.notice));
-        ExpectTheMapWorks(QPoint(220, 300));
+        ExpectTheMapWorks(QPoint(180, 300));
     }
 }
 

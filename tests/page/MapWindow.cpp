@@ -158,6 +158,10 @@ QJsonObject Panel() {
         document.querySelectorAll(".tolvera-site td[data-key]").forEach(td => {
             out[td.dataset.key] = td.textContent + (td.title ? " | " + td.title : "");
         });
+        document.querySelectorAll(".tolvera-curve-entry").forEach(item => {
+            out["curve:" + item.dataset.period] =
+                item.textContent + (item.title ? " | " + item.title : "");
+        });
         document.querySelectorAll(".tolvera-site-reason").forEach(td => {
             out["reason:" + td.dataset.group] = td.hidden ? "" : td.textContent;
         });

@@ -55,7 +55,8 @@ bool ClickMapAndWait(QPoint at);
 void ToggleLayer(const QString& label);
 void SetView(double lat, double lon, int zoom);
 // Every value cell of the site panel: its text, and after " | " its reason when it shows "—";
-// "reason:GROUP" the reason shown over a group, empty when none is.
+// "curve:PERIOD" each entry of the curves' legend the same way ("curve:" alone while they are
+// asked for, or when none came); "reason:GROUP" the reason shown over a group, empty when none is.
 QJsonObject Panel();
 // The panel shows an answer (no "…") for every value.
 bool PanelSettled();

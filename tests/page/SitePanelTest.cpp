@@ -1,7 +1,7 @@
 // The map page as the program ships it, in the real main window, against a fake hazard service on
 // the loopback interface: the settings point the tiles, the address search and the service there.
-// The site panel's values and reasons, the two cells behind the numbers, the layers and their
-// credits, and what the page may ask the program.
+// The site panel's values and reasons, its plot of the hazard curves, the two cells behind the
+// numbers, the layers and their credits, and what the page may ask the program.
 
 #include "app/TolveraUnit.h"
 #include "hazard/WireNumber.h"
@@ -14,6 +14,7 @@
 #include "tests/page/MapWindow.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/HazardCurveReplies.h"
 #include "toolkit/StdCtrls.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@
 #include <QUrlQuery>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -42,6 +45,8 @@ struct TScript {
     std::mutex Mutex;
     std::function<FakeReply(double lat, double lon)> Ground;
     std::function<FakeReply(double lat, double lon)> Hazard;
+    // A hazard curve's reply for its period ("T30").
+    std::function<FakeReply(const std::string& period, double lat, double lon)> Curve;
     double HitLat = 35.6895, HitLon = 139.6917;
 } gScript;
 
@@ -51,10 +56,27 @@ FakeReply GoodGround(double lat, double lon) {
         TestSupport::QuarterCellAt(lat, lon)));
 }
 
+// The fake service's own curve for the period at the position.
+FakeReply GoodCurve(const std::string& period, double lat, double) {
+    const int latitude = static_cast<int>(std::lround(lat));
+    return Json(TestSupport::HazardCurveJson(
+        "53394611", TestSupport::FakeHazardService::CurveFor(period, latitude)));
+}
+
 void ResetScript() {
     std::lock_guard lock(gScript.Mutex);
     gScript.Ground = GoodGround;
     gScript.Hazard = GoodHazard;
+    gScript.Curve = GoodCurve;
+}
+
+// "/map/api/pshm/Y2024/AVR/TTL_MTTL/T30/hzcv.json?..." -> "T30"; empty for any other target.
+std::string CurvePeriod(const std::string& target) {
+    const std::size_t file = target.find("/hzcv.json?");
+    if (target.rfind("/map/api/pshm/Y2024/AVR/TTL_MTTL/", 0) != 0 || file == std::string::npos)
+        return {};
+    const std::size_t slash = target.rfind('/', file - 1);
+    return target.substr(slash + 1, file - slash - 1);
 }
 
 // "position=LON,LAT" of a mesh-information request.
@@ -99,7 +121,7 @@ function ask(kinds) {
   x.onerror = function () { said.push(kinds[0] + ":refused"); ask(kinds.slice(1)); };
   x.send();
 }
-ask(["halfsquare", "ground", "hazard"]);
+ask(["halfsquare", "ground", "hazard", "curve"]);
 </script>)";
         return reply;
     }
@@ -119,6 +141,14 @@ x.send();
     double lat = 0, lon = 0;
     if (!PositionOf(target, lat, lon))
         return FakeReply::Status(404, "Not Found");
+    if (const std::string period = CurvePeriod(target); !period.empty()) {
+        std::function<FakeReply(const std::string&, double, double)> curve;
+        {
+            std::lock_guard lock(gScript.Mutex);
+            curve = gScript.Curve;
+        }
+        return curve(period, lat, lon);
+    }
     std::function<FakeReply(double, double)> make;
     {
         std::lock_guard lock(gScript.Mutex);
@@ -157,15 +187,18 @@ protected:
 TEST_F(SitePanel, AClickAsksBothServicesAndShowsEveryValueAndTheCodeThatTheLookupShows) {
     ASSERT_TRUE(ClickMapAndWait(QPoint(110, 260)));
 
-    // The two GeoJSON requests, for the reported position as 取得 asks about it.
+    // The two GeoJSON requests and the two curves, for the reported position as 取得 asks about
+    // it.
     const TolveraUnit::TLatLon at = TypedPosition();
     const std::string position = "?position=" + Hazard::FloatToWireText(at.Lon) + "," +
                                  Hazard::FloatToWireText(at.Lat) + "&epsg=4326";
     std::vector<std::string> asked = TargetsStartingWith("/map/api/");
     std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson" +
-                                                   position,
-                                               "/map/api/sstrct/V4/meshinfo.geojson" + position}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "/map/api/pshm/Y2024/AVR/TTL_MTTL/T30/hzcv.json" + position,
+                         "/map/api/pshm/Y2024/AVR/TTL_MTTL/T50/hzcv.json" + position,
+                         "/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson" + position,
+                         "/map/api/sstrct/V4/meshinfo.geojson" + position}));
 
     const QJsonObject panel = Panel();
     EXPECT_EQ(panel["ARV"].toString(), "1.23");
@@ -288,6 +321,25 @@ TEST_F(SitePanel, AnythingButAGoodReplyIsADashWithItsReason) {
     SiteAnswers().SetServiceLimits(5000ms, 10000ms);
 }
 
+// Calls `watch` while the answers of quick clicks come in: until `seen` and the panel is settled,
+// and for long enough after for a stale answer to arrive, were one to be shown. False when the
+// panel never settled.
+bool WatchUntilSettledAndAfter(const std::function<void()>& watch,
+                               const std::function<bool()>& seen) {
+    if (!WaitUntil([&] {
+            watch();
+            return seen() && PanelSettled();
+        }))
+        return false;
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 1500) {
+        watch();
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
     {
         std::lock_guard lock(gScript.Mutex);
@@ -315,16 +367,7 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
         factorsShown.insert(panel["ARV"].toString());
         reasonsShown.insert(panel["reason:ground"].toString());
     };
-    ASSERT_TRUE(WaitUntil([&] {
-        watch();
-        return !factorsShown.empty() && PanelSettled();
-    }));
-    QElapsedTimer after;
-    after.start();
-    while (after.elapsed() < 1500) {
-        watch();
-        QTest::qWait(20);
-    }
+    ASSERT_TRUE(WatchUntilSettledAndAfter(watch, [&] { return !factorsShown.empty(); }));
     const TolveraUnit::TLatLon last = TypedPosition();
     const QString lastFactor = QString::number(double(last.Lon), 'f', 6);
     EXPECT_EQ(Panel()["ARV"].toString(), lastFactor);
@@ -335,6 +378,298 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
     const std::vector<std::string> asked = TargetsStartingWith("/map/api/sstrct/");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[1].find(Hazard::FloatToWireText(last.Lon)), std::string::npos);
+}
+
+// The curves' plot as the page drew it, from the SVG's own attributes: the ticks where each
+// intensity and each decade stands, and every curve's points in order.
+struct TDrawnPlot {
+    bool Shown = false;
+    std::vector<std::pair<double, double>> IntensityTicks; // intensity, x
+    std::vector<std::pair<double, double>> DecadeTicks;    // decade, y
+    std::map<QString, std::vector<QPointF>> Points;        // period -> the points' centres
+    std::map<QString, QString> Lines;                      // period -> the line's points
+};
+
+TDrawnPlot DrawnPlot() {
+    const QJsonObject plot = QJsonDocument::fromJson(Eval(Browser(), R"((() => {
+        const svg = document.querySelector(".tolvera-curve-plot");
+        const box = svg.getBoundingClientRect();
+        const out = {shown: !svg.hasAttribute("hidden") && box.width > 0 && box.height > 0,
+                     intensity: [], decade: [], points: {}, lines: {}};
+        svg.querySelectorAll("g.tick-intensity").forEach(g => out.intensity.push(
+            [Number(g.getAttribute("data-intensity")),
+             Number(g.querySelector("line").getAttribute("x1"))]));
+        svg.querySelectorAll("g.tick-decade").forEach(g => out.decade.push(
+            [Number(g.getAttribute("data-decade")),
+             Number(g.querySelector("line").getAttribute("y1"))]));
+        svg.querySelectorAll("g.curve").forEach(g => {
+            const period = g.getAttribute("data-period");
+            out.lines[period] = g.querySelector("polyline").getAttribute("points");
+            out.points[period] = Array.from(g.querySelectorAll("circle.point")).map(
+                c => [Number(c.getAttribute("cx")), Number(c.getAttribute("cy"))]);
+        });
+        return JSON.stringify(out);
+    })())")
+                                                         .toString()
+                                                         .toUtf8())
+                                 .object();
+    TDrawnPlot drawn;
+    drawn.Shown = plot["shown"].toBool();
+    for (const QJsonValue& t : plot["intensity"].toArray())
+        drawn.IntensityTicks.emplace_back(t.toArray()[0].toDouble(), t.toArray()[1].toDouble());
+    for (const QJsonValue& t : plot["decade"].toArray())
+        drawn.DecadeTicks.emplace_back(t.toArray()[0].toDouble(), t.toArray()[1].toDouble());
+    const QJsonObject points = plot["points"].toObject();
+    for (auto it = points.begin(); it != points.end(); ++it)
+        for (const QJsonValue& p : it.value().toArray())
+            drawn.Points[it.key()].emplace_back(p.toArray()[0].toDouble(),
+                                                p.toArray()[1].toDouble());
+    const QJsonObject lines = plot["lines"].toObject();
+    for (auto it = lines.begin(); it != lines.end(); ++it)
+        drawn.Lines[it.key()] = it.value().toString();
+    return drawn;
+}
+
+// Where a value stands between two of an axis's ticks: (value, place) pairs; straight
+// interpolation (of the logarithm, for the probability) between the two that enclose it.
+double BetweenTicks(const std::vector<std::pair<double, double>>& ticks, double value) {
+    std::vector<std::pair<double, double>> sorted = ticks;
+    std::sort(sorted.begin(), sorted.end());
+    std::size_t upper = 1;
+    while (upper + 1 < sorted.size() && sorted[upper].first < value)
+        ++upper;
+    const auto& [a, placeA] = sorted[upper - 1];
+    const auto& [b, placeB] = sorted[upper];
+    return placeA + (value - a) / (b - a) * (placeB - placeA);
+}
+
+std::set<QString> DrawnPeriods() {
+    std::set<QString> periods;
+    for (const auto& [period, points] : DrawnPlot().Points)
+        periods.insert(period);
+    return periods;
+}
+
+TEST_F(SitePanel, TheCurvesArePlottedWithEachPointOnItsTicks) {
+    {
+        std::lock_guard lock(gScript.Mutex);
+        // A point of probability 0 ends the 50-year curve: a log axis cannot hold it.
+        gScript.Curve = [](const std::string& period, double lat, double lon) {
+            if (period != "T50")
+                return GoodCurve(period, lat, lon);
+            TestSupport::CurveTexts points =
+                TestSupport::FakeHazardService::CurveFor(period, std::lround(lat));
+            points.emplace_back("7.0", "0");
+            return Json(TestSupport::HazardCurveJson("53394611", points));
+        };
+    }
+    ASSERT_TRUE(ClickMapAndWait(QPoint(110, 260)));
+    const QJsonObject panel = Panel();
+    EXPECT_EQ(panel["curve:T30"].toString(), QStringLiteral("30年"));
+    EXPECT_EQ(panel["curve:T50"].toString(), QStringLiteral("50年"));
+    EXPECT_EQ(panel["reason:curve"].toString(), QString());
+
+    const TDrawnPlot plot = DrawnPlot();
+    EXPECT_TRUE(plot.Shown);
+    // Ticks where the JMA classes begin (5弱 at 4.5 ... 7 at 6.5), decades from 1 down to the
+    // lowest probability's (0.021 for 30 years).
+    std::vector<double> intensities, decades;
+    for (const auto& [intensity, x] : plot.IntensityTicks)
+        intensities.push_back(intensity);
+    for (const auto& [decade, y] : plot.DecadeTicks)
+        decades.push_back(decade);
+    EXPECT_EQ(intensities, (std::vector<double>{4.5, 5.0, 5.5, 6.0, 6.5}));
+    EXPECT_EQ(decades, (std::vector<double>{0, -1, -2}));
+
+    const int latitude = static_cast<int>(std::lround(double(TypedPosition().Lat)));
+    ASSERT_EQ(plot.Points.size(), 2u);
+    for (const char* period : {"T30", "T50"}) {
+        SCOPED_TRACE(period);
+        const TestSupport::CurveTexts given =
+            TestSupport::FakeHazardService::CurveFor(period, latitude);
+        const std::vector<QPointF>& drawn = plot.Points.at(QString::fromLatin1(period));
+        ASSERT_EQ(drawn.size(), given.size());
+        QStringList line;
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            const double intensity = std::stod(given[i].first);
+            const double probability = std::stod(given[i].second);
+            // The page writes its coordinates to a hundredth of a pixel.
+            EXPECT_NEAR(drawn[i].x(), BetweenTicks(plot.IntensityTicks, intensity), 0.011) << i;
+            EXPECT_NEAR(drawn[i].y(), BetweenTicks(plot.DecadeTicks, std::log10(probability)),
+                        0.011)
+                << i;
+            line << QStringLiteral("%1,%2")
+                        .arg(drawn[i].x(), 0, 'f', 2)
+                        .arg(drawn[i].y(), 0, 'f', 2);
+        }
+        // The line runs through the points, and through nothing else.
+        EXPECT_EQ(plot.Lines.at(QString::fromLatin1(period)), line.join(' '));
+    }
+}
+
+TEST_F(SitePanel, ACurveThatCannotBeHadIsADashWithItsReason) {
+    SiteAnswers().SetServiceLimits(1000ms, 1500ms);
+    using TCurve = std::function<FakeReply(const std::string&, double, double)>;
+    const TCurve notFound = [](const std::string&, double, double) {
+        return FakeReply::Status(404, "Not Found");
+    };
+    const TCurve failing = [](const std::string&, double, double) {
+        return FakeReply::Status(500, "Internal Server Error", "oops");
+    };
+    const TCurve rising = [](const std::string&, double, double) {
+        return Json(TestSupport::HazardCurveJson("1", {{"4.5", "0.2"}, {"5.0", "0.3"}}));
+    };
+    const TCurve zeros = [](const std::string&, double, double) {
+        return Json(TestSupport::HazardCurveJson("1", {{"4.5", "0"}, {"5.0", "0.000"}}));
+    };
+    const TCurve late = [](const std::string& period, double lat, double lon) {
+        return GoodCurve(period, lat, lon).WithDelay(4s);
+    };
+    const QString http500 = QStringLiteral("サービスの応答が異常です（HTTP 500）");
+    const QString sea = QStringLiteral("この地点のデータはありません（海域など）");
+    const QString rises = QStringLiteral(
+        "ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）");
+    const QString noPoints = QStringLiteral("描ける点がありません");
+    const QString timedOut = QStringLiteral("サービスが時間内に応答しません");
+    struct Case {
+        const char* name;
+        TCurve t30, t50;
+        QString shown30, shown50; // a legend entry, with " | " and its reason when it has one
+        QString reasons;          // the group's reason line
+        std::set<QString> drawn;
+    } cases[] = {
+        {"the 50 years' failed",
+         GoodCurve,
+         failing,
+         "30年",
+         "50年 — | " + http500,
+         "50年: " + http500,
+         {"T30"}},
+        {"neither",
+         notFound,
+         notFound,
+         "30年 — | " + sea,
+         "50年 — | " + sea,
+         "30年: " + sea + "\n50年: " + sea,
+         {}},
+        {"a rising curve",
+         rising,
+         GoodCurve,
+         "30年 — | " + rises,
+         "50年",
+         "30年: " + rises,
+         {"T50"}},
+        {"only zeros",
+         zeros,
+         GoodCurve,
+         "30年 — | " + noPoints,
+         "50年",
+         "30年: " + noPoints,
+         {"T50"}},
+        {"too late", late, GoodCurve, "30年 — | " + timedOut, "50年", "30年: " + timedOut, {"T50"}},
+    };
+    int x = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(gScript.Mutex);
+            gScript.Curve = [t30 = c.t30, t50 = c.t50](const std::string& period, double lat,
+                                                       double lon) {
+                return period == "T30" ? t30(period, lat, lon) : t50(period, lat, lon);
+            };
+        }
+        ASSERT_TRUE(ClickMapAndWait(QPoint(x += 20, 300)));
+        const QJsonObject panel = Panel();
+        EXPECT_EQ(panel["curve:T30"].toString(), c.shown30);
+        EXPECT_EQ(panel["curve:T50"].toString(), c.shown50);
+        EXPECT_EQ(panel["reason:curve"].toString(), c.reasons);
+        EXPECT_EQ(DrawnPeriods(), c.drawn);
+        EXPECT_EQ(DrawnPlot().Shown, !c.drawn.empty());
+        // The other values stand.
+        EXPECT_EQ(panel["ARV"].toString(), "1.23");
+        EXPECT_EQ(panel["T30_I55_PS"].toString(), "26.3%");
+        if (c.drawn == std::set<QString>{"T30"}) {
+            const QString folder = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+            QDir().mkpath(folder);
+            QTest::qWait(500); // for the view to draw what the page shows
+            EXPECT_TRUE(Form1->Widget()->grab().save(folder + "/site-panel-curve-failed.png"));
+        }
+    }
+    SiteAnswers().SetServiceLimits(5000ms, 10000ms);
+}
+
+TEST_F(SitePanel, TheCurvesTextsAreTextAndOnlyPointsALogAxisHoldsAreDrawn) {
+    ASSERT_TRUE(ClickMapAndWait(QPoint(110, 260)));
+    // The page's own drawing given markup where texts go: it must show the markup as it is.
+    Eval(Browser(), R"(showCurves({curves: [
+        {period: "T30", label: "<img src=x onerror=\"window.pwned=1\">",
+         points: [[4.5, 0.5], [5.0, 0.25], [5.5, Infinity], [6.0, NaN], [6.2, 0], [6.4, -0.1],
+                  [6.6, 1.5], [6.8, 1e-12]]},
+        {period: "T50", label: "<b>50</b>", reason: "<i onmouseover=\"window.pwned=1\">x</i>"}]});
+        true)");
+    const QJsonObject panel = Panel();
+    EXPECT_EQ(panel["curve:T30"].toString(), R"(<img src=x onerror="window.pwned=1">)");
+    EXPECT_EQ(panel["curve:T50"].toString(),
+              QStringLiteral(R"(<b>50</b> — | <i onmouseover="window.pwned=1">x</i>)"));
+    EXPECT_EQ(panel["reason:curve"].toString(),
+              QStringLiteral(R"(<b>50</b>: <i onmouseover="window.pwned=1">x</i>)"));
+    EXPECT_TRUE(Eval(Browser(), "!document.querySelector('.tolvera-site img, .tolvera-site b, "
+                                ".tolvera-site i') && typeof window.pwned === 'undefined'")
+                    .toBool());
+    // Points that are not finite, not above 0 or above 1 are left out; one below the axis's
+    // lowest decade stands on its floor.
+    TDrawnPlot plot = DrawnPlot();
+    const std::vector<QPointF>& points = plot.Points[QStringLiteral("T30")];
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[2].x(), BetweenTicks(plot.IntensityTicks, 6.8), 0.011);
+    ASSERT_FALSE(plot.DecadeTicks.empty());
+    EXPECT_EQ(plot.DecadeTicks.back().first, -8);
+    EXPECT_NEAR(points[2].y(), plot.DecadeTicks.back().second, 0.011);
+}
+
+TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
+    {
+        std::lock_guard lock(gScript.Mutex);
+        // The first probability tells which position the curve was for.
+        gScript.Curve = [](const std::string& period, double, double lon) {
+            const double first = 0.2 + std::fmod(lon * 100, 1.0) * 0.5;
+            return Json(TestSupport::HazardCurveJson(
+                            "1", TestSupport::FallingCurve(period == "T30" ? first : first + 0.1)))
+                .WithDelay(500ms);
+        };
+    }
+    Eval(Browser(), "tolveraSite.position = null; true");
+    for (int x : {80, 130, 180})
+        ClickMap(QPoint(x, 300));
+    // The first point's place on the 30-year curve, whenever a curve is drawn, until the last
+    // click's is and for long enough after for a stale one to arrive.
+    std::set<std::pair<double, double>> firstPoints;
+    const auto watch = [&] {
+        const TDrawnPlot plot = DrawnPlot();
+        const auto t30 = plot.Points.find(QStringLiteral("T30"));
+        if (t30 != plot.Points.end() && !t30->second.empty())
+            firstPoints.insert({t30->second[0].x(), t30->second[0].y()});
+    };
+    ASSERT_TRUE(WatchUntilSettledAndAfter(watch, [&] { return !firstPoints.empty(); }));
+    // The first click's 30-year curve was fetched and its 50-year one never asked; the second
+    // click gave way before anything was asked; the third's two curves came last.
+    const std::vector<std::string> asked =
+        TargetsStartingWith("/map/api/pshm/Y2024/AVR/TTL_MTTL/T");
+    ASSERT_EQ(asked.size(), 3u);
+    const TolveraUnit::TLatLon last = TypedPosition();
+    const std::string lastPosition = Hazard::FloatToWireText(last.Lon);
+    EXPECT_EQ(CurvePeriod(asked[0]), "T30");
+    EXPECT_EQ(asked[0].find(lastPosition), std::string::npos);
+    EXPECT_NE(asked[1].find("/T30/hzcv.json?position=" + lastPosition), std::string::npos);
+    EXPECT_NE(asked[2].find("/T50/hzcv.json?position=" + lastPosition), std::string::npos);
+    // Only the last click's curve was ever drawn, where its first point belongs.
+    const TDrawnPlot plot = DrawnPlot();
+    const double first = 0.2 + std::fmod(std::stod(lastPosition) * 100, 1.0) * 0.5;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", first);
+    ASSERT_EQ(firstPoints.size(), 1u);
+    EXPECT_NEAR(firstPoints.begin()->second,
+                BetweenTicks(plot.DecadeTicks, std::log10(std::stod(text))), 0.011);
 }
 
 TEST_F(SitePanel, MovingTheMapAsksNothing) {
@@ -453,7 +788,7 @@ TEST_F(SitePanel, OnlyTheMapPageMayAskTheProgramAndSeeItsSettings) {
     ASSERT_TRUE(
         WaitUntil([] { return !Eval(Browser(), "window.frameSaid").toString().isEmpty(); }));
     EXPECT_EQ(Eval(Browser(), "window.frameSaid").toString(),
-              "halfsquare:refused ground:refused hazard:refused");
+              "halfsquare:refused ground:refused hazard:refused curve:refused");
     EXPECT_TRUE(TargetsStartingWith("/map/api/").empty());
     Eval(Browser(), "document.querySelector('iframe').remove(); true");
     Eval(Browser(), R"(window.pageSaid = "";
