@@ -86,7 +86,7 @@ TestSupport::FakeReply EverySiteValue(const TestSupport::RecordedRequest& reques
     const double lon = position[0].toDouble(), lat = position[1].toDouble();
     if (starts("/map/api/sstrct/V4/meshinfo.geojson"))
         return Json(TestSupport::MeshInfoGeoJson(
-            {{"ARV", "1.87"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},
+            {{"ARV", "1.23"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},
             TestSupport::QuarterCellAt(lat, lon)));
     if (starts("/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson"))
         return GoodHazard(lat, lon);

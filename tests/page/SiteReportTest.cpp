@@ -102,7 +102,7 @@ TEST_F(SiteReport, CtrlShiftPSavesThePageOfTheValuesTheWindowShows) {
     // service; the position as typed.
     for (const QString& value : shown)
         EXPECT_NE(text.find(value.toStdString()), std::string::npos) << value.toStdString();
-    for (const char* value : {"1.87", "345", "ローム台地", "35.6895", "139.6917", "500Mesh.dat"})
+    for (const char* value : {"1.23", "345", "ローム台地", "35.6895", "139.6917", "500Mesh.dat"})
         EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
     // V1 and V2 are the window's: the report asked the service for neither again.
     EXPECT_EQ(TargetsStartingWith("/map/api/sstrct/V1/").size() +
