@@ -50,7 +50,7 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	$(BUILD)/bench/run-benchmarks
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/startup-benchmark $(BUILD)/bin/Tolvera $(BUILD)/bench/bare-window
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/listwindow-benchmark
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bin/listwindow-benchmark
 	$(BUILD)/bench/report-benchmark $(BUILD)/bin/tolvera-report
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/site-report-benchmark
 

@@ -1,14 +1,19 @@
 // The list window's speed (make bench; ratios and figures, no asserts):
-//  - a 100,000-row CSV opened to an interactive window (read, located, factors, table shown and
-//    the event loop free again), beside pandas read_csv plus folium's HTML map of the same file;
+//  - a 100,000-row CSV opened to an interactive window with its map (read, located, factors,
+//    table shown, every site on the map and its markers painted, the event loop free again),
+//    beside pandas read_csv plus folium's HTML map of the same file; the table alone too; the
+//    longest stall of the window's event loop (a 1 ms timer) and of the page's (a timer in the
+//    page) meanwhile, and while the map takes the sites' colours again as after 「すべて取得」;
 //  - the local factors of the 100,000 rows once the file is read (locating and the table's
 //    records), on a sparse full-size table;
 //  - the longest stall of the window's event loop while 「すべて取得」 runs against the loopback
 //    fake hazard service, measured by a 5 ms timer.
-// On the offscreen platform: listwindow-benchmark [rows]
+// Beside the list page (build/bin), on an X server (make bench runs it under xvfb-run):
+// listwindow-benchmark [rows]
 
 #include "listwindow/ListWindow.h"
 #include "mesh/MeshTable.h"
+#include "tests/listwindow/ListFiles.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
@@ -22,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -43,6 +51,119 @@ QByteArray SiteList(int rows) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The longest gap between two ticks of a 1 ms timer of the window's event loop, from Start on.
+class StallClock {
+public:
+    StallClock() {
+        QObject::connect(&FTick, &QTimer::timeout, [this] {
+            const qint64 now = FClock.nsecsElapsed();
+            FLongest = std::max(FLongest, now - FLast);
+            FLast = now;
+        });
+        FTick.setTimerType(Qt::PreciseTimer);
+    }
+    void Start() {
+        FClock.start();
+        FLast = 0;
+        FLongest = 0;
+        FTick.start(1);
+    }
+    double LongestMs() const { return static_cast<double>(FLongest) / 1e6; }
+
+private:
+    QTimer FTick;
+    QElapsedTimer FClock;
+    qint64 FLast = 0, FLongest = 0;
+};
+
+// The value of a script in the map's page.
+QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
+    return ListFiles::Evaluate(*map.page(), script);
+}
+
+// Until the page has painted twice more (its markers are on the screen) and answers again.
+void WaitForPaint(ListWindow::MapView& map) {
+    Evaluate(map, QStringLiteral("window.benchPainted = false; requestAnimationFrame(() => "
+                                 "requestAnimationFrame(() => { window.benchPainted = true; })); "
+                                 "true"));
+    while (!Evaluate(map, QStringLiteral("window.benchPainted")).toBool())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// A timer in the page from its first script on: the longest gap between its ticks, that is the
+// page's longest task, reset by the benchmark.
+void WatchPageStalls(ListWindow::MapView& map) {
+    QWebEngineScript watch;
+    watch.setName(QStringLiteral("bench-stalls"));
+    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    watch.setWorldId(QWebEngineScript::MainWorld);
+    watch.setSourceCode(
+        QStringLiteral("window.benchStall = {last: performance.now(), longest: 0};"
+                       "setInterval(() => { const now = performance.now();"
+                       " benchStall.longest = Math.max(benchStall.longest, now - benchStall.last);"
+                       " benchStall.last = now; }, 2);"));
+    map.page()->scripts().insert(watch);
+}
+
+double PageStallMs(ListWindow::MapView& map, bool reset) {
+    const double longest = Evaluate(map, QStringLiteral("benchStall.longest")).toDouble();
+    if (reset)
+        Evaluate(map, QStringLiteral("benchStall.longest = 0; benchStall.last = performance.now(); "
+                                     "true"));
+    return longest;
+}
+
+struct MapOpen {
+    double Seconds = 0;       // to every marker painted and the window's event loop free
+    double TableSeconds = 0;  // to the table shown (the map not yet)
+    double WindowStall = 0;   // ms, the window's event loop's longest stall meanwhile
+    double PageStall = 0;     // ms, the page's longest task meanwhile
+    double RecolourStall = 0; // ms, the window's, while the map takes every site's colour again
+    double RecolourPage = 0;  // ms, the page's, meanwhile
+};
+
+// Opening the list with its map until every site is on it and painted.
+MapOpen OpenWithMap(const QString& path, int rows) {
+    MapOpen open;
+    StallClock stalls;
+    QElapsedTimer timer;
+    timer.start();
+    stalls.Start();
+    auto* window = new ListWindow::Window(nullptr, true);
+    WatchPageStalls(*window->Map());
+    QString error;
+    if (!window->Load(path, error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(error));
+        std::exit(1);
+    }
+    window->resize(1200, 800);
+    window->show();
+    bool idle = false;
+    QTimer::singleShot(0, [&] { idle = true; });
+    while (!idle)
+        QCoreApplication::processEvents();
+    open.TableSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    ListWindow::MapView& map = *window->Map();
+    while (!map.Ready())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() != rows ||
+           !Evaluate(map, QStringLiteral("TolveraList.ready()")).toBool())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    WaitForPaint(map);
+    open.Seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    open.WindowStall = stalls.LongestMs();
+    open.PageStall = PageStallMs(map, true);
+
+    // The colours of every site again, as at the end of 「すべて取得」.
+    stalls.Start();
+    window->RefreshMapColours();
+    WaitForPaint(map);
+    open.RecolourStall = stalls.LongestMs();
+    open.RecolourPage = PageStallMs(map, false);
+    delete window;
+    return open;
 }
 
 // Opening the list until the window is shown and its event loop has run once more.
@@ -76,7 +197,7 @@ double FactorSeconds(const QString& path, TolveraUnit::TMeshTable& table) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-// The longest gap between two ticks of a 5 ms timer while every row is fetched.
+// The longest gap between two ticks of a 1 ms timer while every row is fetched, the map beside.
 double LongestStall(const QString& path, std::size_t& rows, double& seconds) {
     TestSupport::FakeHazardService service;
     service.SetHandler([](const TestSupport::RecordedRequest&) {
@@ -90,7 +211,7 @@ double LongestStall(const QString& path, std::size_t& rows, double& seconds) {
                                                                         {"T30_I60_PS", "0.1"}},
                                                                        {35, 139, 35.1, 139.1}));
     });
-    ListWindow::Window window;
+    ListWindow::Window window(nullptr, true);
     QString error;
     window.Load(path, error);
     ListWindow::FetchSettings settings;
@@ -98,22 +219,19 @@ double LongestStall(const QString& path, std::size_t& rows, double& seconds) {
     settings.Gap = std::chrono::milliseconds(0);
     window.SetFetchSettings(settings);
     window.show();
+    while (!window.Map()->Ready())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    StallClock stalls;
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start(5);
+    stalls.Start();
     window.FetchAction()->trigger();
     while (window.Fetching())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitForPaint(*window.Map());
     seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     rows = window.Document()->Answered();
-    return static_cast<double>(longest) / 1e6;
+    return stalls.LongestMs();
 }
 
 } // namespace
@@ -137,10 +255,15 @@ int main(int argc, char** argv) {
     TolveraUnit::TMeshTable table(tablePath);
 
     std::vector<double> opens, factors, baselines;
+    std::vector<MapOpen> maps;
     for (int run = 0; run < 5; ++run) {
         opens.push_back(OpenSeconds(list));
         factors.push_back(FactorSeconds(list, table));
     }
+    // The first start of the browser engine is the program's start, not the list's.
+    OpenWithMap(list, rows);
+    for (int run = 0; run < 5; ++run)
+        maps.push_back(OpenWithMap(list, rows));
     for (int run = 0; run < 3; ++run) {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
@@ -152,9 +275,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pandas + folium baseline failed: %s\n",
                          python.readAllStandardError().constData());
     }
-    const double open = Median(opens);
-    std::printf("list window, %d-row CSV opened to an interactive table: %.3f s (median of 5)\n",
-                rows, open);
+    const auto median = [&](double MapOpen::*field) {
+        std::vector<double> values;
+        for (const MapOpen& open : maps)
+            values.push_back(open.*field);
+        return Median(values);
+    };
+    const double open = median(&MapOpen::Seconds);
+    std::printf("list window, %d-row CSV opened to an interactive window with table and markers "
+                "drawn: %.3f s (median of 5; the table shown at %.3f s)\n",
+                rows, open, median(&MapOpen::TableSeconds));
     if (!baselines.empty()) {
         const double baseline = Median(baselines);
         std::printf(
@@ -162,6 +292,15 @@ int main(int argc, char** argv) {
             "(median of %zu); ratio %.2f\n",
             baseline, baselines.size(), open / baseline);
     }
+    std::printf("  longest stall meanwhile: window's event loop %.1f ms, map page %.1f ms "
+                "(medians of 5)\n",
+                median(&MapOpen::WindowStall), median(&MapOpen::PageStall));
+    std::printf("  every site's colour again (as after すべて取得): longest stall of the window's "
+                "event loop %.1f ms, of the map page %.1f ms (medians of 5)\n",
+                median(&MapOpen::RecolourStall), median(&MapOpen::RecolourPage));
+    std::printf("list window, %d-row CSV opened to an interactive table alone: %.3f s (median of "
+                "5)\n",
+                rows, Median(opens));
     std::printf("local factors of %d rows after the file is read: %.4f s (median of 5)\n", rows,
                 Median(factors));
 
@@ -174,8 +313,8 @@ int main(int argc, char** argv) {
     std::size_t fetched = 0;
     double seconds = 0;
     const double stall = LongestStall(remote, fetched, seconds);
-    std::printf("すべて取得 of %zu rows against the loopback fake service in %.2f s: longest "
-                "event-loop stall %.1f ms (5 ms timer)\n",
+    std::printf("すべて取得 of %zu rows against the loopback fake service, the map beside, in "
+                "%.2f s: longest event-loop stall %.1f ms (1 ms timer)\n",
                 fetched, seconds, stall);
     return 0;
 }

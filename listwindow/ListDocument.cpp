@@ -74,6 +74,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     Sites::BatchOutcome outcome;
     Sites::BatchOptions options;
     options.Columns = choice.Columns;
+    options.Places.ListDatum = choice.ListDatum;
     if (!Sites::StartList(*reader, options, start, outcome)) {
         FColumnsRefused = outcome.End == Sites::BatchEnd::ColumnsUnfit;
         error = outcome.Message;

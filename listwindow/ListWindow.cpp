@@ -282,6 +282,11 @@ void Window::Show(std::unique_ptr<ListDocument> document, const QString& tablePa
     ShowCounts();
 }
 
+void Window::RefreshMapColours() {
+    if (FMap && FDocument)
+        FMap->ShowFactors(*FDocument);
+}
+
 void Window::ShowSelectedOnMap(bool bringIntoView) {
     const QModelIndex current = FTable->selectionModel()->currentIndex();
     if (!FMap || !current.isValid())
@@ -733,8 +738,7 @@ void Window::Poll() {
         return;
     FPoll.stop();
     FRun.reset();
-    if (FMap)
-        FMap->ShowSites(*FDocument); // coloured by the answers now
+    RefreshMapColours(); // coloured by the answers now
 
     FStopButton->hide();
     FProgress->hide();

@@ -50,6 +50,10 @@ public:
     bool Unsaved() const { return FUnsaved; }
     const QString& SavedPath() const { return FSavedPath; }
 
+    // Colours every site on the map by its factor as the document holds it now (the end of
+    // 「すべて取得」 does).
+    void RefreshMapColours();
+
     // The menu's actions, for the keys and for tests.
     QAction* OpenAction() const { return FOpen; }
     QAction* ColumnsAction() const { return FColumns; }

@@ -11,7 +11,9 @@
 #include <QJsonObject>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace ListWindow {
 
@@ -51,8 +53,9 @@ ListPage* PageOf(MapView* view) {
     return static_cast<ListPage*>(view->page());
 }
 
-// The factor a site is coloured by: the service's 2020 model once answered, else the table's.
-QJsonValue Factor(const ListDocument& document, std::size_t k) {
+// The factor a site is coloured by: the service's 2020 model once answered, else the table's;
+// NaN for none.
+float Factor(const ListDocument& document, std::size_t k) {
     const RowResult& result = document.Result(k);
     const std::optional<std::size_t> arv = document.ServiceColumn("jshis_v4");
     bool number = false;
@@ -61,7 +64,23 @@ QJsonValue Factor(const ListDocument& document, std::size_t k) {
         value = QString::fromStdString(result.Values[*arv]).toDouble(&number);
     if (!number)
         value = document.FactorText(k).toDouble(&number);
-    return number ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+    return number ? static_cast<float>(value) : std::numeric_limits<float>::quiet_NaN();
+}
+
+// Numbers for the page as base64 of their float32 bytes (little-endian, as on every machine the
+// program is built for): a few bytes a site, which the page reads without parsing a text.
+QString Floats(const std::vector<float>& numbers) {
+    static_assert(std::endian::native == std::endian::little);
+    const QByteArray bytes(reinterpret_cast<const char*>(numbers.data()),
+                           static_cast<qsizetype>(numbers.size() * sizeof(float)));
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+std::vector<float> Factors(const ListDocument& document) {
+    std::vector<float> factors(document.RowCount());
+    for (std::size_t k = 0; k < factors.size(); ++k)
+        factors[k] = Factor(document, k);
+    return factors;
 }
 
 } // namespace
@@ -101,25 +120,35 @@ void MapView::Run(const QString& script) {
 }
 
 void MapView::ShowSites(const ListDocument& document) {
-    QJsonArray sites;
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> positions(2 * document.RowCount(), none);
     for (std::size_t k = 0; k < document.RowCount(); ++k) {
         const Sites::SiteRow& row = document.Row(k);
-        if (row.Fault != Sites::RowFault::None || !std::isfinite(row.Position.Lat) ||
-            !std::isfinite(row.Position.Lon))
-            sites.push_back(QJsonValue::Null);
-        else
-            sites.push_back(QJsonArray{static_cast<double>(row.Position.Lat),
-                                       static_cast<double>(row.Position.Lon), Factor(document, k)});
+        if (row.Fault == Sites::RowFault::None && std::isfinite(row.Position.Lat) &&
+            std::isfinite(row.Position.Lon)) {
+            positions[2 * k] = row.Position.Lat;
+            positions[2 * k + 1] = row.Position.Lon;
+        }
     }
     FRows = document.RowCount();
     PageOf(this)->Rows = FRows;
-    const QString script =
-        QStringLiteral("TolveraList.setSites(%1);")
-            .arg(QString::fromUtf8(QJsonDocument(sites).toJson(QJsonDocument::Compact)));
+    const QString script = QStringLiteral("TolveraList.setSites(\"%1\", \"%2\");")
+                               .arg(Floats(positions), Floats(Factors(document)));
     if (FReady)
         Run(script);
     else
         FPending = script;
+}
+
+void MapView::ShowFactors(const ListDocument& document) {
+    if (document.RowCount() != FRows)
+        return ShowSites(document);
+    const QString script =
+        QStringLiteral("TolveraList.setFactors(\"%1\");").arg(Floats(Factors(document)));
+    if (FReady)
+        Run(script);
+    else
+        FPending += script;
 }
 
 void MapView::SelectSite(std::size_t row, const SiteDetail& detail, bool bringIntoView) {

@@ -31,6 +31,8 @@ public:
 
     // The list's sites; shown once the page has loaded, and again whenever called.
     void ShowSites(const ListDocument& document);
+    // The sites' colours by their factors now, the sites where they were.
+    void ShowFactors(const ListDocument& document);
     // Rings the row's site, outlines its half square and shows its panel; brings it into view
     // unless only its values changed.
     void SelectSite(std::size_t row, const SiteDetail& detail, bool bringIntoView = true);

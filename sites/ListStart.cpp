@@ -58,6 +58,10 @@ bool StartList(RowReader& reader, const BatchOptions& options, ListStart& start,
     }
     start.ListLayout = finder.Result();
     const Layout& layout = start.ListLayout;
+    if (const QString conflict = PlaceConflict(layout, options.Places); !conflict.isEmpty()) {
+        outcome.Fail(BatchEnd::ColumnsUnfit, conflict);
+        return false;
+    }
     auto next = seen.begin();
     if (layout.Header) {
         start.Lead.assign(next, next + static_cast<std::ptrdiff_t>(layout.Lead));

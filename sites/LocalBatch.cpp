@@ -12,6 +12,10 @@
 #include "sites/SiteRows.h"
 
 #include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Sites {
@@ -25,21 +29,26 @@ public:
         : FReader(reader), FLayout(layout), FSink(sink), FTable(table), FOutcome(outcome) {
         for (std::size_t i = 0; i < SideBySide::Parts(); ++i)
             FParts.push_back(std::make_unique<Part>(reader.Format(), output, layout));
+        FWriting.resize(FParts.size());
     }
+    ~LocalBatch() { Finish(); }
+    LocalBatch(const LocalBatch&) = delete;
+    LocalBatch& operator=(const LocalBatch&) = delete;
 
     void Add(const RowSpan& span) { FSpans.push_back(span); }
 
-    // Looks up and writes the rows added so far; then their bytes may go.
+    // Looks up the rows added so far and hands their text to the writing; then their bytes may
+    // go. False once a write has failed.
     bool Run() {
         const std::size_t n = FSpans.size();
         FRows.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            FRows[i].Text = FReader.Text(FSpans[i]);
-        FSpans.clear();
         SideBySide::Run(n, FParts.size(),
                         [this](std::size_t part, std::size_t first, std::size_t end) {
+                            for (std::size_t i = first; i < end; ++i)
+                                FRows[i].Text = FReader.Text(FSpans[i]);
                             FParts[part]->Locator.Locate(FRows.data() + first, end - first);
                         });
+        FSpans.clear();
         if (FTable && !ReadFactors(*FTable, FRows.data(), n, FFactors))
             FOutcome.TableBusy = true;
         // A short batch leaves the later parts empty: nothing of an earlier batch stays in them.
@@ -53,16 +62,34 @@ public:
                                 Write(*FParts[part], FRows[i]);
                         });
         FOutcome.Unwritable = 0;
-        bool written = true;
         for (const std::unique_ptr<Part>& part : FParts) {
             FOutcome.Rows += part->Counts.Rows;
             FOutcome.LookedUp += part->Counts.LookedUp;
             FOutcome.Failed += part->Counts.Failed;
             FCut += part->Counts.Cut;
             FOutcome.Unwritable += part->Writer.Codec().Unwritable();
-            written = written && FSink.Write(part->Text);
         }
-        return written;
+        // The rows go out on a thread of their own while the next rows are read and looked up
+        // (writing a million rows to a file's cache costs more than any other single step), in
+        // order: the earlier rows' writing ends first.
+        if (!Finish())
+            return false;
+        for (std::size_t part = 0; part < FParts.size(); ++part)
+            std::swap(FParts[part]->Text, FWriting[part]);
+        try {
+            FWriter = std::thread([this] { FWritten = WriteTexts(); });
+            return true;
+        } catch (const std::system_error&) {
+            FWritten = WriteTexts(); // no thread to be had: here
+            return FWritten;
+        }
+    }
+
+    // Waits until the rows handed to the writing are written; false when a write failed.
+    bool Finish() {
+        if (FWriter.joinable())
+            FWriter.join();
+        return FWritten;
     }
 
     RowWriter& Writer() { return FParts[0]->Writer; }
@@ -87,6 +114,14 @@ private:
         std::string Text;
         RowCounts Counts;
     };
+
+    bool WriteTexts() {
+        for (const std::string& text : FWriting) {
+            if (!FSink.Write(text))
+                return false;
+        }
+        return true;
+    }
 
     void Write(Part& part, const SiteRow& row) {
         const RowStatus status = LocalStatus(row);
@@ -113,6 +148,10 @@ private:
     std::vector<std::unique_ptr<Part>> FParts;
     const std::vector<std::string> FNoValues;
     std::size_t FCut = 0;
+    // The text of the rows being written, and who writes it.
+    std::vector<std::string> FWriting;
+    std::thread FWriter;
+    bool FWritten = true; // read only once the writer has ended
 };
 
 void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* table,
@@ -148,7 +187,7 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
     for (const RowSpan& span : start.Rows)
         batch.Add(span);
 
-    // The rows of each read go out before the next read: from a pipe, rows go out as they come;
+    // The rows of each read go out while the next is read: from a pipe, rows go out as they come;
     // from a file, a few tens of thousands at a time, which the table serves from its mapping.
     bool written = true;
     while (written) {
@@ -165,6 +204,7 @@ void Run(int input, const OutputOpener& openOutput, TolveraUnit::TMeshTable* tab
             return;
         }
     }
+    batch.Finish();
     if (sink.Failed())
         outcome.Fail(BatchEnd::WriteFailed, sink.SystemError());
     else if (reader.TooLong())

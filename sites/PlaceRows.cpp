@@ -34,6 +34,37 @@ bool ToFloat32(double latitude, double longitude, Mesh::TLatLon& position) {
            SysUtils::TryStoreFloat32(longitude, position.Lon);
 }
 
+// The row's datum: its 測地系 cell's (a blank cell: the list's). Nothing for a cell that names
+// no datum: the row is an error then, with why.
+std::optional<Datum> RowDatum(const Layout& layout, TextCodec& codec,
+                              const std::vector<Field>& fields, Datum listDatum, SiteRow& row,
+                              QString& error) {
+    if (!layout.DatumColumn)
+        return listDatum;
+    const QString named = codec.Decode(Unquoted(fields[*layout.DatumColumn]));
+    if (named.trimmed().isEmpty())
+        return listDatum;
+    const std::optional<Datum> found = DatumNamed(named);
+    if (!found) {
+        row.Fault = RowFault::Place;
+        row.Site = Mesh::Site{};
+        error = QCoreApplication::translate("tolvera-lookup",
+                                            "'%1' is no datum this program reads (日本測地系 / "
+                                            "tokyo, or 世界測地系 / wgs84)")
+                    .arg(named);
+    }
+    return found;
+}
+
+// An address has no datum of its own: the search gives its position in JGD2011 (WGS 84). A row
+// that says its place is in the Tokyo Datum cannot be placed by its address.
+QString TokyoAddressMessage() {
+    return QCoreApplication::translate(
+        "tolvera-lookup", "the row's datum is the Tokyo Datum, but its position would come from "
+                          "its address, which the address search gives in JGD2011 (WGS 84): give "
+                          "the row's latitude and longitude, or its datum as 世界測地系");
+}
+
 void ByAddress(const Layout& layout, const CsvFormat& format, const PlaceChoice& choice,
                SiteRow* rows, std::size_t count, PlaceResults& results) {
     std::unique_ptr<GeocodeCache> cache;
@@ -44,10 +75,23 @@ void ByAddress(const Layout& layout, const CsvFormat& format, const PlaceChoice&
     std::vector<QString> addresses(count);
     std::vector<Field> fields;
     QSet<QString> toAsk;
+    // Rows whose datum forbids a position from the address are not asked.
+    std::vector<bool> refused(count);
     for (std::size_t k = 0; k < count; ++k) {
         if (!Readable(rows[k]))
             continue;
         SplitFields(rows[k].Text, format.Delimiter, fields);
+        const std::optional<Datum> datum =
+            RowDatum(layout, codec, fields, choice.ListDatum, rows[k], results.Errors[k]);
+        if (datum == Datum::Tokyo) {
+            rows[k].Fault = RowFault::Place;
+            results.Errors[k] = TokyoAddressMessage();
+        }
+        if (layout.DatumColumn || choice.ListDatum == Datum::Tokyo)
+            results.Texts[k].back() = datum ? Utf8(DatumText(*datum)) : std::string();
+        refused[k] = datum != Datum::Wgs84;
+        if (refused[k])
+            continue;
         addresses[k] = codec.Decode(Unquoted(fields[*layout.Address]));
         if (geocoder.NeedsAsking(addresses[k]))
             toAsk.insert(ParseAddress(addresses[k]).Query);
@@ -56,7 +100,7 @@ void ByAddress(const Layout& layout, const CsvFormat& format, const PlaceChoice&
     if (!toAsk.isEmpty() && choice.Asking)
         choice.Asking();
     for (std::size_t k = 0; k < count; ++k) {
-        if (!Readable(rows[k]))
+        if (!Readable(rows[k]) || refused[k])
             continue;
         const bool asks = geocoder.NeedsAsking(addresses[k]);
         const Geocode g = geocoder.Locate(addresses[k]);
@@ -65,7 +109,9 @@ void ByAddress(const Layout& layout, const CsvFormat& format, const PlaceChoice&
         SiteRow& row = rows[k];
         row.Converted = false;
         std::vector<std::string>& texts = results.Texts[k];
-        texts = {std::string(), std::string(), g.Match.toStdString(), Utf8(LevelText(g.Level))};
+        texts[0] = texts[1] = std::string();
+        texts[2] = g.Match.toStdString();
+        texts[3] = Utf8(LevelText(g.Level));
         if (g.Result == Geocode::Kind::Found && ToFloat32(g.Latitude, g.Longitude, row.Position)) {
             texts[0] = Shortest(g.Latitude);
             texts[1] = Shortest(g.Longitude);
@@ -81,17 +127,24 @@ void ByAddress(const Layout& layout, const CsvFormat& format, const PlaceChoice&
     results.StopReason = geocoder.StopReason();
 }
 
-void ByPlane(const Layout& layout, const CsvFormat& format, SiteRow* rows, std::size_t count,
-             PlaceResults& results) {
-    // One conversion per zone the list uses, made when first needed.
-    std::unique_ptr<PlaneConverter> converters[LastPlaneZone + 1];
+// Survey coordinates to positions; a row in the Tokyo Datum gets its Tokyo position, marked in
+// `tokyo`, for LocateTokyoPositions.
+void ByPlane(const Layout& layout, const CsvFormat& format, Datum listDatum, SiteRow* rows,
+             std::size_t count, PlaceResults& results, std::vector<bool>& tokyo) {
+    // One conversion per zone and datum the list uses, made when first needed.
+    std::unique_ptr<PlaneConverter> converters[2][LastPlaneZone + 1];
     TextCodec codec(format.TextEncoding);
     std::vector<Field> fields;
+    const bool datumColumn = layout.DatumColumn || listDatum == Datum::Tokyo;
     for (std::size_t k = 0; k < count; ++k) {
         SiteRow& row = rows[k];
         if (!Readable(row))
             continue;
         SplitFields(row.Text, format.Delimiter, fields);
+        const std::optional<Datum> datum =
+            RowDatum(layout, codec, fields, listDatum, row, results.Errors[k]);
+        if (!datum)
+            continue;
         int zone = layout.PlaneZone;
         if (layout.ZoneColumn && zone == 0) {
             const QString named = codec.Decode(Unquoted(fields[*layout.ZoneColumn]));
@@ -105,9 +158,10 @@ void ByPlane(const Layout& layout, const CsvFormat& format, SiteRow* rows, std::
                 continue;
             }
         }
-        if (!converters[zone])
-            converters[zone] = std::make_unique<PlaneConverter>(zone);
-        const PlaneConverter& converter = *converters[zone];
+        std::unique_ptr<PlaneConverter>& made = converters[*datum == Datum::Tokyo][zone];
+        if (!made)
+            made = std::make_unique<PlaneConverter>(zone, *datum);
+        const PlaneConverter& converter = *made;
         long double x = 0, y = 0;
         row.Converted = false;
         // A coordinate that is no number keeps the reader's fault, and its message.
@@ -129,50 +183,28 @@ void ByPlane(const Layout& layout, const CsvFormat& format, SiteRow* rows, std::
             continue;
         }
         results.Texts[k] = {Shortest(latitude), Shortest(longitude)};
+        if (datumColumn)
+            results.Texts[k].push_back(Utf8(DatumText(*datum)));
         row.Fault = RowFault::None;
         row.Converted = true;
+        tokyo[k] = *datum == Datum::Tokyo;
     }
 }
 
-// The rows' datums: the 測地系 column's, or the list's (--datum).
-void InTheirDatum(const Layout& layout, const CsvFormat& format, Datum listDatum, SiteRow* rows,
-                  std::size_t count, PlaceResults& results) {
-    TextCodec codec(format.TextEncoding);
-    std::vector<Field> fields;
+// The Tokyo Datum positions of the rows marked: their codes as given, the WGS 84 position the
+// service is asked at.
+void LocateInTokyo(SiteRow* rows, std::size_t count, const std::vector<bool>& tokyo) {
     std::vector<std::size_t> read;
-    std::vector<Mesh::TLatLon> tokyo;
+    std::vector<Mesh::TLatLon> positions;
     for (std::size_t k = 0; k < count; ++k) {
-        if (!Readable(rows[k]))
-            continue;
-        Datum datum = listDatum;
-        if (layout.DatumColumn) {
-            SplitFields(rows[k].Text, format.Delimiter, fields);
-            const QString named = codec.Decode(Unquoted(fields[*layout.DatumColumn]));
-            // A blank cell is the list's datum.
-            if (!named.trimmed().isEmpty()) {
-                const std::optional<Datum> found = DatumNamed(named);
-                if (!found) {
-                    rows[k].Fault = RowFault::Place;
-                    rows[k].Site = Mesh::Site{};
-                    results.Errors[k] =
-                        QCoreApplication::translate(
-                            "tolvera-lookup", "'%1' is no datum this program reads (日本測地系 / "
-                                              "tokyo, or 世界測地系 / wgs84)")
-                            .arg(named);
-                    continue;
-                }
-                datum = *found;
-            }
-        }
-        results.Texts[k] = {Utf8(DatumText(datum))};
-        if (datum != Datum::Tokyo || rows[k].Fault != RowFault::None)
+        if (!tokyo[k] || rows[k].Fault != RowFault::None)
             continue;
         read.push_back(k);
-        tokyo.push_back(rows[k].Position);
+        positions.push_back(rows[k].Position);
     }
     std::vector<Mesh::Site> sites(read.size());
     std::vector<Mesh::TLatLon> wgs(read.size());
-    LocateTokyoPositions(tokyo.data(), tokyo.size(), sites.data(), wgs.data());
+    LocateTokyoPositions(positions.data(), positions.size(), sites.data(), wgs.data());
     for (std::size_t i = 0; i < read.size(); ++i) {
         SiteRow& row = rows[read[i]];
         row.Site = sites[i];
@@ -183,6 +215,27 @@ void InTheirDatum(const Layout& layout, const CsvFormat& format, Datum listDatum
     }
 }
 
+// The rows' datums: the 測地系 column's, or the list's (--datum).
+void InTheirDatum(const Layout& layout, const CsvFormat& format, Datum listDatum, SiteRow* rows,
+                  std::size_t count, PlaceResults& results) {
+    TextCodec codec(format.TextEncoding);
+    std::vector<Field> fields;
+    std::vector<bool> tokyo(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!Readable(rows[k]))
+            continue;
+        if (layout.DatumColumn)
+            SplitFields(rows[k].Text, format.Delimiter, fields);
+        const std::optional<Datum> datum =
+            RowDatum(layout, codec, fields, listDatum, rows[k], results.Errors[k]);
+        if (!datum)
+            continue;
+        results.Texts[k] = {Utf8(DatumText(*datum))};
+        tokyo[k] = *datum == Datum::Tokyo;
+    }
+    LocateInTokyo(rows, count, tokyo);
+}
+
 } // namespace
 
 bool NeedsPlaces(const Layout& layout, const PlaceChoice& choice) {
@@ -191,13 +244,23 @@ bool NeedsPlaces(const Layout& layout, const PlaceChoice& choice) {
 }
 
 std::vector<std::string> PlaceColumns(const Layout& layout, const PlaceChoice& choice) {
+    const bool datum = choice.ListDatum == Datum::Tokyo || layout.DatumColumn;
+    std::vector<std::string> columns;
     if (layout.Place == PlaceKind::Address)
-        return {"geocoded_lat", "geocoded_lon", "geocode_match", "geocode_level"};
-    if (layout.Place == PlaceKind::Plane)
-        return {"converted_lat", "converted_lon"};
-    if (layout.Place == PlaceKind::Position &&
-        (choice.ListDatum == Datum::Tokyo || layout.DatumColumn))
-        return {"datum"};
+        columns = {"geocoded_lat", "geocoded_lon", "geocode_match", "geocode_level"};
+    else if (layout.Place == PlaceKind::Plane)
+        columns = {"converted_lat", "converted_lon"};
+    if (datum)
+        columns.push_back("datum");
+    return columns;
+}
+
+QString PlaceConflict(const Layout& layout, const PlaceChoice& choice) {
+    if (layout.Place == PlaceKind::Address && choice.ListDatum == Datum::Tokyo)
+        return QCoreApplication::translate(
+            "tolvera-lookup", "--datum tokyo is for latitudes and longitudes or survey "
+                              "coordinates; the list's positions come from its addresses, which "
+                              "the address search gives in JGD2011 (WGS 84)");
     return {};
 }
 
@@ -211,15 +274,17 @@ void ResolvePlaces(const Layout& layout, const CsvFormat& format, const PlaceCho
         InTheirDatum(layout, format, choice.ListDatum, rows, count, results);
         return;
     }
+    std::vector<bool> tokyo(count);
     if (layout.Place == PlaceKind::Address)
         ByAddress(layout, format, choice, rows, count, results);
     else
-        ByPlane(layout, format, rows, count, results);
-    // The positions found, located as any list's.
+        ByPlane(layout, format, choice.ListDatum, rows, count, results, tokyo);
+    LocateInTokyo(rows, count, tokyo);
+    // The WGS 84 positions found, located as any list's.
     std::vector<std::size_t> placed;
     std::vector<Mesh::TLatLon> positions;
     for (std::size_t k = 0; k < count; ++k) {
-        if (Readable(rows[k]) && rows[k].Fault == RowFault::None) {
+        if (Readable(rows[k]) && rows[k].Fault == RowFault::None && !tokyo[k]) {
             placed.push_back(k);
             positions.push_back(rows[k].Position);
         }

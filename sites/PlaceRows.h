@@ -8,8 +8,15 @@
 //   geocode_match               the address it found
 //   geocode_level               how much of the address the match covers (AddressText.h)
 //   converted_lat, converted_lon  the position PROJ gave for the survey coordinates (JGD2011,
-//                               every digit of the double; lat_used holds the float32 looked up)
-//   datum                       the datum the list's positions were read in (--datum tokyo)
+//                               or the Tokyo Datum for Tokyo Datum coordinates; every digit of
+//                               the double; lat_used holds the float32 looked up)
+//   datum                       the datum the row's coordinates were read in (--datum tokyo, a
+//                               測地系 column)
+//
+// A 測地系 column applies to every kind of list: a position or a survey coordinate is read in
+// the row's datum; an address has none of its own (the search gives JGD2011), so a row that says
+// it is in the Tokyo Datum is an error rather than placed where its datum says it is not, and
+// --datum tokyo is refused for an address list (PlaceConflict).
 //
 // and lat_used, lon_used show the WGS 84 position looked up (for a Tokyo Datum position the one
 // the service is asked at). A row whose place gives no position is an error, with its reason; one
@@ -44,6 +51,9 @@ bool NeedsPlaces(const Layout& layout, const PlaceChoice& choice);
 
 // The columns the places add, in order.
 std::vector<std::string> PlaceColumns(const Layout& layout, const PlaceChoice& choice);
+
+// Why the choice cannot be applied to the list (a usage error), or empty.
+QString PlaceConflict(const Layout& layout, const PlaceChoice& choice);
 
 struct PlaceResults {
     std::vector<std::vector<std::string>> Texts; // per row, one per PlaceColumns (UTF-8)

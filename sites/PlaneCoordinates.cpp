@@ -42,7 +42,7 @@ int ZoneNamed(const QString& text) {
     return 0;
 }
 
-PlaneConverter::PlaneConverter(int zone) : FZone(zone) {
+PlaneConverter::PlaneConverter(int zone, Datum datum) : FZone(zone) {
     if (zone < FirstPlaneZone || zone > LastPlaneZone) {
         FError = QCoreApplication::translate("tolvera-lookup",
                                              "%1 is no zone of the plane coordinates (1 to 19)")
@@ -56,7 +56,10 @@ PlaneConverter::PlaneConverter(int zone) : FZone(zone) {
         return;
     }
     proj_log_level(context, PJ_LOG_NONE);
-    const QByteArray source = "EPSG:" + QByteArray::number(6668 + zone);
+    // The zones of JGD2011 are EPSG:6669 to 6687, those of the Tokyo Datum EPSG:30161 to 30179.
+    const bool tokyo = datum == Datum::Tokyo;
+    const QByteArray source = "EPSG:" + QByteArray::number((tokyo ? 30160 : 6668) + zone);
+    const char* target = tokyo ? "EPSG:4301" : "EPSG:6668";
     PJ* crs = proj_create(context, source.constData());
     double west = 0, south = 0, east = 0, north = 0;
     const bool area = crs &&
@@ -64,7 +67,7 @@ PlaneConverter::PlaneConverter(int zone) : FZone(zone) {
                       west > -1000;
     if (crs)
         proj_destroy(crs);
-    PJ* operation = proj_create_crs_to_crs(context, source.constData(), "EPSG:6668", nullptr);
+    PJ* operation = proj_create_crs_to_crs(context, source.constData(), target, nullptr);
     FOperation = operation;
     if (!operation || !area) {
         FError = QCoreApplication::translate("tolvera-lookup",

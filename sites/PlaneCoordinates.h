@@ -4,11 +4,17 @@
 // longitude (EPSG:6668), converted by PROJ exactly as surveyors' tools do. JGD2011 is the
 // datum that the hazard service and GSI's maps take as WGS 84 (they differ by centimetres).
 //
+// Older surveys give the same zones in the Tokyo Datum (EPSG:30161 to EPSG:30179): those are
+// converted to Tokyo Datum latitude and longitude (EPSG:4301), whose half-mesh code is taken as
+// given (Datum.h).
+//
 // X is the northing and Y the easting, in metres, as surveyors write them. A coordinate outside
 // its zone's sensible range is refused rather than converted: the position must lie within the
 // zone's area of use as EPSG records it (the prefectures the zone serves), widened by a quarter
 // of a degree, so that a coordinate given with another zone's number, or with X and Y swapped,
 // is an error and not a site a hundred kilometres away.
+
+#include "sites/Datum.h"
 
 #include <QString>
 #include <cstddef>
@@ -28,8 +34,9 @@ int ZoneNamed(const QString& text);
 // One zone's conversion, for one thread at a time.
 class PlaneConverter {
 public:
-    // The zone's number (1 to 19); Error() says when PROJ could not make the conversion.
-    explicit PlaneConverter(int zone);
+    // The zone's number (1 to 19) and its datum; Error() says when PROJ could not make the
+    // conversion.
+    explicit PlaneConverter(int zone, Datum datum = Datum::Wgs84);
     ~PlaneConverter();
     PlaneConverter(const PlaneConverter&) = delete;
     PlaneConverter& operator=(const PlaneConverter&) = delete;

@@ -145,6 +145,10 @@ bool ReadList(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOpt
         return false;
     }
     const Layout& layout = list.ListLayout = finder.Result();
+    if (const QString conflict = PlaceConflict(layout, options.Places); !conflict.isEmpty()) {
+        outcome.Fail(BatchEnd::ColumnsUnfit, conflict);
+        return false;
+    }
     const std::size_t first = list.First = layout.Header ? layout.Lead + 1 : 0;
     std::vector<SiteRow>& rows = list.Rows;
     rows.resize(list.Exact.size() - std::min(first, list.Exact.size()));

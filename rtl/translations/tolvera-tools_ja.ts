@@ -530,6 +530,14 @@
         <translation>住所検索: %1</translation>
     </message>
     <message>
+        <source>the row&apos;s datum is the Tokyo Datum, but its position would come from its address, which the address search gives in JGD2011 (WGS 84): give the row&apos;s latitude and longitude, or its datum as 世界測地系</source>
+        <translation>この行の測地系は旧日本測地系ですが、位置は住所から求めることになり、住所検索の位置は JGD2011 (世界測地系) です: この行の緯度・経度を入れるか、測地系を 世界測地系 にしてください</translation>
+    </message>
+    <message>
+        <source>--datum tokyo is for latitudes and longitudes or survey coordinates; the list&apos;s positions come from its addresses, which the address search gives in JGD2011 (WGS 84)</source>
+        <translation>--datum tokyo は緯度・経度か平面直角座標のためのものです。このリストの位置は住所から求め、住所検索の位置は JGD2011 (世界測地系) です</translation>
+    </message>
+    <message>
         <source>not asked yet</source>
         <translation>まだ検索していません</translation>
     </message>
@@ -690,12 +698,16 @@ Places that are no WGS 84 positions (with --csv):
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window&apos;s conversion takes there, which the hazard
   service is asked at. A column datum says &quot;tokyo&quot;. A 測地系 (datum) column gives each row&apos;s
-  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list&apos;s).
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list&apos;s), for positions and
+  survey coordinates alike. An address has no datum: a row of an address list in the Tokyo
+  Datum is an error, and --datum tokyo is refused for an address list.
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header&apos;s X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
   service and GSI&apos;s maps take WGS 84). A coordinate outside the zone&apos;s area is an error. A 系
-  (zone) column beside X and Y gives each row&apos;s zone, without --plane.
+  (zone) column beside X and Y gives each row&apos;s zone, without --plane. With --datum tokyo (or
+  日本測地系 in a 測地系 column) they are the Tokyo Datum&apos;s zones (EPSG:30161 to 30179),
+  converted to Tokyo Datum latitude and longitude and coded as such.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
@@ -897,13 +909,16 @@ Exit status:
   lon_used はウィンドウの変換がその位置に移す世界測地系の位置で、地震ハザード
   ステーションにはこの位置で問い合わせます。datum の列は &quot;tokyo&quot; です。測地系 (datum) の
   列は行ごとの測地系を示します (日本測地系か tokyo、世界測地系か wgs84。空欄はリストの
-  測地系)。
+  測地系)。緯度・経度にも平面直角座標にも使います。住所には測地系がありません: 住所の
+  リストで旧日本測地系の行はエラーとし、住所のリストに --datum tokyo は使えません。
   平面直角座標。--plane N (1 から 19、または I から XIX) はヘッダーの X (北向き) と
   Y (東向き) の列 (メートル) を、その系の平面直角座標 (JGD2011) として PROJ で
   変換します。converted_lat、converted_lon がその位置 (JGD2011。地震ハザード
   ステーションと国土地理院の地図はこれを世界測地系として扱います) です。系の範囲の
   外の座標はエラーです。X と Y の横の 系 (zone) の列は、--plane なしで行ごとの系を
-  示します。
+  示します。--datum tokyo (または 測地系 の列の 日本測地系) では旧日本測地系の系
+  (EPSG:30161 から 30179) として旧日本測地系の緯度・経度に変換し、そのままメッシュ
+  コードを求めます。
 
 地震ハザードステーションの値 (--remote、--csv と共に):
   モデルのバージョンごとに一列 (jshis_v1 ... jshis_v4) を status 列の前に加え、

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -60,6 +63,17 @@ int RunTests(int argc, char** argv) {
         return 1;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+QVariant Evaluate(QWebEnginePage& page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page.runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << script.toStdString();
+    return result;
 }
 
 } // namespace ListFiles

@@ -7,6 +7,8 @@
 #include <functional>
 
 class QTimer;
+class QVariant;
+class QWebEnginePage;
 class QWidget;
 
 namespace ListFiles {
@@ -24,6 +26,10 @@ bool WriteTable(QTemporaryDir& dataHome);
 // Answers the next modal dialog with `answer` once it shows. The watch ends when it has
 // answered; a test that expects no dialog deletes it.
 QTimer* AnswerNextDialog(std::function<void(QWidget*)> answer);
+
+// The value of a script in the page once it has run; a failure of the test when it has not after
+// 20 seconds.
+QVariant Evaluate(QWebEnginePage& page, const QString& script);
 
 // A test program's main: a user's data folder of its own holding that table, the application
 // (ready for a browser engine), the user's language, then every test.

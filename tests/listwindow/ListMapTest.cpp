@@ -25,24 +25,18 @@
 #include <QWebEnginePage>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
 
 // The value of a script in the map's page, once it has run.
 QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
-    QVariant result;
-    bool done = false;
-    map.page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << script.toStdString();
-    return result;
+    return ListFiles::Evaluate(*map.page(), script);
 }
 
 // Opens the list (`bytes`, written to a file in `dir`) in the window with its map, and waits until
-// the map shows its `sites` sites.
+// the map has its `sites` sites and has drawn them (their clusters' index is built apart).
 void OpenWithMap(ListWindow::Window& window, QTemporaryDir& dir, const QByteArray& bytes,
                  int sites) {
     const QString path = dir.filePath(QStringLiteral("sites.csv"));
@@ -60,6 +54,8 @@ void OpenWithMap(ListWindow::Window& window, QTemporaryDir& dir, const QByteArra
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Evaluate(map, QStringLiteral("TolveraList.markerCount()")).toInt() == sites; },
         20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Evaluate(map, QStringLiteral("TolveraList.ready()")).toBool(); }, 20000));
 }
 
 TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
@@ -108,6 +104,42 @@ TEST(ListMap, ShowsColouredSitesAndFollowsTheSelectionBothWays) {
         << error.toStdString();
     const QImage picture(png);
     EXPECT_EQ(picture.size(), map.size() * map.devicePixelRatio());
+}
+
+// The service's 2020 factor, once answered, colours its site by its class, a class's lower bound
+// within it; the sites keep their places when only their colours change.
+TEST(ListMap, ColoursEachAnsweredFactorByItsClassFromItsLowerBoundOn) {
+    QTemporaryDir dir;
+    ListWindow::Window window(nullptr, true);
+    ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+    ListWindow::MapView& map = *window.Map();
+    ListWindow::ListDocument& document = *window.Document();
+    const std::optional<std::size_t> arv = document.ServiceColumn("jshis_v4");
+    ASSERT_TRUE(arv.has_value());
+    const QVariantList before =
+        Evaluate(map, QStringLiteral("TolveraList.markerPoint(0)")).toList();
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"0.9999", "#2c7bb6"}, {"1.0", "#abd9e9"}, {"1.3999", "#abd9e9"}, {"1.4", "#ffffbf"},
+        {"1.8", "#fdae61"},    {"2.2", "#d7191c"}, {"3.45", "#d7191c"},
+    };
+    for (const auto& [factor, colour] : cases) {
+        SCOPED_TRACE(factor);
+        ListWindow::RowResult answer;
+        answer.Values.resize(document.ServiceColumns().size());
+        answer.Values[*arv] = factor;
+        document.SetResult(0, answer);
+        window.RefreshMapColours();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Evaluate(map, QStringLiteral("TolveraList.markerColour(0)")).toString() ==
+                       QLatin1String(colour);
+            },
+            10000))
+            << Evaluate(map, QStringLiteral("TolveraList.markerColour(0)"))
+                   .toString()
+                   .toStdString();
+    }
+    EXPECT_EQ(Evaluate(map, QStringLiteral("TolveraList.markerPoint(0)")).toList(), before);
 }
 
 // A click of the mouse on the map at a point of its page.

@@ -97,6 +97,51 @@ protected:
         return std::string(code, sizeof code);
     }
 
+    // The rows tolvera-lookup writes for the list with these options, as name -> value maps.
+    std::vector<std::map<std::string, std::string>> ToolRows(const QString& path,
+                                                             const QStringList& options) {
+        const QString out = FDir.filePath(QStringLiteral("tool.csv"));
+        QProcess tool;
+        tool.start(QStringLiteral(TOLVERA_LOOKUP_PATH),
+                   QStringList{QStringLiteral("--csv"), path, QStringLiteral("-o"), out} + options);
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        QFile written(out);
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        const std::vector<std::string> names = TestSupport::CsvFields(lines[0].trimmed().data());
+        std::vector<std::map<std::string, std::string>> rows;
+        for (qsizetype k = 1; k < lines.size(); ++k) {
+            if (lines[k].trimmed().isEmpty())
+                continue;
+            const std::vector<std::string> fields =
+                TestSupport::CsvFields(lines[k].trimmed().data());
+            auto& row = rows.emplace_back();
+            for (std::size_t c = 0; c < names.size() && c < fields.size(); ++c)
+                row[names[c]] = fields[c];
+        }
+        return rows;
+    }
+
+    // The window's rows of survey coordinates as the tool wrote them.
+    static void ExpectTheToolsPlaces(ListWindow::Window& shown,
+                                     const std::vector<std::map<std::string, std::string>>& tool) {
+        for (std::size_t k = 0; k < tool.size(); ++k) {
+            SCOPED_TRACE(k);
+            auto row = tool[k];
+            const int r = static_cast<int>(k);
+            EXPECT_EQ(Cell(shown, r, "Converted latitude"), row["converted_lat"]);
+            EXPECT_EQ(Cell(shown, r, "Converted longitude"), row["converted_lon"]);
+            EXPECT_EQ(Cell(shown, r, "Latitude used"), row["lat_used"]);
+            EXPECT_EQ(Cell(shown, r, "Mesh code"), row["mesh_code"]);
+            EXPECT_EQ(Cell(shown, r, "500 m mesh"), row["factor"]);
+            if (row.count("datum")) {
+                EXPECT_EQ(Cell(shown, r, "Datum"), row["datum"]);
+            }
+            EXPECT_EQ(shown.Document()->SavedStatus(k) == Sites::RowStatus::Error,
+                      row["status"] == "error");
+        }
+    }
+
     // Opens the list in a new window, checks that no dialog asks anything, and checks the window.
     static void OpensWithoutAsking(const QString& path,
                                    const std::function<void(ListWindow::Window&)>& check) {
@@ -278,33 +323,10 @@ TEST_F(ListPlaces, AZoneNineListAsksItsZoneOnceAndGivesTheToolsPositions) {
     EXPECT_EQ(window.Document()->ListLayout().Place, Sites::PlaceKind::Plane);
 
     // The tool on the same list with the same zone.
-    const QString out = FDir.filePath(QStringLiteral("tool.csv"));
-    QProcess tool;
-    tool.start(QStringLiteral(TOLVERA_LOOKUP_PATH),
-               {QStringLiteral("--csv"), path, QStringLiteral("-o"), out, QStringLiteral("--plane"),
-                QStringLiteral("IX")});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    QFile written(out);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = written.readAll().split('\n');
-    const std::vector<std::string> names = TestSupport::CsvFields(lines[0].trimmed().data());
+    const auto tool = ToolRows(path, {QStringLiteral("--plane"), QStringLiteral("IX")});
+    ASSERT_EQ(tool.size(), 4u);
     const auto check = [&](ListWindow::Window& shown) {
-        for (int k = 0; k < 4; ++k) {
-            SCOPED_TRACE(k);
-            const std::vector<std::string> fields =
-                TestSupport::CsvFields(lines[k + 1].trimmed().data());
-            std::map<std::string, std::string> row;
-            for (std::size_t c = 0; c < names.size() && c < fields.size(); ++c)
-                row[names[c]] = fields[c];
-            EXPECT_EQ(Cell(shown, k, "Converted latitude"), row["converted_lat"]);
-            EXPECT_EQ(Cell(shown, k, "Converted longitude"), row["converted_lon"]);
-            EXPECT_EQ(Cell(shown, k, "Latitude used"), row["lat_used"]);
-            EXPECT_EQ(Cell(shown, k, "Mesh code"), row["mesh_code"]);
-            EXPECT_EQ(Cell(shown, k, "500 m mesh"), row["factor"]);
-            EXPECT_EQ(shown.Document()->SavedStatus(static_cast<std::size_t>(k)) ==
-                          Sites::RowStatus::Error,
-                      row["status"] == "error");
-        }
+        ExpectTheToolsPlaces(shown, tool);
         // Far outside zone IX: the reason, never a position.
         EXPECT_NE(Cell(shown, 3, "Status").find("zone IX"), std::string::npos)
             << Cell(shown, 3, "Status");
@@ -354,6 +376,45 @@ TEST_F(ListPlaces, StoppedWhileAddressesAreAskedItResumesWithTheAddressesLeft) {
         EXPECT_NE(Cell(window, k, "Status").find(row.Error), std::string::npos) << k;
         EXPECT_EQ(Cell(window, k, "Mesh code").empty(), std::string_view(row.Status) != "ok") << k;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListPlaces, ADatumColumnGivesEachRowItsDatumInTheWindowAsInTheTool) {
+    // Survey coordinates in either datum: the tool's positions and codes, row by row.
+    const QString plane = Write("datums.csv", "点名,系,X,Y,測地系\n"
+                                              "新,9,-7000,-30000,世界測地系\n"
+                                              "旧,9,-7000,-30000,日本測地系\n"
+                                              "謎,9,-7000,-30000,NAD27\n");
+    const auto tool = ToolRows(plane, {});
+    ASSERT_EQ(tool.size(), 3u);
+    ListWindow::Window window;
+    window.SetFetchSettings(Fetch());
+    QString error;
+    ASSERT_TRUE(window.Load(plane, error)) << error.toStdString();
+    ExpectTheToolsPlaces(window, tool);
+    EXPECT_NE(Cell(window, 0, "Mesh code"), Cell(window, 1, "Mesh code"));
+    EXPECT_NE(Cell(window, 2, "Status").find("NAD27"), std::string::npos);
+
+    // An address has no datum: a row in the Tokyo Datum says why at once, and is never asked.
+    const QString addresses = Write("address-datums.csv", "No,住所,測地系\n"
+                                                          "1,東京都港区芝公園4-2-8,日本測地系\n"
+                                                          "2,東京都港区芝公園4-2-8,世界測地系\n");
+    ListWindow::Window list;
+    list.SetFetchSettings(Fetch());
+    ASSERT_TRUE(list.Load(addresses, error)) << error.toStdString();
+    EXPECT_EQ(Cell(list, 0, "Status").rfind("error", 0), 0u) << Cell(list, 0, "Status");
+    EXPECT_NE(Cell(list, 0, "Status").find("Tokyo Datum"), std::string::npos);
+    EXPECT_EQ(Cell(list, 1, "Status").rfind("unanswered", 0), 0u) << Cell(list, 1, "Status");
+    list.show();
+    list.FetchAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.Fetching(); }, 60000));
+    EXPECT_EQ(TestSupport::AskedAddresses(Search),
+              (std::vector<std::string>{"東京都港区芝公園4-2-8"}));
+    EXPECT_EQ(Cell(list, 0, "Mesh code"), "");
+    EXPECT_FALSE(Cell(list, 1, "Mesh code").empty());
 }
 
 } // namespace

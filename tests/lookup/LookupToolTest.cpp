@@ -589,6 +589,37 @@ TEST_F(LookupTool, AgreesWithTheWindowDigitForDigit) {
     }
 }
 
+// An output that fills up (standard output on /dev/full) ends a long list's run, with or without a
+// table, whichever read's rows meet the full disk: exit 4 with the system's reason.
+TEST_F(LookupTool, AFullOutputEndsTheRunWithTheSystemsReason) {
+    QByteArray input = "latitude,longitude\n";
+    for (int i = 0; i < 100000; ++i)
+        input += "35.689500,139.691700\n"; // several reads' worth
+    const QString in = Write("in.csv", input);
+    ASSERT_TRUE(WriteTable(Table(), FullTableSize, {{533945252, 12345}}));
+    for (const bool withTable : {true, false}) {
+        SCOPED_TRACE(withTable);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), File("data"));
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(English));
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        QStringList arguments{"--csv", in};
+        if (withTable)
+            arguments << "--table" << Table();
+        process.start(QStringLiteral(TOLVERA_LOOKUP_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 4);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(
+            err.contains(QStringLiteral("cannot write the output: No space left on device")))
+            << err.toStdString();
+    }
+}
+
 // A long list goes through a read at a time, a megabyte from a file, less from a pipe: both give
 // the same text and the same counts, and every factor is the one its code's record holds.
 TEST_F(LookupTool, LongListFromAFileEqualsThePipedOne) {

@@ -55,6 +55,16 @@ protected:
                 process.readAllStandardError().toStdString()};
     }
 
+    // The rows of the list's output, the list written under `name` and run with no options; some
+    // of its rows are errors.
+    std::vector<std::map<std::string, std::string>> WithErrorRows(const char* name,
+                                                                  const QByteArray& list) {
+        const QString out = Folder.filePath(QStringLiteral("out.csv"));
+        const ToolRun run = Run({"--csv", Write(name, list), "-o", out});
+        EXPECT_EQ(run.Exit, 1) << run.Err;
+        return Rows(Read(out));
+    }
+
     QString Write(const char* name, const QByteArray& bytes) {
         const QString path = Folder.filePath(QString::fromLatin1(name));
         QFile file(path);
@@ -330,15 +340,11 @@ TEST_F(PlacesTool, AZoneNineListGivesPositionsWithinAMillimetreOfCs2cs) {
 namespace {
 
 TEST_F(PlacesTool, ADatumColumnGivesEachRowItsDatum) {
-    const QString list = Write("mixed.csv", "名称,緯度,経度,測地系\n"
-                                            "旧,35.6862755,139.694901,日本測地系\n"
-                                            "新,35.6895,139.6917,世界測地系\n"
-                                            "空,35.6895,139.6917,\n"
-                                            "謎,35.6895,139.6917,NAD27\n");
-    const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out});
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    const auto rows = Rows(Read(out));
+    const auto rows = WithErrorRows("mixed.csv", "名称,緯度,経度,測地系\n"
+                                                 "旧,35.6862755,139.694901,日本測地系\n"
+                                                 "新,35.6895,139.6917,世界測地系\n"
+                                                 "空,35.6895,139.6917,\n"
+                                                 "謎,35.6895,139.6917,NAD27\n");
     ASSERT_EQ(rows.size(), 4u);
     // The Tokyo position of the window's example and the WGS 84 one it came from: one code.
     EXPECT_EQ(rows[0].at("mesh_code"), "533945252");
@@ -351,12 +357,8 @@ TEST_F(PlacesTool, ADatumColumnGivesEachRowItsDatum) {
 }
 
 TEST_F(PlacesTool, AZoneColumnGivesEachRowItsZone) {
-    const QString list = Write("zones.csv", "点名,系,X,Y\nA,9,-7000,-30000\nB,X,-7000,-30000\n"
-                                            "C,Ⅸ,100,200\nD,20,0,0\n");
-    const QString out = Folder.filePath(QStringLiteral("out.csv"));
-    const ToolRun run = Run({"--csv", list, "-o", out});
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    const auto rows = Rows(Read(out));
+    const auto rows = WithErrorRows("zones.csv", "点名,系,X,Y\nA,9,-7000,-30000\nB,X,-7000,-30000\n"
+                                                 "C,Ⅸ,100,200\nD,20,0,0\n");
     ASSERT_EQ(rows.size(), 4u);
     const struct {
         const char* Zone;
@@ -378,6 +380,99 @@ TEST_F(PlacesTool, AZoneColumnGivesEachRowItsZone) {
     }
     EXPECT_EQ(rows[3].at("status"), "error");
     EXPECT_NE(rows[3].at("error").find("'20'"), std::string::npos) << rows[3].at("error");
+}
+
+} // namespace
+
+namespace {
+
+// cs2cs's latitude and longitude for one survey coordinate.
+std::pair<double, double> Cs2csPoint(const char* from, const char* to, const std::string& x,
+                                     const std::string& y) {
+    QProcess cs2cs;
+    cs2cs.start(QStringLiteral("cs2cs"), {QString::fromLatin1(from), QString::fromLatin1(to),
+                                          QStringLiteral("-f"), QStringLiteral("%.12f")});
+    cs2cs.write(QByteArray::fromStdString(x + " " + y + "\n"));
+    cs2cs.closeWriteChannel();
+    EXPECT_TRUE(cs2cs.waitForFinished(30000));
+    const QList<QByteArray> fields = cs2cs.readAllStandardOutput().simplified().split(' ');
+    return fields.size() >= 2 ? std::pair{fields[0].toDouble(), fields[1].toDouble()}
+                              : std::pair{0.0, 0.0};
+}
+
+TEST_F(PlacesTool, ADatumColumnReadsSurveyCoordinatesInTheRowsDatum) {
+    // The same coordinates in JGD2011's zone IX and in the Tokyo Datum's: two places about
+    // 400 m apart, each with its own code.
+    const auto rows = WithErrorRows("datums.csv", "点名,系,X,Y,測地系\n"
+                                                  "新,9,-7000,-30000,世界測地系\n"
+                                                  "旧,9,-7000,-30000,日本測地系\n"
+                                                  "空,9,-7000,-30000,\n"
+                                                  "謎,9,-7000,-30000,NAD27\n");
+    ASSERT_EQ(rows.size(), 4u);
+    const struct {
+        std::size_t Row;
+        const char* From;
+        const char* To;
+        const char* Datum;
+        bool Tokyo;
+    } checked[] = {{0, "EPSG:6677", "EPSG:6668", "wgs84", false},
+                   {1, "EPSG:30169", "EPSG:4301", "tokyo", true},
+                   {2, "EPSG:6677", "EPSG:6668", "wgs84", false}};
+    for (const auto& c : checked) {
+        SCOPED_TRACE(c.Row);
+        const auto& row = rows[c.Row];
+        const auto [lat, lon] = Cs2csPoint(c.From, c.To, row.at("X"), row.at("Y"));
+        EXPECT_NEAR(std::stod(row.at("converted_lat")), lat, 1e-8);
+        EXPECT_NEAR(std::stod(row.at("converted_lon")), lon, 1e-8);
+        EXPECT_EQ(row.at("datum"), c.Datum);
+        // A Tokyo Datum position's code is its own; a JGD2011 one's after the window's conversion.
+        const float flat = static_cast<float>(lat), flon = static_cast<float>(lon);
+        TolveraUnit::TLatLon tokyo{flat, flon};
+        if (!c.Tokyo) {
+            ASSERT_TRUE(TolveraUnit::TryWgsToTokyo({flat, flon}, tokyo, nullptr));
+        }
+        char code[9];
+        ASSERT_TRUE(TolveraUnit::HalfMeshCodeDigits(tokyo.Lat, tokyo.Lon, code, nullptr));
+        EXPECT_EQ(row.at("mesh_code"), std::string(code, 9));
+        EXPECT_EQ(row.at("status"), "ok") << row.at("error");
+    }
+    EXPECT_NE(rows[1].at("mesh_code"), rows[0].at("mesh_code"));
+    EXPECT_EQ(rows[3].at("status"), "error");
+    EXPECT_NE(rows[3].at("error").find("NAD27"), std::string::npos) << rows[3].at("error");
+}
+
+TEST_F(PlacesTool, AnAddressHasNoDatumToReadItIn) {
+    Search.SetHandler(TestSupport::AddressSearchHandler(Answers));
+    Settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(Search.BaseUrl() + "/search?q="));
+    const QString list = Write("addresses.csv", "No,住所,測地系\n"
+                                                "1,東京都新宿区西新宿二丁目8-1,世界測地系\n"
+                                                "2,東京都港区芝公園4-2-8,日本測地系\n"
+                                                "3,東京都港区芝公園4-2-8,\n");
+    const QString out = Folder.filePath(QStringLiteral("out.csv"));
+    const ToolRun run = Run({"--csv", list, "-o", out, "--geocode-gap", "100"});
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    const auto rows = Rows(Read(out));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("status"), "ok");
+    EXPECT_EQ(rows[0].at("datum"), "wgs84");
+    // A row that says Tokyo Datum gets no position from its address, and is not asked.
+    EXPECT_EQ(rows[1].at("status"), "error");
+    EXPECT_EQ(rows[1].at("geocoded_lat"), "");
+    EXPECT_EQ(rows[1].at("mesh_code"), "");
+    EXPECT_NE(rows[1].at("error").find("Tokyo Datum"), std::string::npos) << rows[1].at("error");
+    EXPECT_EQ(rows[2].at("status"), "ok");
+    EXPECT_EQ(TestSupport::AskedAddresses(Search),
+              (std::vector<std::string>{"東京都新宿区西新宿2-8-1", "東京都港区芝公園4-2-8"}));
+
+    // --datum tokyo cannot apply to addresses: refused, nothing written.
+    QFile::remove(out);
+    Search.ClearRequests();
+    const ToolRun refused = Run({"--csv", list, "-o", out, "--datum", "tokyo"});
+    EXPECT_EQ(refused.Exit, 2) << refused.Err;
+    EXPECT_NE(refused.Err.find("--datum tokyo"), std::string::npos) << refused.Err;
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(Search.RequestCount(), 0u);
 }
 
 } // namespace

@@ -589,10 +589,22 @@ TEST_F(SitePanel, ACurveThatCannotBeHadIsADashWithItsReason) {
         EXPECT_EQ(panel["ARV"].toString(), "1.23");
         EXPECT_EQ(panel["T30_I55_PS"].toString(), "26.3%");
         if (c.drawn == std::set<QString>{"T30"}) {
+            // The window's map is shorter than the panel with a reason in it: the panel scrolls
+            // to its end, which lies inside the map, and scrolls back.
+            EXPECT_TRUE(Eval(Browser(), R"((() => {
+                const body = document.querySelector(".tolvera-site-body");
+                body.scrollTop = body.scrollHeight;
+                const end = document.querySelector(".tolvera-curve-legend").getBoundingClientRect();
+                const box = body.getBoundingClientRect();
+                return body.scrollTop > 0 && end.bottom <= box.bottom + 0.5 &&
+                       box.bottom <= window.innerHeight;
+            })())")
+                            .toBool());
             const QString folder = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
             QDir().mkpath(folder);
             QTest::qWait(500); // for the view to draw what the page shows
             EXPECT_TRUE(Form1->Widget()->grab().save(folder + "/site-panel-curve-failed.png"));
+            Eval(Browser(), "document.querySelector('.tolvera-site-body').scrollTop = 0; true");
         }
     }
     SiteAnswers().SetServiceLimits(5000ms, 10000ms);

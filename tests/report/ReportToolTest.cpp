@@ -534,6 +534,13 @@ book.save(sys.argv[1])
         for (const std::string& code : codes)
             EXPECT_NE(text.find(code), std::string::npos) << code << " not in\n" << text;
     }
+    // A sheet the workbook lacks is a usage error that names the sheets it has; nothing written.
+    const QString pdf = Path("no-sheet.pdf");
+    const ToolRun run = RunProgram(TOLVERA_REPORT_PATH, {"--csv", Path("sites.xlsx"), "--sheet",
+                                                         "現場", "--offline", "-o", pdf});
+    EXPECT_EQ(run.Exit, 2) << run.Err;
+    EXPECT_NE(run.Err.find("地点"), std::string::npos) << run.Err;
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 // On a terminal, standard error shows how many sites are done and the time left; piped, it

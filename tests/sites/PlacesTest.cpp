@@ -25,11 +25,15 @@ struct PlanePoint {
     double Y; // easting, m
 };
 
-// cs2cs's latitudes and longitudes for the points, in the zone's axis order.
-std::vector<std::pair<double, double>> Cs2cs(int zone, const std::vector<PlanePoint>& points) {
+// cs2cs's latitudes and longitudes for the points, in the zone's axis order: JGD2011's zone to
+// JGD2011, or the Tokyo Datum's zone to Tokyo Datum latitude and longitude.
+std::vector<std::pair<double, double>> Cs2cs(int zone, const std::vector<PlanePoint>& points,
+                                             Sites::Datum datum = Sites::Datum::Wgs84) {
+    const bool tokyo = datum == Sites::Datum::Tokyo;
     QProcess cs2cs;
     cs2cs.start(QStringLiteral("cs2cs"),
-                {QStringLiteral("EPSG:%1").arg(6668 + zone), QStringLiteral("EPSG:6668"),
+                {QStringLiteral("EPSG:%1").arg((tokyo ? 30160 : 6668) + zone),
+                 tokyo ? QStringLiteral("EPSG:4301") : QStringLiteral("EPSG:6668"),
                  QStringLiteral("-f"), QStringLiteral("%.12f")});
     QByteArray input;
     for (const PlanePoint& p : points)
@@ -54,38 +58,42 @@ double Metres(double lat1, double lon1, double lat2, double lon2) {
     return std::hypot(north, east);
 }
 
-TEST(PlaneCoordinates, ZoneNineAgreesWithCs2csWithinAMillimetre) {
-    std::vector<PlanePoint> points = {{0, 0},           {-7000, -30000},   {-35000.123, -6000.5},
-                                      {50000, 80000},   {-120000, 100000}, {150000.5, -60000.25},
-                                      {-1.0005, 0.0005}};
-    std::mt19937 random(9);
-    std::uniform_real_distribution<double> north(-150000, 200000), east(-90000, 110000);
-    for (int i = 0; i < 200; ++i)
-        points.push_back(
-            {std::round(north(random) * 1e4) / 1e4, std::round(east(random) * 1e4) / 1e4});
-    const auto expected = Cs2cs(9, points);
-    ASSERT_EQ(expected.size(), points.size());
-    const Sites::PlaneConverter zone(9);
-    ASSERT_TRUE(zone.Error().isEmpty()) << zone.Error().toStdString();
-    std::vector<double> x, y, lat(points.size()), lon(points.size());
-    for (const PlanePoint& p : points) {
-        x.push_back(p.X);
-        y.push_back(p.Y);
+TEST(PlaneCoordinates, ZoneNineAgreesWithCs2csWithinAMillimetreInEitherDatum) {
+    for (const Sites::Datum datum : {Sites::Datum::Wgs84, Sites::Datum::Tokyo}) {
+        SCOPED_TRACE(Sites::DatumText(datum));
+        std::vector<PlanePoint> points = {
+            {0, 0},           {-7000, -30000},   {-35000.123, -6000.5},
+            {50000, 80000},   {-120000, 100000}, {150000.5, -60000.25},
+            {-1.0005, 0.0005}};
+        std::mt19937 random(9);
+        std::uniform_real_distribution<double> north(-150000, 200000), east(-90000, 110000);
+        for (int i = 0; i < 200; ++i)
+            points.push_back(
+                {std::round(north(random) * 1e4) / 1e4, std::round(east(random) * 1e4) / 1e4});
+        const auto expected = Cs2cs(9, points, datum);
+        ASSERT_EQ(expected.size(), points.size());
+        const Sites::PlaneConverter zone(9, datum);
+        ASSERT_TRUE(zone.Error().isEmpty()) << zone.Error().toStdString();
+        std::vector<double> x, y, lat(points.size()), lon(points.size());
+        for (const PlanePoint& p : points) {
+            x.push_back(p.X);
+            y.push_back(p.Y);
+        }
+        auto ok = std::make_unique<bool[]>(points.size());
+        zone.Convert(x.data(), y.data(), points.size(), lat.data(), lon.data(), ok.get());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            ASSERT_TRUE(ok[i]) << points[i].X << " " << points[i].Y;
+            EXPECT_LT(Metres(lat[i], lon[i], expected[i].first, expected[i].second), 0.001)
+                << points[i].X << " " << points[i].Y;
+            double oneLat = 0, oneLon = 0;
+            ASSERT_TRUE(zone.Convert(x[i], y[i], oneLat, oneLon));
+            EXPECT_EQ(oneLat, lat[i]);
+            EXPECT_EQ(oneLon, lon[i]);
+        }
+        // The origin of zone IX: 36°N, 139°50'E, in the zone's own datum.
+        EXPECT_NEAR(lat[0], 36.0, 1e-12);
+        EXPECT_NEAR(lon[0], 139.0 + 50.0 / 60, 1e-12);
     }
-    auto ok = std::make_unique<bool[]>(points.size());
-    zone.Convert(x.data(), y.data(), points.size(), lat.data(), lon.data(), ok.get());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        ASSERT_TRUE(ok[i]) << points[i].X << " " << points[i].Y;
-        EXPECT_LT(Metres(lat[i], lon[i], expected[i].first, expected[i].second), 0.001)
-            << points[i].X << " " << points[i].Y;
-        double oneLat = 0, oneLon = 0;
-        ASSERT_TRUE(zone.Convert(x[i], y[i], oneLat, oneLon));
-        EXPECT_EQ(oneLat, lat[i]);
-        EXPECT_EQ(oneLon, lon[i]);
-    }
-    // The origin of zone IX: 36°N, 139°50'E.
-    EXPECT_NEAR(lat[0], 36.0, 1e-12);
-    EXPECT_NEAR(lon[0], 139.0 + 50.0 / 60, 1e-12);
 }
 
 TEST(PlaneCoordinates, EveryZoneConvertsItsOrigin) {

@@ -131,12 +131,16 @@ Places that are no WGS 84 positions (with --csv):
   half-mesh code is that of the position as given (tokyo_lat, tokyo_lon), and lat_used,
   lon_used are the WGS 84 position the window's conversion takes there, which the hazard
   service is asked at. A column datum says "tokyo". A 測地系 (datum) column gives each row's
-  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list's).
+  datum (日本測地系 or tokyo, 世界測地系 or wgs84; a blank cell: the list's), for positions and
+  survey coordinates alike. An address has no datum: a row of an address list in the Tokyo
+  Datum is an error, and --datum tokyo is refused for an address list.
   Survey coordinates. --plane N (1 to 19, or I to XIX) reads the header's X (northing) and Y
   (easting) columns, in metres, of that zone of the plane rectangular coordinate system
   (JGD2011), converted by PROJ; converted_lat, converted_lon give the position (JGD2011, as the
   service and GSI's maps take WGS 84). A coordinate outside the zone's area is an error. A 系
-  (zone) column beside X and Y gives each row's zone, without --plane.
+  (zone) column beside X and Y gives each row's zone, without --plane. With --datum tokyo (or
+  日本測地系 in a 測地系 column) they are the Tokyo Datum's zones (EPSG:30161 to 30179),
+  converted to Tokyo Datum latitude and longitude and coded as such.
 
 Values from the hazard service (--remote, with --csv):
   Adds one column per model version, jshis_v1 ... jshis_v4, before the status column, with the
