@@ -4,6 +4,7 @@
 #include "sites/CsvFields.h"
 #include "sites/PlaneCoordinates.h"
 #include "sites/RowReader.h"
+#include "sites/SheetBatch.h"
 #include "sites/TextEncoding.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -30,10 +32,12 @@ constexpr int PreviewRows = 8;
 // The kind box's last item: the positions come from the addresses.
 constexpr int AddressKind = 2 + Sites::LastPlaneZone;
 
-// The list's first rows as text.
-std::vector<QStringList> FirstRows(const QString& path) {
+// The list's first rows as text: the file's, or a workbook's sheet's records.
+std::vector<QStringList> FirstRows(const QString& path, const std::string& sheetText) {
     std::vector<QStringList> rows;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = sheetText.empty()
+                       ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)
+                       : Sites::TextDescriptor(sheetText);
     if (fd < 0)
         return rows;
     Sites::RowReader reader(fd);
@@ -54,17 +58,20 @@ std::vector<QStringList> FirstRows(const QString& path) {
     return rows;
 }
 
-QString Key(const QString& path) {
-    const QByteArray id = QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(),
-                                                   QCryptographicHash::Sha1)
-                              .toHex();
+// A file's columns, or a workbook's sheet's, apart from the others.
+QString Key(const QString& path, const QString& sheet) {
+    QString listed = QFileInfo(path).absoluteFilePath();
+    if (!sheet.isEmpty())
+        listed += QLatin1Char('\n') + sheet;
+    const QByteArray id =
+        QCryptographicHash::hash(listed.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("listColumns/") + QString::fromLatin1(id);
 }
 
 } // namespace
 
 ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* parent,
-                           const ListChoice& current)
+                           const ListChoice& current, const std::string& sheetText)
     : QDialog(parent), FKind(new QComboBox(this)), FLatitude(new QComboBox(this)),
       FLongitude(new QComboBox(this)) {
     setWindowTitle(Text("列の指定 — %1", "Columns — %1").arg(QFileInfo(path).fileName()));
@@ -79,7 +86,7 @@ ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* 
     why->setWordWrap(true);
     layout->addWidget(why);
 
-    const std::vector<QStringList> rows = FirstRows(path);
+    const std::vector<QStringList> rows = FirstRows(path, sheetText);
     qsizetype columns = 0;
     for (const QStringList& row : rows)
         columns = std::max(columns, row.size());
@@ -97,7 +104,10 @@ ColumnDialog::ColumnDialog(const QString& path, const QString& reason, QWidget* 
     preview->resizeColumnsToContents();
     layout->addWidget(preview);
 
-    const QStringList first = rows.empty() ? QStringList() : rows.front();
+    // The choices are named after the first full row: the header, not a title above it.
+    const auto full = std::find_if(rows.begin(), rows.end(),
+                                   [&](const QStringList& row) { return row.size() == columns; });
+    const QStringList first = full == rows.end() ? QStringList() : *full;
     for (QComboBox* box : {FLatitude, FLongitude})
         for (qsizetype c = 0; c < columns; ++c)
             box->addItem(first.value(c).isEmpty()
@@ -155,9 +165,9 @@ ListChoice ColumnDialog::Choice() const {
     return choice;
 }
 
-std::optional<ListChoice> RememberedColumns(const QString& path) {
+std::optional<ListChoice> RememberedColumns(const QString& path, const QString& sheet) {
     QSettings settings;
-    const QString key = Key(path);
+    const QString key = Key(path, sheet);
     const QString latitude = settings.value(key + QStringLiteral("/latitude")).toString();
     const QString longitude = settings.value(key + QStringLiteral("/longitude")).toString();
     ListChoice choice;
@@ -178,9 +188,9 @@ std::optional<ListChoice> RememberedColumns(const QString& path) {
     return choice;
 }
 
-void RememberColumns(const QString& path, const ListChoice& choice) {
+void RememberColumns(const QString& path, const QString& sheet, const ListChoice& choice) {
     QSettings settings;
-    const QString key = Key(path);
+    const QString key = Key(path, sheet);
     const bool geocode = choice.Columns.Geocode == Sites::GeocodeChoice::On;
     settings.setValue(key + QStringLiteral("/geocode"), geocode);
     if (geocode || !choice.Columns.Latitude || !choice.Columns.Longitude)

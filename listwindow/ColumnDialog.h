@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <string>
 
 class QComboBox;
 
@@ -19,9 +20,11 @@ class ColumnDialog : public QDialog {
     Q_OBJECT
 public:
     // `reason`: why the columns could not be decided, shown above the rows (empty: the user
-    // asked). `current`: the choice shown first.
+    // asked). `current`: the choice shown first. `sheetText`: a workbook's sheet's records as it
+    // shows them (ListDocument::ShownText), empty for a CSV list (its rows are read from the
+    // file).
     ColumnDialog(const QString& path, const QString& reason, QWidget* parent = nullptr,
-                 const ListChoice& current = {});
+                 const ListChoice& current = {}, const std::string& sheetText = {});
 
     // The columns chosen (numbers from 1), the datum or the zone.
     ListChoice Choice() const;
@@ -37,8 +40,9 @@ private:
     QComboBox* FLongitude;
 };
 
-// The columns chosen for this file before, if any.
-std::optional<ListChoice> RememberedColumns(const QString& path);
-void RememberColumns(const QString& path, const ListChoice& choice);
+// The columns chosen for this file (`sheet`: for this sheet of a workbook chosen among several)
+// before, if any.
+std::optional<ListChoice> RememberedColumns(const QString& path, const QString& sheet = {});
+void RememberColumns(const QString& path, const QString& sheet, const ListChoice& choice);
 
 } // namespace ListWindow

@@ -20,30 +20,34 @@
 
 namespace ListWindow {
 
-QString ResultsPath(const QString& listPath) {
+QString ResultsPath(const QString& listPath, int sheet) {
     const QFileInfo list(listPath);
+    const QString name =
+        sheet > 1 ? list.fileName() + QStringLiteral("#%1").arg(sheet) : list.fileName();
     const QString beside =
-        list.absoluteDir().filePath(QStringLiteral(".%1.tolvera-results").arg(list.fileName()));
+        list.absoluteDir().filePath(QStringLiteral(".%1.tolvera-results").arg(name));
     if (QFileInfo(list.absolutePath()).isWritable())
         return beside;
     const QString cache =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/lists");
     QDir().mkpath(cache);
+    const QString listed = sheet > 1 ? list.absoluteFilePath() + QStringLiteral("#%1").arg(sheet)
+                                     : list.absoluteFilePath();
     const QByteArray key =
-        QCryptographicHash::hash(list.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
-            .toHex();
+        QCryptographicHash::hash(listed.toUtf8(), QCryptographicHash::Sha1).toHex();
     return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
 }
 
-void RemoveKeptResults(const QString& listPath) {
-    const QString results = ResultsPath(listPath);
+void RemoveKeptResults(const QString& listPath, int sheet) {
+    const QString results = ResultsPath(listPath, sheet);
     QFile::remove(CellsPath(results));
     QFile::remove(results);
 }
 
 FetchRun::FetchRun(const QString& listPath, const QString& tablePath, const ListChoice& choice,
-                   const FetchSettings& settings, std::string sheetText)
-    : FThread([this, listPath, tablePath, choice, settings, text = std::move(sheetText)] {
+                   const FetchSettings& settings, std::string sheetText, int sheet)
+    : FSheet(sheet),
+      FThread([this, listPath, tablePath, choice, settings, text = std::move(sheetText)] {
           Run(listPath, tablePath, choice, settings, text);
       }) {}
 
@@ -63,7 +67,7 @@ FetchRun::Update FetchRun::Take() {
 
 void FetchRun::Run(QString listPath, QString tablePath, ListChoice choice, FetchSettings fetch,
                    const std::string& sheetText) {
-    const QString results = ResultsPath(listPath);
+    const QString results = ResultsPath(listPath, FSheet);
     const QString part = results + QStringLiteral(".part");
     const auto fail = [&](const QString& what) {
         std::lock_guard lock(FMutex);

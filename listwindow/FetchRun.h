@@ -26,10 +26,11 @@
 namespace ListWindow {
 
 // Where the results of a list are kept until it is saved: beside the list when its folder can be
-// written, else in the user's cache folder.
-QString ResultsPath(const QString& listPath);
+// written, else in the user's cache folder. `sheet`: a workbook's sheet by its number from 1; the
+// sheets after the first keep theirs apart (0 and 1: a CSV list, a workbook's first sheet).
+QString ResultsPath(const QString& listPath, int sheet = 0);
 // Removes the results kept for a list, and their cells.
-void RemoveKeptResults(const QString& listPath);
+void RemoveKeptResults(const QString& listPath, int sheet = 0);
 
 struct FetchSettings {
     std::string BaseUrl;
@@ -70,9 +71,9 @@ public:
     // taken over.
     // `choice`: the list's columns and places as it was opened with. `sheetText`: a spreadsheet
     // list's records as the window read them (ListDocument::SheetText), read instead of the file;
-    // empty for a CSV list.
+    // empty for a CSV list. `sheet`: the sheet's number, for its results file (ResultsPath).
     FetchRun(const QString& listPath, const QString& tablePath, const ListChoice& choice,
-             const FetchSettings& settings, std::string sheetText = {});
+             const FetchSettings& settings, std::string sheetText = {}, int sheet = 0);
     ~FetchRun(); // stops and waits for the run
 
     // No further request starts; the run writes the rows not asked as unanswered and ends.
@@ -85,6 +86,7 @@ private:
     void Run(QString listPath, QString tablePath, ListChoice choice, FetchSettings settings,
              const std::string& sheetText);
 
+    const int FSheet; // set before the thread starts
     std::atomic<bool> FStop{false};
     std::mutex FMutex;
     Update FPending; // guarded by FMutex

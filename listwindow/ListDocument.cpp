@@ -43,8 +43,11 @@ std::string Joined(const std::vector<std::string>& records) {
 } // namespace
 
 bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
-                        const ListChoice& choice, const AddressLookup& addresses) {
+                        const ListChoice& choice, const AddressLookup& addresses,
+                        const std::optional<std::string>& sheetChoice) {
     FColumnsRefused = false;
+    FSheetNames.clear();
+    FShownText.clear();
     const QByteArray name = QFile::encodeName(path);
     const Sites::ListKind kind =
         Sites::KindOfList(Sites::FileStartBytes(name.toStdString()), name.toStdString());
@@ -54,9 +57,13 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     if (kind == Sites::ListKind::Csv) {
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     } else {
-        if (!Sites::ReadSheet(name.toStdString(), kind, std::nullopt, sheet.emplace(), error))
+        const bool read =
+            Sites::ReadSheet(name.toStdString(), kind, sheetChoice, sheet.emplace(), error);
+        FSheetNames = sheet->SheetNames;
+        if (!read)
             return false;
         sheetText = Joined(Sites::SheetRecords(*sheet, true));
+        FShownText = Joined(Sites::SheetRecords(*sheet, false));
         fd = Sites::TextDescriptor(sheetText);
     }
     if (fd < 0) {
@@ -101,12 +108,15 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
         FColumnNames.push_back(c < fields.size() ? codec.Decode(Sites::Unquoted(fields[c]))
                                                  : QString());
     std::vector<std::string> shown;
+    std::vector<std::string> shownHead;
     if (sheet) {
         // The rows below the header are the sheet's from there on, blank ones too.
         const std::size_t first = layout.Header ? layout.Lead + 1 : 0;
         shown = Sites::SheetRecords(*sheet, false);
-        shown.erase(shown.begin(),
-                    shown.begin() + static_cast<std::ptrdiff_t>(std::min(first, shown.size())));
+        const auto below =
+            shown.begin() + static_cast<std::ptrdiff_t>(std::min(first, shown.size()));
+        shownHead.assign(shown.begin(), below);
+        shown.erase(shown.begin(), below);
         if (shown.size() != rows.size()) {
             error = Text("シートの行を読み違えました", "the sheet's rows were misread");
             return false;
@@ -116,6 +126,7 @@ bool ListDocument::Load(const QString& path, TolveraUnit::TMeshTable* table, QSt
     FSheet = std::move(sheet);
     FSheetText = std::move(sheetText);
     FShown = std::move(shown);
+    FShownHead = std::move(shownHead);
     FChoice = choice;
     FAddresses = addresses;
     FLayout = layout;
@@ -271,6 +282,13 @@ QString ListDocument::SavedError(std::size_t k) const {
     return !FResults[k].Asked && FRows[k].LookedUp() ? NotAskedText() : Error(k);
 }
 
+int ListDocument::SheetNumber() const {
+    if (!FSheet)
+        return 0;
+    const auto found = std::find(FSheetNames.begin(), FSheetNames.end(), FSheet->Name);
+    return found == FSheetNames.end() ? 1 : static_cast<int>(found - FSheetNames.begin()) + 1;
+}
+
 std::vector<std::string> ListDocument::SavedValues(std::size_t k) const {
     if (FResults[k].Asked)
         return FResults[k].Values;
@@ -281,23 +299,44 @@ std::vector<std::string> ListDocument::SavedValues(std::size_t k) const {
 }
 
 std::string ListDocument::CsvText() const {
-    return TextIn(Format());
+    return TextIn(false);
 }
 
 std::string ListDocument::Utf8Text() const {
-    Sites::CsvFormat utf8 = Format();
-    utf8.TextEncoding = Sites::Encoding::Utf8;
-    utf8.ByteOrderMark = false;
-    return TextIn(utf8);
+    return TextIn(true);
 }
 
-std::string ListDocument::TextIn(const Sites::CsvFormat& output) const {
-    Sites::RowWriter writer(Format(), output, FLayout);
+std::string ListDocument::TextIn(bool utf8) const {
+    Sites::CsvFormat format = Format();
+    std::vector<std::string_view> lead(FLead.begin(), FLead.end());
+    std::string_view header = FHeader;
+    if (FSheet) {
+        format.TextEncoding = Sites::Encoding::Utf8;
+        format.ByteOrderMark = true;
+        format.CrLf = true;
+        lead.assign(FShownHead.begin(),
+                    FShownHead.begin() + static_cast<std::ptrdiff_t>(FLead.size()));
+        if (FLayout.Header)
+            header = FShownHead.back();
+    }
+    Sites::CsvFormat output = format;
+    if (utf8) {
+        output.TextEncoding = Sites::Encoding::Utf8;
+        output.ByteOrderMark = false;
+    }
+    Sites::RowWriter writer(format, output, FLayout);
     std::string out;
-    const std::vector<std::string_view> lead(FLead.begin(), FLead.end());
-    writer.Header(out, lead, FHeader, Asked());
-    for (std::size_t k = 0; k < FRows.size(); ++k)
-        writer.Row(out, FRows[k], SavedValues(k), SavedStatus(k), SavedError(k));
+    writer.Header(out, lead, header, Asked());
+    Sites::SiteRow shown;
+    for (std::size_t k = 0; k < FRows.size(); ++k) {
+        const Sites::SiteRow* row = &FRows[k];
+        if (FSheet) {
+            shown = FRows[k];
+            shown.Text = FShown[k]; // the cells as the sheet shows them
+            row = &shown;
+        }
+        writer.Row(out, *row, SavedValues(k), SavedStatus(k), SavedError(k));
+    }
     return out;
 }
 

@@ -64,9 +64,11 @@ public:
     // (the file cannot be read, is no text the program reads, its columns do not fit).
     // `choice` names the position's columns where the header does not (the column dialog's
     // choice); ColumnsRefused() tells a list whose columns could not be decided. An address list
-    // takes the answers `addresses` knows; the rows it does not know are unanswered.
+    // takes the answers `addresses` knows; the rows it does not know are unanswered. `sheet`: a
+    // workbook's sheet by its name, else the first.
     bool Load(const QString& path, TolveraUnit::TMeshTable* table, QString& error,
-              const ListChoice& choice = {}, const AddressLookup& addresses = {});
+              const ListChoice& choice = {}, const AddressLookup& addresses = {},
+              const std::optional<std::string>& sheet = std::nullopt);
     bool ColumnsRefused() const { return FColumnsRefused; }
     const ListChoice& Choice() const { return FChoice; }
     const Sites::ColumnChoice& Columns() const { return FChoice.Columns; }
@@ -82,6 +84,14 @@ public:
     // cells, numbers with every digit of their double (SheetText), and it is saved as .xlsx.
     bool IsSheet() const { return FSheet.has_value(); }
     const std::string& SheetText() const { return FSheetText; }
+    // The workbook's sheets, in order, and the sheet's number among them from 1 (0 for a CSV
+    // list). SheetNames and ShownText tell of the workbook last read, also after a Load that
+    // failed (the choice of a sheet or of the columns starts from them).
+    const std::vector<std::string>& SheetNames() const { return FSheetNames; }
+    int SheetNumber() const;
+    std::string SheetName() const { return FSheet ? FSheet->Name : std::string(); }
+    // The records of the sheet last read as it shows its cells (empty for a CSV list).
+    const std::string& ShownText() const { return FShownText; }
     // The list with its results as an .xlsx workbook, the 「出典」 sheet holding `sources`.
     bool WriteWorkbook(const QString& path, const std::vector<std::pair<QString, QString>>& sources,
                        QString& error) const;
@@ -133,7 +143,10 @@ public:
     Sites::RowStatus SavedStatus(std::size_t k) const;
     QString SavedError(std::size_t k) const;
 
-    // The whole list as the remote batch writes it, in the list's own format.
+    // The whole list as the remote batch writes it, in the list's own format. A workbook's list
+    // as UTF-8 with a byte-order mark and CR LF, its cells as the sheet shows them: the cells'
+    // text may be any Unicode (no legacy encoding holds it all), and Excel reads a CSV file
+    // without the mark in the system's code page.
     std::string CsvText() const;
     // The same in UTF-8, with the list's delimiter: what a report reads back.
     std::string Utf8Text() const;
@@ -145,13 +158,17 @@ public:
     std::size_t LoadResults(const QString& path);
 
 private:
-    std::string TextIn(const Sites::CsvFormat& output) const;
+    // CsvText, or with `utf8` the same in UTF-8.
+    std::string TextIn(bool utf8) const;
 
     QString FPath;
     std::unique_ptr<Sites::RowReader> FReader;
     std::optional<Sites::Sheet> FSheet;
-    std::string FSheetText;          // the sheet's records as read (exact numbers)
-    std::vector<std::string> FShown; // a sheet's rows below the header as it shows them
+    std::string FSheetText;              // the sheet's records as read (exact numbers)
+    std::vector<std::string> FShown;     // a sheet's rows below the header as it shows them
+    std::vector<std::string> FShownHead; // a sheet's rows above them, as it shows them
+    std::vector<std::string> FSheetNames;
+    std::string FShownText;
     Sites::Layout FLayout;
     std::string FHeader;            // the header record, empty without one
     std::vector<std::string> FLead; // the records above the header (a title), as they were

@@ -5,6 +5,7 @@
 #include "listwindow/Export.h"
 #include "listwindow/ListReport.h"
 #include "listwindow/ListText.h"
+#include "listwindow/SheetDialog.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
 #include "rtl/SysUtils.h"
@@ -183,6 +184,9 @@ void Window::BuildMenus() {
     FResume = fetch->addAction(Text("再開", "Resume"), this, [this] { StartFetch(); });
 
     QMenu* view = menuBar()->addMenu(Text("表示(&V)", "&View"));
+    FChooseSheet = view->addAction(Text("シートを選ぶ(&H)...", "Choose S&heet..."), this,
+                                   [this] { ChooseSheet(); });
+    view->addSeparator();
     auto* shown = new QActionGroup(this);
     const std::pair<ListFilter::Show, QString> choices[] = {
         {ListFilter::Show::All, Text("すべての行", "All Rows")},
@@ -211,18 +215,44 @@ bool Window::Load(const QString& path, QString& error) {
     auto document = std::make_unique<ListDocument>();
     const QString tablePath = TablePath();
     const std::unique_ptr<TolveraUnit::TMeshTable> table = OpenTable(tablePath);
+    // The sheet chosen for this workbook before; else asked when it has several. A remembered
+    // sheet the workbook no longer has is asked again.
+    std::optional<std::string> sheet = RememberedSheet(path);
+    const auto choiceFor = [&] {
+        return RememberedColumns(path, QString::fromStdString(sheet.value_or(std::string())))
+            .value_or(ListChoice{});
+    };
     // The columns chosen for this file before; else asked when the header does not tell.
-    ListChoice choice = RememberedColumns(path).value_or(ListChoice{});
-    if (!document->Load(path, table.get(), error, choice, FFetch.Addresses)) {
+    ListChoice choice = choiceFor();
+    bool loaded = document->Load(path, table.get(), error, choice, FFetch.Addresses, sheet);
+    const std::vector<std::string> sheets = document->SheetNames();
+    if (sheet && std::find(sheets.begin(), sheets.end(), *sheet) == sheets.end()) {
+        ForgetSheet(path);
+        sheet.reset();
+        choice = choiceFor();
+        loaded = document->Load(path, table.get(), error, choice, FFetch.Addresses, sheet);
+    }
+    if (!sheet && sheets.size() > 1 && FAskColumns) {
+        SheetDialog dialog(path, sheets, {}, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            error = Text("シートが選ばれていません", "no sheet was chosen");
+            return false;
+        }
+        sheet = dialog.Choice();
+        RememberSheet(path, *sheet);
+        choice = choiceFor();
+        loaded = document->Load(path, table.get(), error, choice, FFetch.Addresses, sheet);
+    }
+    if (!loaded) {
         if (!document->ColumnsRefused() || !FAskColumns)
             return false;
-        ColumnDialog dialog(path, error, this);
+        ColumnDialog dialog(path, error, this, {}, document->ShownText());
         if (dialog.exec() != QDialog::Accepted)
             return false;
         choice = dialog.Choice();
-        if (!document->Load(path, table.get(), error, choice, FFetch.Addresses))
+        if (!document->Load(path, table.get(), error, choice, FFetch.Addresses, sheet))
             return false;
-        RememberColumns(path, choice);
+        RememberColumns(path, QString::fromStdString(sheet.value_or(std::string())), choice);
     }
     Show(std::move(document), tablePath);
     return true;
@@ -241,7 +271,7 @@ void Window::ChooseColumns() {
         current.Columns.Latitude = std::to_string(layout.Latitude + 1);
         current.Columns.Longitude = std::to_string(layout.Longitude + 1);
     }
-    ColumnDialog dialog(path, QString(), this, current);
+    ColumnDialog dialog(path, QString(), this, current, FDocument->ShownText());
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
@@ -258,9 +288,13 @@ bool Window::Reload(const ListChoice& choice, QString& error) {
     auto document = std::make_unique<ListDocument>();
     const QString tablePath = TablePath();
     const std::unique_ptr<TolveraUnit::TMeshTable> table = OpenTable(tablePath);
-    if (!document->Load(path, table.get(), error, choice, FFetch.Addresses))
+    // The sheet shown stays; a sheet chosen among several keeps its columns apart.
+    const std::optional<std::string> sheet =
+        FDocument->IsSheet() ? std::optional(FDocument->SheetName()) : std::nullopt;
+    if (!document->Load(path, table.get(), error, choice, FFetch.Addresses, sheet))
         return false;
-    RememberColumns(path, choice);
+    RememberColumns(path, QString::fromStdString(RememberedSheet(path).value_or(std::string())),
+                    choice);
     Show(std::move(document), tablePath);
     return true;
 }
@@ -268,7 +302,7 @@ bool Window::Reload(const ListChoice& choice, QString& error) {
 void Window::Show(std::unique_ptr<ListDocument> document, const QString& tablePath) {
     const QString path = document->Path();
     FTablePath = tablePath;
-    const std::size_t restored = document->LoadResults(ResultsPath(path));
+    const std::size_t restored = document->LoadResults(ResultsPath(path, document->SheetNumber()));
     FModel->SetDocument(nullptr);
     FDocument = std::move(document);
     FModel->SetDocument(FDocument.get());
@@ -339,6 +373,29 @@ void Window::UpdateActions() {
     FStop->setEnabled(running && !FRun->Stopping());
     FResume->setEnabled(open && !running && FDocument->Answered() > 0 &&
                         FDocument->Answered() < FDocument->Askable());
+    FChooseSheet->setEnabled(open && !running && FDocument->SheetNames().size() > 1);
+}
+
+void Window::ChooseSheet() {
+    if (!FDocument || FRun || FDocument->SheetNames().size() < 2)
+        return;
+    const QString path = FDocument->Path();
+    SheetDialog dialog(path, FDocument->SheetNames(), FDocument->SheetName(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Choice() == FDocument->SheetName())
+        return;
+    // The results of the sheet shown stay kept beside the list (each sheet has its own file),
+    // and come back when it is chosen again.
+    const std::optional<std::string> before = RememberedSheet(path);
+    RememberSheet(path, dialog.Choice());
+    QString error;
+    if (Load(path, error))
+        return;
+    if (before)
+        RememberSheet(path, *before);
+    else
+        ForgetSheet(path);
+    QMessageBox::warning(this, windowTitle(),
+                         Text("%1 を開けません: %2", "cannot open %1: %2").arg(path, error));
 }
 
 void Window::ShowCounts() {
@@ -399,7 +456,11 @@ bool Window::WriteFile(const QString& path, const QByteArray& bytes, QString& er
 
 std::vector<std::pair<QString, QString>> Window::WorkbookSources() const {
     std::vector<std::pair<QString, QString>> lines = {
-        {QStringLiteral("入力"), FDocument->Path()},
+        {QStringLiteral("入力"),
+         FDocument->IsSheet()
+             ? QStringLiteral("%1 (シート %2)")
+                   .arg(FDocument->Path(), QString::fromStdString(FDocument->SheetName()))
+             : FDocument->Path()},
         {QStringLiteral("プログラム"), QStringLiteral("Tolvera")},
         {QStringLiteral("保存日時"), QDateTime::currentDateTime().toString(Qt::ISODate)},
         {QStringLiteral("ハザードサービス"), QString::fromStdString(FFetch.BaseUrl)},
@@ -429,7 +490,9 @@ std::vector<std::pair<QString, QString>> Window::WorkbookSources() const {
 }
 
 bool Window::SaveTo(const QString& path, QString& error) {
-    if (FDocument->IsSheet()) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool csv = suffix == QStringLiteral("csv") || suffix == QStringLiteral("txt");
+    if (FDocument->IsSheet() && !csv) {
         // Written beside the target, then put in its place: a failure leaves the old file.
         const QString part = path + QStringLiteral(".part");
         if (!FDocument->WriteWorkbook(part, WorkbookSources(), error)) {
@@ -449,7 +512,7 @@ bool Window::SaveTo(const QString& path, QString& error) {
     FUnsaved = false;
     // Once a saved file holds every answer, nothing is left to resume.
     if (FDocument->Answered() == FDocument->Askable())
-        RemoveKeptResults(FDocument->Path());
+        RemoveKeptResults(FDocument->Path(), FDocument->SheetNumber());
     UpdateTitle();
     return true;
 }
@@ -473,7 +536,7 @@ bool Window::SaveAs() {
         return false;
     const bool sheet = FDocument->IsSheet();
     const QString path = AskSavePath(Text("結果を保存", "Save the Results"),
-                                     sheet ? QStringLiteral("Excel (*.xlsx)")
+                                     sheet ? QStringLiteral("Excel (*.xlsx);;CSV (*.csv *.txt)")
                                            : QStringLiteral("CSV (*.csv *.txt *.tsv)"),
                                      sheet ? QStringLiteral("xlsx") : QStringLiteral("csv"),
                                      FSavedPath.isEmpty() ? ProposedSavePath() : FSavedPath);
@@ -501,8 +564,13 @@ QString Window::AskSavePath(const QString& title, const QString& filter, const Q
     QFileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilters(filter.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(suffix);
+    // A name typed without an extension takes the one of the kind chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffix](const QString& kind) {
+        dialog.setDefaultSuffix(kind.startsWith(QStringLiteral("CSV")) ? QStringLiteral("csv")
+                                                                       : suffix);
+    });
     const QFileInfo file(proposed);
     dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());
@@ -672,7 +740,7 @@ void Window::StartFetch() {
     if (!FDocument || FRun)
         return;
     FRun = std::make_unique<FetchRun>(FDocument->Path(), FTablePath, FDocument->Choice(), FFetch,
-                                      FDocument->SheetText());
+                                      FDocument->SheetText(), FDocument->SheetNumber());
     FProgress->setRange(0, static_cast<int>(std::max<std::size_t>(FDocument->RowCount(), 1)));
     FProgress->setValue(0);
     FProgressText->setText(Text("取得を始めています...", "Starting..."));
@@ -768,7 +836,7 @@ void Window::closeEvent(QCloseEvent* event) {
         }
         if (answer == QMessageBox::Discard) {
             FRun.reset();
-            RemoveKeptResults(FDocument->Path());
+            RemoveKeptResults(FDocument->Path(), FDocument->SheetNumber());
         }
     }
     FRun.reset();

@@ -64,9 +64,13 @@ public:
     QAction* ResumeAction() const { return FResume; }
     QAction* PrintAction() const { return FPrint; }
     QAction* ExportReportAction() const { return FExportReport; }
+    QAction* ChooseSheetAction() const { return FChooseSheet; }
 
-    // Writes the list with its results; false with the reason.
+    // Writes the list with its results; false with the reason. A workbook's list is written as
+    // .xlsx, or as CSV to a .csv or .txt name (ListDocument::CsvText).
     bool SaveTo(const QString& path, QString& error);
+    // Asks which of the workbook's sheets to show, remembers it and opens it.
+    void ChooseSheet();
     // The 「出典」 sheet of a saved workbook: where the values come from.
     std::vector<std::pair<QString, QString>> WorkbookSources() const;
     enum class ExportKind { GeoJson, Kml, Png };
@@ -136,6 +140,7 @@ private:
     QAction* FResume = nullptr;
     QAction* FPrint = nullptr;
     QAction* FExportReport = nullptr;
+    QAction* FChooseSheet = nullptr;
     FetchSettings FFetch;
     QString FTablePath; // the table the list was read with; the run reads it too
     std::unique_ptr<FetchRun> FRun;

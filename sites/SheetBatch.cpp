@@ -218,22 +218,15 @@ void Run(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions&
 
 void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOptions& options,
                const RemoteSettings& settings, const SheetOutput& output, RemoteOutcome& outcome) {
-    // Places that are no positions are made positions by the CSV lists' remote batch only, as
-    // yet: a workbook's are refused rather than asked wrongly.
-    if (options.Places.ListDatum == Datum::Tokyo || options.Columns.Geocode == GeocodeChoice::On ||
-        options.Columns.PlaneZone != 0) {
-        outcome.Fail(BatchEnd::ColumnsUnfit,
-                     QCoreApplication::translate(
-                         "tolvera-lookup", "--remote reads a workbook's positions only, as "
-                                           "yet: save the sheet as CSV for --geocode, --datum "
-                                           "tokyo and --plane"));
-        return;
-    }
+    // The sheet's layout and rows; their places are made positions by the remote batch below
+    // (the address search asked there, once), which hands each row over as it located it.
     ReadSheetList list;
     BatchOutcome local;
-    BatchOptions positions = options;
-    positions.Columns.ReadPlaces = false;
-    if (!ReadList(sheet, table, positions, list, local)) {
+    BatchOptions known = options;
+    known.Places.Geocoding.AskSearch = false;
+    known.Places.Progress = nullptr;
+    known.Places.Asking = nullptr;
+    if (!ReadList(sheet, table, known, list, local)) {
         outcome.Fail(local.End, local.Message);
         return;
     }
@@ -255,9 +248,14 @@ void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOp
                     const std::vector<std::string>& texts, const QString& error) {
         if (row >= list.Rows.size())
             return;
+        SiteRow& kept = list.Rows[row];
+        kept.Fault = located.Fault;
+        kept.Converted = located.Converted;
+        kept.Position = located.Position;
+        kept.Site = located.Site;
         list.Statuses[row] = status;
         values[row] = texts;
-        if (list.Rows[row].LookedUp())
+        if (kept.LookedUp() || (list.Placed && kept.Fault == RowFault::Place))
             list.Errors[row] = error;
         if (settings.Row)
             settings.Row(row, located, status, texts, error);
@@ -272,7 +270,6 @@ void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOp
     const OutputOpener opener = [&](std::string& error) { return written = discard(error); };
     BatchOptions sheetOptions = options;
     sheetOptions.Format = FormatChoice{}; // the records are UTF-8 CSV, whatever the options say
-    sheetOptions.Columns.ReadPlaces = false;
     outcome = RunRemoteBatch(input, -1, opener, table, sheetOptions, asked);
     ::close(input);
     if (written >= 0)
@@ -283,9 +280,10 @@ void RunRemote(const Sheet& sheet, TolveraUnit::TMeshTable* table, const BatchOp
     if (!whole)
         return;
     std::string error;
-    const SheetResult result{sheet,          list.ListLayout, list.Rows,
-                             list.First,     list.Statuses,   list.Errors,
-                             output.Sources, &settings.Asked, &values};
+    ServiceChoice columns = settings.Asked;
+    columns.PlaceColumns = list.Appended.PlaceColumns; // the remote batch's values begin with them
+    const SheetResult result{sheet,       list.ListLayout, list.Rows, list.First, list.Statuses,
+                             list.Errors, output.Sources,  &columns,  &values};
     if (!WriteResultWorkbook(output.Path, result, error))
         outcome.Fail(BatchEnd::WriteFailed, error);
 }

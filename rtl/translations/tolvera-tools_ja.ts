@@ -558,10 +558,6 @@
         <translation>--resume は CSV のリストと結果を読みます。ブックは全体を問い合わせます (--resume なしでもう一度実行するか、シートを CSV で保存してください)</translation>
     </message>
     <message>
-        <source>--remote reads a workbook&apos;s positions only, as yet: save the sheet as CSV for --geocode, --datum tokyo and --plane</source>
-        <translation>--remote はまだブックの位置しか読みません: --geocode、--datum tokyo、--plane にはシートを CSV で保存してください</translation>
-    </message>
-    <message>
         <source>--curve takes CSV lists; save the sheet as CSV for it</source>
         <translation>--curve は CSV のリストを読みます。シートを CSV で保存してください</translation>
     </message>

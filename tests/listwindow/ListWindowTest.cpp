@@ -6,6 +6,7 @@
 #include "listwindow/ColumnDialog.h"
 #include "listwindow/Launch.h"
 #include "listwindow/ListText.h"
+#include "listwindow/SheetDialog.h"
 #include "mesh/SiteLookup.h"
 #include "rtl/ToolLanguage.h"
 #include "sites/TextEncoding.h"
@@ -26,6 +27,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -94,9 +96,10 @@ protected:
         return QTest::qWaitFor([&] { return !window.Fetching(); }, 60000);
     }
 
-    // Answers the next modal dialog with `answer` once it shows.
-    static void AnswerNextDialog(std::function<void(QWidget*)> answer) {
-        ListFiles::AnswerNextDialog(std::move(answer));
+    // Answers the next modal dialog with `answer` once it shows; deleting the timer returned
+    // stops waiting.
+    static QPointer<QTimer> AnswerNextDialog(std::function<void(QWidget*)> answer) {
+        return ListFiles::AnswerNextDialog(std::move(answer));
     }
 
     // Opens the list and asks the service for every row, without a pause between requests.
@@ -639,6 +642,127 @@ TEST_F(ListWindowTest, OpensAWorkbookAndSavesItAsXlsxWithItsSources) {
     QFile list(path);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), input);
+}
+
+// A workbook of three sheets as LibreOffice users send it, written by odfpy: a memo first, then
+// two sheets of sites, each with a title and a blank row above its header.
+void WriteSheets(const QString& path) {
+    const char* script = R"(
+import sys
+from odf.opendocument import OpenDocumentSpreadsheet
+from odf.table import Table, TableCell, TableRow
+from odf.text import P
+def cell(value):
+    if value is None:
+        return TableCell()
+    if isinstance(value, float):
+        c = TableCell(valuetype='float', value=value)
+    else:
+        c = TableCell(valuetype='string')
+    c.addElement(P(text=str(value)))
+    return c
+def sheet(name, rows):
+    table = Table(name=name)
+    for cells in rows:
+        row = TableRow()
+        for value in cells:
+            row.addElement(cell(value))
+        table.addElement(row)
+    return table
+document = OpenDocumentSpreadsheet()
+document.spreadsheet.addElement(sheet('メモ', [['作成: 設計部'], ['位置は世界測地系']]))
+document.spreadsheet.addElement(sheet('東京', [['東京の現場'], [None], ['名前', '緯度', '経度'],
+                                               ['東京駅', 35.681236, 139.767125],
+                                               ['不明', 'abc', 139.0]]))
+document.spreadsheet.addElement(sheet('大阪', [['大阪の現場'], [None], ['名前', '緯度', '経度'],
+                                               ['梅田', 34.7024, 135.4959]]))
+document.save(sys.argv[1])
+)";
+    RunPython(script, {path});
+}
+
+// The sheet is chosen when the workbook opens, remembered for the file, and changed from the
+// menu; each sheet keeps its own results; a workbook's list is saved as CSV too.
+TEST_F(ListWindowTest, ChoosesTheSheetOfAWorkbookAndSavesItAsCsv) {
+    TestSupport::TempSettings store; // the sheet chosen is remembered in the settings
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    const QString path = FDir.filePath(QStringLiteral("sites.ods"));
+    ASSERT_NO_FATAL_FAILURE(WriteSheets(path));
+    const auto choose = [](const QString& name, QStringList* offered) {
+        AnswerNextDialog([name, offered](QWidget* modal) {
+            auto* dialog = qobject_cast<ListWindow::SheetDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QComboBox& box = *dialog->SheetBox();
+            for (int k = 0; offered && k < box.count(); ++k)
+                offered->push_back(box.itemText(k));
+            box.setCurrentIndex(box.findText(name));
+            dialog->accept();
+        });
+    };
+    QStringList offered;
+    choose(QStringLiteral("東京"), &offered);
+    std::size_t answered = 0;
+    {
+        ListWindow::Window window;
+        ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
+        EXPECT_EQ(offered, QStringList({QStringLiteral("メモ"), QStringLiteral("東京"),
+                                        QStringLiteral("大阪")}));
+        ASSERT_EQ(window.Model()->rowCount(), 2);
+        EXPECT_EQ(Cell(window, 0, 0), QStringLiteral("東京駅"));
+        EXPECT_EQ(Cell(window, 0, 1), QStringLiteral("35.681236"));
+        EXPECT_EQ(Cell(window, 1, 1), QStringLiteral("abc"));
+        answered = window.Document()->Answered();
+        EXPECT_EQ(answered, 1u);
+        EXPECT_TRUE(window.ChooseSheetAction()->isEnabled());
+    }
+    // Opened again: the same sheet at once, with its results.
+    bool asked = false;
+    QPointer<QTimer> waiting = AnswerNextDialog([&](QWidget* modal) {
+        asked = true;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    EXPECT_FALSE(asked);
+    delete waiting;
+    EXPECT_EQ(window.Document()->SheetName(), "東京");
+    EXPECT_EQ(window.Document()->Answered(), answered);
+    // Another sheet from the menu: its own rows, none of the first sheet's results.
+    choose(QStringLiteral("大阪"), nullptr);
+    window.ChooseSheetAction()->trigger();
+    EXPECT_EQ(window.Document()->SheetName(), "大阪");
+    ASSERT_EQ(window.Model()->rowCount(), 1);
+    EXPECT_EQ(Cell(window, 0, 0), QStringLiteral("梅田"));
+    EXPECT_EQ(window.Document()->Answered(), 0u);
+    // And back: the first sheet's results are still kept.
+    choose(QStringLiteral("東京"), nullptr);
+    window.ChooseSheetAction()->trigger();
+    EXPECT_EQ(window.Document()->SheetName(), "東京");
+    EXPECT_EQ(window.Document()->Answered(), answered);
+
+    // Saved as CSV: UTF-8 with a byte-order mark and CR LF, the cells as the sheet shows
+    // them, the title and the blank row in their places.
+    const QString saved = FDir.filePath(QStringLiteral("東京.csv"));
+    ASSERT_TRUE(window.SaveTo(saved, error)) << error.toStdString();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    ASSERT_EQ(lines.size(), 6) << bytes.toStdString();
+    for (qsizetype k = 0; k < 5; ++k)
+        EXPECT_TRUE(lines[k].endsWith('\r')) << k;
+    EXPECT_TRUE(lines[0].startsWith("東京の現場,")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("名前,緯度,経度,lat_used,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("東京駅,35.681236,139.767125,") &&
+                lines[3].contains(",1.3568,") && lines[3].contains(",ok,"))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("不明,abc,139,") && lines[4].contains(",error,"))
+        << lines[4].toStdString();
+    // Not a workbook in disguise.
+    EXPECT_FALSE(bytes.contains("PK\x03\x04"));
 }
 
 // A service that answers formulas in every field: the saved workbook holds only text and number

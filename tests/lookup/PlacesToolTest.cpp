@@ -9,6 +9,7 @@
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeAddressSearch.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/GeoJsonReplies.h"
 #include "tests/support/PythonScript.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TextConversion.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -473,6 +475,93 @@ TEST_F(PlacesTool, AnAddressHasNoDatumToReadItIn) {
     EXPECT_NE(refused.Err.find("--datum tokyo"), std::string::npos) << refused.Err;
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(Search.RequestCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The hazard service is asked for a workbook's places where the local batch places them: an
+// address where the search found it, a Tokyo Datum position at the WGS 84 position whose
+// conversion comes back to it, a survey coordinate where PROJ puts it.
+TEST_F(PlacesTool, AWorkbooksPlacesAreAskedOfTheServiceWhereTheListPutsThem) {
+    Search.SetHandler(TestSupport::AddressSearchHandler(Answers));
+    Settings.SetValue(QStringLiteral("map/addressSearchUrl"),
+                      QString::fromStdString(Search.BaseUrl() + "/search?q="));
+    FakeHazardService service;
+    service.SetHandler([](const TestSupport::RecordedRequest&) {
+        return FakeReply::Ok(
+            TestSupport::MeshInfoGeoJson({{"ARV", "1.5"}, {"AVS", "300"}}, {35, 139, 35.1, 139.1}));
+    });
+    const struct {
+        const char* Name;
+        const char* List;
+        QStringList Options;
+        std::size_t Asked; // rows with a position
+    } cases[] = {
+        {"addresses", AddressList, {"--geocode-gap", "100"}, 3},
+        {"tokyo",
+         "名称,緯度,経度\n都庁,35.6862755,139.694901\n札幌,43.0648,141.3500\n",
+         {"--datum", "tokyo"},
+         2},
+        {"plane",
+         "点名,X,Y\nA,-7000,-30000\nB,-35000.123,-6000.5\n遠い,0,900000\n",
+         {"--plane", "IX"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString book = Workbook((std::string(c.Name) + ".xlsx").c_str(), c.List);
+        const QString local = Folder.filePath(QStringLiteral("local.csv"));
+        Run(QStringList{"--csv", book, "-o", local} + c.Options);
+        const auto expected = Rows(Read(local));
+        service.ClearRequests();
+        const QString remote = Folder.filePath(QStringLiteral("remote.xlsx"));
+        const ToolRun run = Run(QStringList{"--csv", book, "--remote", "--service",
+                                            QString::fromStdString(service.BaseUrl()), "--versions",
+                                            "4", "--fields", "arv,avs", "-o", remote} +
+                                c.Options);
+        EXPECT_NE(run.Exit, 2) << run.Err;
+        const char* script = R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+header = [c.value for c in sheet[1]]
+for row in sheet.iter_rows(min_row=2, values_only=True):
+    cells = dict(zip(header, row))
+    print('|'.join('' if cells.get(k) is None else str(cells.get(k))
+                   for k in ('mesh_code', 'lat_used', 'jshis_v4', 'status')))
+)";
+        const QStringList lines = Python(script, {remote}).trimmed().split(QLatin1Char('\n'));
+        ASSERT_EQ(static_cast<std::size_t>(lines.size()), expected.size());
+        std::size_t asked = 0;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const QStringList cells = lines[static_cast<qsizetype>(k)].split(QLatin1Char('|'));
+            ASSERT_EQ(cells.size(), 4) << lines[static_cast<qsizetype>(k)].toStdString();
+            const auto& row = expected[k];
+            EXPECT_EQ(cells[0].toStdString(), row.at("mesh_code")) << k;
+            if (row.at("mesh_code").empty()) {
+                EXPECT_EQ(cells[3].toStdString(), "error") << k;
+                EXPECT_EQ(cells[2], QString()) << k;
+                continue;
+            }
+            ++asked;
+            EXPECT_EQ(cells[2], QStringLiteral("1.5")) << k;
+            EXPECT_FLOAT_EQ(cells[1].toFloat(), std::stof(row.at("lat_used"))) << k;
+            // The service was asked at that very position ("position=<lon>,<lat>&...").
+            const float latitude = std::stof(row.at("lat_used"));
+            const std::vector<TestSupport::RecordedRequest> requests = service.Requests();
+            EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                                    [&](const TestSupport::RecordedRequest& request) {
+                                        const std::size_t comma = request.target.find(',');
+                                        return comma != std::string::npos &&
+                                               std::stof(request.target.substr(comma + 1)) ==
+                                                   latitude;
+                                    }))
+                << k << " " << row.at("lat_used");
+        }
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_EQ(service.RequestCount(), c.Asked);
+    }
 }
 
 } // namespace
