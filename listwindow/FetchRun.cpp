@@ -38,10 +38,16 @@ QString ResultsPath(const QString& listPath, int sheet) {
     return cache + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".csv");
 }
 
+QString PartPath(const QString& resultsPath) {
+    return resultsPath + QStringLiteral(".part");
+}
+
 void RemoveKeptResults(const QString& listPath, int sheet) {
     const QString results = ResultsPath(listPath, sheet);
-    QFile::remove(CellsPath(results));
-    QFile::remove(results);
+    for (const QString& kept : {results, PartPath(results)}) {
+        QFile::remove(CellsPath(kept));
+        QFile::remove(kept);
+    }
 }
 
 FetchRun::FetchRun(const QString& listPath, const QString& tablePath, const ListChoice& choice,
@@ -68,7 +74,7 @@ FetchRun::Update FetchRun::Take() {
 void FetchRun::Run(QString listPath, QString tablePath, ListChoice choice, FetchSettings fetch,
                    const std::string& sheetText) {
     const QString results = ResultsPath(listPath, FSheet);
-    const QString part = results + QStringLiteral(".part");
+    const QString part = PartPath(results);
     const auto fail = [&](const QString& what) {
         std::lock_guard lock(FMutex);
         FPending.Over = true;

@@ -29,7 +29,10 @@ namespace ListWindow {
 // written, else in the user's cache folder. `sheet`: a workbook's sheet by its number from 1; the
 // sheets after the first keep theirs apart (0 and 1: a CSV list, a workbook's first sheet).
 QString ResultsPath(const QString& listPath, int sheet = 0);
-// Removes the results kept for a list, and their cells.
+// The file a run writes the results to until it ends; a run cut off (a crash) leaves it with
+// the rows it finished.
+QString PartPath(const QString& resultsPath);
+// Removes the results kept for a list, a cut-off run's part and their cells.
 void RemoveKeptResults(const QString& listPath, int sheet = 0);
 
 struct FetchSettings {

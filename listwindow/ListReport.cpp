@@ -36,6 +36,10 @@ Report::TGatherSites ListSites(const ListDocument& document, const std::vector<s
             gathered.Sites.push_back(std::move(site));
         }
         gathered.Outcome.Batch.Rows = gathered.Sites.size();
+        // The maps' tiles come through the disk cache, as the map page's do.
+        Report::TReportRun run;
+        run.Context = context;
+        Report::DrawMaps(run, gathered);
         return gathered;
     };
 }

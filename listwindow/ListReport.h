@@ -1,8 +1,9 @@
 #pragma once
 // The list's report (印刷, 書き出し → PDF): a summary page and a page per site, for the whole
-// list or the rows chosen, with the values the window holds. Nothing is asked again: a row
+// list or the rows chosen, with the values the window holds. No value is asked again: a row
 // never fetched shows as unanswered on its page, and the hazard curves, which the window does
-// not fetch, say so on each page (tolvera-report fetches them for a list).
+// not fetch, say so on each page (tolvera-report fetches them for a list). The maps' tiles come
+// through the disk cache.
 
 #include "report/WindowReport.h"
 

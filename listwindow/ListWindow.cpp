@@ -274,6 +274,15 @@ void Window::ChooseColumns() {
     ColumnDialog dialog(path, QString(), this, current, FDocument->ShownText());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Results of another reading stand for other positions: they are not taken over.
+    if (FUnsaved && QMessageBox::question(
+                        this, windowTitle(),
+                        Text("読み方を変えると、保存していない結果は使えなくなります。"
+                             "続けますか?",
+                             "The unsaved results were looked up as the list was read so "
+                             "far and are not kept. Go on?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     QString error;
     if (!Reload(dialog.Choice(), error))
         QMessageBox::warning(
@@ -302,7 +311,10 @@ bool Window::Reload(const ListChoice& choice, QString& error) {
 void Window::Show(std::unique_ptr<ListDocument> document, const QString& tablePath) {
     const QString path = document->Path();
     FTablePath = tablePath;
-    const std::size_t restored = document->LoadResults(ResultsPath(path, document->SheetNumber()));
+    const QString results = ResultsPath(path, document->SheetNumber());
+    std::size_t restored = document->LoadResults(results);
+    // A run cut off by a crash left the rows it finished in its part: they are the newer.
+    restored += document->LoadResults(PartPath(results));
     FModel->SetDocument(nullptr);
     FDocument = std::move(document);
     FModel->SetDocument(FDocument.get());

@@ -4,6 +4,7 @@
 // shows exactly what a lookup of the same list writes.
 
 #include "report/CurvePlot.h"
+#include "report/MapFigure.h"
 
 #include <QString>
 #include <cstddef>
@@ -24,6 +25,13 @@ struct TSiteRecord {
 
     // The hazard curves asked for the site, in the order asked; empty when none were asked.
     std::vector<TPlotCurve> Curves;
+
+    // The service's 250 m cell that the values are for: its ring (WGS 84) and code; empty when
+    // the service gave none or was not asked.
+    std::vector<TLatLon> CellRing;
+    QString CellCode;
+    // The maps of the site's page, in the order shown; none when no maps were made.
+    std::vector<TMapFigure> Maps;
 
     // An appended column's value; empty when the batch wrote none or has no such column.
     QString Value(std::string_view column) const;

@@ -37,7 +37,17 @@ th { background: #eee; font-weight: normal; width: 38%; }
        color: #555; }
 .plot { border: 0.3mm solid #bbb; padding: 1mm; }
 .plot svg { display: block; }
-.note { font-size: 7.5pt; color: #333; margin: 1mm 0; }
+.columns { display: grid; grid-template-columns: 1fr 1fr; column-gap: 4mm; }
+.columns th { width: 48%; }
+.maps { display: flex; justify-content: space-between; margin-bottom: 2mm; }
+figure.map { margin: 0; }
+figure.map figcaption { font-size: 7.5pt; color: #333; margin: 0 0 0.5mm 0; }
+.mapbox { position: relative; overflow: hidden; border: 0.2mm solid #777; box-sizing: content-box;
+          background: #f4f4f0; }
+.mapbox img, .mapbox svg { position: absolute; left: 0; top: 0; display: block; }
+.mapbox svg text { font-family: "Noto Sans CJK JP", sans-serif; }
+.mapnote { margin: 0; padding: 3mm; color: #a00; }
+.note { font-size: 7pt; color: #333; margin: 1mm 0; }
 footer { position: absolute; left: 14mm; right: 14mm; bottom: 8mm; font-size: 7.5pt;
          color: #555; border-top: 0.2mm solid #999; padding-top: 1mm;
          display: flex; justify-content: space-between; }
@@ -101,7 +111,7 @@ QString EnteredText(const TSiteRecord& site) {
     QStringList cells;
     for (const auto& [header, value] : site.Entered)
         cells << QStringLiteral("%1: %2").arg(Text(header), Text(value));
-    return cells.join(QStringLiteral("<br>"));
+    return cells.join(QStringLiteral("、 "));
 }
 
 QString TableText(const TTableIdentity& table) {
@@ -144,30 +154,38 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
     html +=
         Row(QStringLiteral("旧日本測地系（Tokyo Datum 緯度, 経度）"),
             QStringLiteral("%1, %2").arg(Value(site, "tokyo_lat", c), Value(site, "tokyo_lon", c)));
-    html += QStringLiteral("</table>\n<h2>地図</h2>\n<div class=\"box\">地図は描かれていません："
-                           "この版のレポートは地図をまだ含みません。位置は上の座標と"
-                           "メッシュコードで示します。</div>\n");
-    html += QStringLiteral("<h2>地盤増幅率</h2>\n<table>\n");
+    html += QStringLiteral("</table>\n<h2>地図</h2>\n");
+    if (site.Maps.empty()) {
+        html += QStringLiteral("<div class=\"box\">地図は描かれていません。位置は上の座標と"
+                               "メッシュコードで示します。</div>\n");
+    } else {
+        html += QStringLiteral("<div class=\"maps\">");
+        for (const TMapFigure& map : site.Maps)
+            html += MapFigureHtml(map);
+        html += QStringLiteral("</div>\n");
+    }
+    // The values in two columns, so that the maps, the curve and the notes fit the page.
+    html += QStringLiteral("<div class=\"columns\"><div>\n<h2>地盤増幅率</h2>\n<table>\n");
     html += Row(QStringLiteral("J-SHIS 地盤増幅率 V1"), ServiceValue(site, "jshis_v1", c));
     html += Row(QStringLiteral("J-SHIS 地盤増幅率 V2"), ServiceValue(site, "jshis_v2", c));
     html += Row(QStringLiteral("2分の1地域メッシュコード（500 m）"), Value(site, "mesh_code", c));
     html += Row(QStringLiteral("テーブルの係数"), Value(site, "factor", c));
     html += Row(QStringLiteral("テーブル"), TableText(c.Table));
-    html += QStringLiteral("</table>\n<h2>表層地盤（2020年モデル）</h2>\n<table>\n");
+    html += QStringLiteral("</table>\n</div><div>\n<h2>表層地盤（2020年モデル）</h2>\n<table>\n");
     html += Row(QStringLiteral("地盤増幅率 ARV"), ServiceValue(site, "jshis_v4", c));
     html +=
         Row(QStringLiteral("AVS30"), ServiceValue(site, "jshis_v4_avs", c, QStringLiteral(" m/s")));
     html += Row(QStringLiteral("微地形区分"),
                 QStringLiteral("%1 %2").arg(ServiceValue(site, "jshis_v4_jcode", c),
                                             Text(site.Value("jshis_v4_jname"))));
-    html += QStringLiteral("</table>\n<h2>今後30年間に各震度以上の揺れに見舞われる確率（2024年版）"
-                           "</h2>\n<table>\n");
+    html += QStringLiteral("</table>\n<h2>今後30年間に各震度以上となる確率（2024年版）</h2>\n"
+                           "<table>\n");
     html += Row(QStringLiteral("震度5弱以上"), ServiceValue(site, "t30_i45_ps", c));
     html += Row(QStringLiteral("震度5強以上"), ServiceValue(site, "t30_i50_ps", c));
     html += Row(QStringLiteral("震度6弱以上"), ServiceValue(site, "t30_i55_ps", c));
     html += Row(QStringLiteral("震度6強以上"), ServiceValue(site, "t30_i60_ps", c));
     html += Row(QStringLiteral("取得の状況"), RequestState(site, c));
-    html += QStringLiteral("</table>\n");
+    html += QStringLiteral("</table>\n</div></div>\n");
     html += QStringLiteral("<h2>ハザードカーブ（2024年版 平均ケース・全地震）</h2>\n"
                            "<div class=\"plot\">%1</div>\n")
                 .arg(CurvePlotSvg(site.Curves));
@@ -205,16 +223,29 @@ QString SummaryRow(const TSiteRecord& site, std::size_t index) {
     return html + QStringLiteral("</tr>\n");
 }
 
-QString SummaryPage(const std::vector<TSiteRecord>& sites, std::size_t from,
+bool HasSummaryMap(const TReportContext& c) {
+    return c.SummaryMap.View.WidthMm > 0;
+}
+
+// The sites on each summary page: fewer on the first, under the map of all sites.
+std::vector<std::size_t> SummaryPageStarts(std::size_t sites, const TReportContext& c) {
+    std::vector<std::size_t> starts{0};
+    std::size_t next = HasSummaryMap(c) ? SummaryRowsUnderMap : SummaryRowsPerPage;
+    for (; next < sites; next += SummaryRowsPerPage)
+        starts.push_back(next);
+    return starts;
+}
+
+QString SummaryPage(const std::vector<TSiteRecord>& sites, std::size_t from, std::size_t to,
                     const TReportContext& c) {
-    QString html =
-        QStringLiteral(
-            "<h1>地盤増幅率 地点一覧</h1>\n<p class=\"site\">%1 地点</p>\n<table "
-            "class=\"summary\">\n"
-            "<tr><th>番号</th><th>地点</th><th>メッシュコード</th><th>係数</th><th>V1</th>"
-            "<th>V2</th><th>ARV 2020</th><th>AVS30</th><th>30年 6弱以上</th><th>状況</th></tr>\n")
-            .arg(sites.size());
-    const std::size_t to = std::min(sites.size(), from + SummaryRowsPerPage);
+    QString html = QStringLiteral("<h1>地盤増幅率 地点一覧</h1>\n<p class=\"site\">%1 地点</p>\n")
+                       .arg(sites.size());
+    if (from == 0 && HasSummaryMap(c))
+        html += QStringLiteral("<div class=\"maps\">%1</div>\n").arg(MapFigureHtml(c.SummaryMap));
+    html += QStringLiteral(
+        "<table class=\"summary\">\n"
+        "<tr><th>番号</th><th>地点</th><th>メッシュコード</th><th>係数</th><th>V1</th>"
+        "<th>V2</th><th>ARV 2020</th><th>AVS30</th><th>30年 6弱以上</th><th>状況</th></tr>\n");
     for (std::size_t i = from; i < to; ++i)
         html += SummaryRow(sites[i], i);
     html += QStringLiteral("</table>\n<p class=\"note\">—：値なし%1。テーブル：%2</p>\n")
@@ -226,14 +257,10 @@ QString SummaryPage(const std::vector<TSiteRecord>& sites, std::size_t from,
     return html;
 }
 
-int SummaryPages(std::size_t sites) {
-    return sites == 0 ? 1 : static_cast<int>((sites + SummaryRowsPerPage - 1) / SummaryRowsPerPage);
-}
-
 } // namespace
 
 int PageCount(std::size_t sites, const TReportContext& context) {
-    return (context.Summary ? SummaryPages(sites) : 0) +
+    return (context.Summary ? static_cast<int>(SummaryPageStarts(sites, context).size()) : 0) +
            (context.SitePages ? static_cast<int>(sites) : 0);
 }
 
@@ -245,11 +272,11 @@ QString ReportHtml(const std::vector<TSiteRecord>& sites, const TReportContext& 
                        "<body>\n")
             .arg(QString::fromUtf8(PageStyle));
     if (context.Summary) {
-        for (int page = 0; page < SummaryPages(sites.size()); ++page)
-            html +=
-                frame.Open() +
-                SummaryPage(sites, static_cast<std::size_t>(page) * SummaryRowsPerPage, context) +
-                frame.Close();
+        const std::vector<std::size_t> starts = SummaryPageStarts(sites.size(), context);
+        for (std::size_t page = 0; page < starts.size(); ++page) {
+            const std::size_t to = page + 1 < starts.size() ? starts[page + 1] : sites.size();
+            html += frame.Open() + SummaryPage(sites, starts[page], to, context) + frame.Close();
+        }
     }
     if (context.SitePages) {
         for (std::size_t i = 0; i < sites.size(); ++i)

@@ -24,10 +24,14 @@ struct TReportContext {
     QString ProgramVersion; // "0.1"
     bool Summary = true;    // the summary pages
     bool SitePages = true;  // a page per site
+    // The summary's map of all sites; none made when its view has no size.
+    TMapFigure SummaryMap;
 };
 
 // Sites in a summary page's table: more go on the next summary page.
 inline constexpr int SummaryRowsPerPage = 28;
+// On the first summary page, under the map of all sites.
+inline constexpr int SummaryRowsUnderMap = 20;
 
 // How many pages the document has.
 int PageCount(std::size_t sites, const TReportContext& context);

@@ -161,6 +161,19 @@ std::size_t AttachCurves(std::vector<TSiteRecord>& sites,
     return missing;
 }
 
+// Each site's 250 m cell as the service outlined it, from those gathered by data row.
+void AttachCells(std::vector<TSiteRecord>& sites,
+                 std::map<std::size_t, Sites::ServiceCell>& cells) {
+    for (TSiteRecord& site : sites) {
+        const auto found = cells.find(site.Row);
+        if (found == cells.end())
+            continue;
+        site.CellCode = QString::fromStdString(found->second.Code);
+        for (const Hazard::TGeoPoint& point : found->second.Ring)
+            site.CellRing.push_back({point.Lat, point.Lon});
+    }
+}
+
 bool BatchWroteAll(Sites::BatchEnd end) {
     return end == Sites::BatchEnd::Done || end == Sites::BatchEnd::TableCut ||
            end == Sites::BatchEnd::NothingFound;
@@ -184,6 +197,24 @@ std::vector<TPlotCurve> CurvesNotAsked(const QString& reason) {
         curves.push_back(std::move(plot));
     }
     return curves;
+}
+
+void DrawMaps(const TReportRun& run, TGatheredSites& gathered) {
+    const TMapSource source = run.Tiles.TileUrl.isEmpty() ? MapSourceFromSettings() : run.Tiles;
+    if (run.Notice)
+        for (const QString& problem : source.Problems)
+            run.Notice(problem);
+    TTileSettings settings;
+    settings.CacheFolder = run.TileCache.isEmpty() ? DefaultTileCacheFolder() : run.TileCache;
+    settings.Offline = run.Offline;
+    settings.UserAgent = "Tolvera/" + run.Context.ProgramVersion.toStdString() + " (site report)";
+    TTileStore tiles(settings);
+    TReportMaps maps = MakeReportMaps(gathered.Sites, source, tiles, run.Offline,
+                                      gathered.Context.Summary, gathered.Context.SitePages);
+    gathered.Context.SummaryMap = std::move(maps.Summary);
+    gathered.Outcome.IncompleteMaps = maps.Incomplete;
+    if (run.Notice && !tiles.StopReason().isEmpty())
+        run.Notice(tiles.StopReason());
 }
 
 TGatheredSites GatherSites(const TReportRun& run) {
@@ -222,6 +253,7 @@ TGatheredSites GatherSites(const TReportRun& run) {
 
     // Filled from the batch's writing thread, read once the batch is over.
     std::map<std::size_t, std::vector<TPlotCurve>> curves;
+    std::map<std::size_t, Sites::ServiceCell> cells;
     if (run.Offline) {
         outcome.Batch = Sites::RunLocalBatch(input, opener, run.Table, batch);
     } else {
@@ -244,6 +276,9 @@ TGatheredSites GatherSites(const TReportRun& run) {
         settings.Curve = [&curves](std::size_t row, const Hazard::CurveRequest& curve,
                                    const std::vector<std::string>& texts, const QString& error) {
             curves[row].push_back(PlotCurve(curve, texts, error));
+        };
+        settings.Cell = [&cells](std::size_t row, const Sites::ServiceCell& cell) {
+            cells[row] = cell;
         };
         const Sites::RemoteOutcome remote =
             Sites::RunRemoteBatch(input, -1, opener, run.Table, batch, settings);
@@ -273,6 +308,8 @@ TGatheredSites GatherSites(const TReportRun& run) {
                 value = AsTheSheetShowsIt(value);
     }
     outcome.MissingCurves = AttachCurves(gathered.Sites, curves, run.Offline);
+    AttachCells(gathered.Sites, cells);
+    DrawMaps(run, gathered);
     return gathered;
 }
 

@@ -10,6 +10,7 @@
 
 #include "report/BatchRecords.h"
 #include "report/ReportPage.h"
+#include "report/SiteMaps.h"
 #include "sites/Batch.h"
 #include "sites/RemoteBatch.h"
 
@@ -62,6 +63,11 @@ struct TReportRun {
     std::function<void(const Sites::RemoteProgress&)> Progress;
     // Once set, no further request starts: the rows not asked yet are missing on their pages.
     const std::atomic<bool>* Cancel = nullptr;
+    // The maps' tiles: the map page's tile setting when empty (MapSourceFromSettings), kept in
+    // the user's cache folder when TileCache is empty (DefaultTileCacheFolder). Offline, only
+    // cached tiles are drawn.
+    TMapSource Tiles;
+    QString TileCache;
     // Once the values are gathered, before the pages of so many sites are laid out and printed
     // (MakeReport).
     std::function<void(std::size_t sites)> Printing;
@@ -81,12 +87,14 @@ struct TReportOutcome {
     QString Message; // why the run failed, or the batch's word on a cut table
     // Rows, failed rows, rows the service did not answer, how the batch ended.
     Sites::BatchOutcome Batch;
-    std::size_t MissingCurves = 0; // hazard curves that could not be had
+    std::size_t MissingCurves = 0;  // hazard curves that could not be had
+    std::size_t IncompleteMaps = 0; // maps that lack tiles (or have none)
     bool Offline = false;
 
-    // Values of the service are missing: not answered, not asked, or the service knew none.
+    // Values of the service or map tiles are missing: not answered, not asked, or the service
+    // knew none.
     bool ValuesMissing() const {
-        return Offline || Batch.Unanswered > 0 || MissingCurves > 0 ||
+        return Offline || Batch.Unanswered > 0 || MissingCurves > 0 || IncompleteMaps > 0 ||
                Batch.End == Sites::BatchEnd::NothingFound;
     }
 };
@@ -102,6 +110,10 @@ QString CurveLabel(const Hazard::CurveRequest& curve);
 
 // Each default curve of a site with `reason` for why it was not asked.
 std::vector<TPlotCurve> CurvesNotAsked(const QString& reason);
+
+// The maps of the gathered sites' pages (and the summary's), their tiles fetched as `run` says
+// (or, offline, taken from the cache) first; blocks. Any thread. GatherSites draws them.
+void DrawMaps(const TReportRun& run, TGatheredSites& gathered);
 
 // Runs the batch over the sites and reads its output back; blocks. Any thread.
 TGatheredSites GatherSites(const TReportRun& run);

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
@@ -192,6 +194,34 @@ TEST(ListMap, ClustersOverlappingSitesAndStillSelectsASiteOnItsOwn) {
         [&] {
             const QModelIndex current = table.selectionModel()->currentIndex();
             return current.isValid() && window.Filter()->mapToSource(current).row() == Near;
+        },
+        10000));
+}
+
+// Where the page can start no worker, it builds the clusters' index itself and draws the same.
+TEST(ListMap, DrawsTheSitesAlsoWhereNoWorkerStarts) {
+    QTemporaryDir dir;
+    ListWindow::Window window(nullptr, true);
+    QWebEngineScript noWorker;
+    noWorker.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noWorker.setWorldId(QWebEngineScript::MainWorld);
+    noWorker.setSourceCode(QStringLiteral("window.Worker = undefined;"));
+    window.Map()->page()->scripts().insert(noWorker);
+    ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, ListFiles::Cp932(ListFiles::ListText), 3));
+    ListWindow::MapView& map = *window.Map();
+    EXPECT_EQ(Evaluate(map, QStringLiteral("typeof Worker")).toString(),
+              QStringLiteral("undefined"));
+    const QVariantList drawn = Evaluate(map, QStringLiteral("TolveraList.drawn()")).toList();
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_GE(drawn[0].toInt() + drawn[1].toInt(), 1);
+    ASSERT_TRUE(Evaluate(map, QStringLiteral("TolveraList.select(0); true")).toBool());
+    QTest::qWait(500); // the map's move to the site ends
+    ASSERT_NO_FATAL_FAILURE(
+        ClickAt(map, Evaluate(map, QStringLiteral("TolveraList.markerPoint(0)")).toList()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QModelIndex current = window.Table()->selectionModel()->currentIndex();
+            return current.isValid() && window.Filter()->mapToSource(current).row() == 0;
         },
         10000));
 }

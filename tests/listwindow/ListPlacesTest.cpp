@@ -19,14 +19,17 @@
 #include "tests/support/TextConversion.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -415,6 +418,54 @@ TEST_F(ListPlaces, ADatumColumnGivesEachRowItsDatumInTheWindowAsInTheTool) {
               (std::vector<std::string>{"東京都港区芝公園4-2-8"}));
     EXPECT_EQ(Cell(list, 0, "Mesh code"), "");
     EXPECT_FALSE(Cell(list, 1, "Mesh code").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListPlaces, ReadingAListAnotherWayAsksBeforeItsUnsavedResultsGo) {
+    const QString path = Write("tokyo-results.csv", "名称,緯度,経度\n都庁,35.6862755,139.694901\n");
+    ListWindow::Window window;
+    window.SetFetchSettings(Fetch());
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    window.show();
+    window.FetchAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Fetching(); }, 60000));
+    ASSERT_TRUE(window.Unsaved());
+    const std::string code = Cell(window, 0, "Mesh code");
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        // The dialog says Tokyo Datum; then the question about the results is answered.
+        bool questioned = false;
+        ListFiles::AnswerNextDialog([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ListWindow::ColumnDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->KindBox()->setCurrentIndex(1);
+            dialog->accept();
+            auto* timer = new QTimer(&window);
+            timer->setInterval(20);
+            QObject::connect(timer, &QTimer::timeout, [&, timer] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                timer->stop();
+                questioned = true;
+                box->button(goOn ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            timer->start();
+        });
+        window.ColumnsAction()->trigger();
+        EXPECT_TRUE(questioned);
+        if (!goOn) {
+            EXPECT_EQ(Cell(window, 0, "Mesh code"), code); // read as before, results kept
+            EXPECT_TRUE(window.Unsaved());
+        } else {
+            EXPECT_EQ(Cell(window, 0, "Mesh code"), "533945252");
+            EXPECT_EQ(Cell(window, 0, "Datum"), "tokyo");
+        }
+    }
 }
 
 } // namespace

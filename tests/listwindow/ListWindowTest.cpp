@@ -4,6 +4,7 @@
 
 #include "listwindow/ListWindow.h"
 #include "listwindow/ColumnDialog.h"
+#include "listwindow/KeptCells.h"
 #include "listwindow/Launch.h"
 #include "listwindow/ListText.h"
 #include "listwindow/SheetDialog.h"
@@ -417,6 +418,57 @@ TEST_F(ListWindowTest, FetchesEveryRowStopsAndResumesWithoutAskingAgain) {
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     window->hide();
+}
+
+// A run cut off by a crash leaves its part file, the last row written only in part: the list
+// opened again shows every whole row of it, and 再開 asks only for the rest.
+TEST_F(ListWindowTest, ACrashedRunsFinishedRowsShowWhenTheListOpensAgain) {
+    FakeHazardService service;
+    service.SetHandler(Answering());
+    const QString path = Write(QStringLiteral("sites.csv"), "name,lat,lon\n"
+                                                            "a,34.10,139.5\n"
+                                                            "b,34.20,139.5\n"
+                                                            "c,34.30,139.5\n");
+    {
+        ListWindow::Window window;
+        ASSERT_NO_FATAL_FAILURE(FetchAll(window, path, service));
+        ASSERT_EQ(window.Document()->Answered(), 3u);
+    }
+    // As the crash left it: the results only in the part, cut in the middle of the last row.
+    const QString results = ListWindow::ResultsPath(path);
+    const QString part = ListWindow::PartPath(results);
+    QFile kept(results);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray written = kept.readAll();
+    kept.close();
+    ASSERT_TRUE(QFile::remove(results));
+    const qsizetype lastRow = written.lastIndexOf("\nc,");
+    ASSERT_GT(lastRow, 0);
+    QFile cut(part);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(written.left(lastRow + 12));
+    cut.close();
+    service.ClearRequests();
+
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    EXPECT_EQ(window.Document()->Answered(), 2u);
+    EXPECT_TRUE(window.Unsaved());
+    const int code = window.Model()->FirstAddedColumn();
+    EXPECT_EQ(Cell(window, 1, code + 2), QStringLiteral("1.3420"));
+    EXPECT_EQ(Cell(window, 2, code + 2), QString());
+    ListWindow::FetchSettings settings;
+    settings.BaseUrl = service.BaseUrl();
+    settings.Gap = std::chrono::milliseconds(0);
+    window.SetFetchSettings(settings);
+    window.ResumeAction()->trigger();
+    ASSERT_TRUE(Finished(window));
+    EXPECT_EQ(window.Document()->Answered(), 3u);
+    for (const RecordedRequest& request : service.Requests())
+        EXPECT_EQ(Hundredths(request.target), 3430) << request.target;
+    EXPECT_FALSE(service.Requests().empty());
+    EXPECT_FALSE(QFileInfo::exists(part));
 }
 
 // A list as clients send it: a title and a blank row above the header, a blank separator among
@@ -864,4 +916,57 @@ TEST(ListArguments, NameTheListsToOpen) {
 
 int main(int argc, char** argv) {
     return ListFiles::RunTests(argc, argv);
+}
+
+// The cells kept beside the results are read back exactly as written, and a file that was
+// tampered with or cut short by a crash gives no cell for its bad lines, never a wrong outline.
+TEST(KeptCells, ReadsBackWhatWasWrittenAndPassesOverEveryBadLine) {
+    QTemporaryDir dir;
+    const Sites::ServiceCell good{
+        "5339452411", {{35.68125, 139.765625}, {35.68125, 139.76875}, {35.683333, 139.76875}}};
+    const std::string kept = ListWindow::CellLine(7, good);
+    const std::vector<std::pair<const char*, std::string>> bad = {
+        {"no JSON", "row 8\n"},
+        {"no object", "[8]\n"},
+        {"a negative row", R"({"row":-1,"code":"","ring":[[35,139],[35,140],[36,140]]})"
+                           "\n"},
+        {"a row with a fraction", R"({"row":1.5,"code":"","ring":[[35,139],[35,140],[36,140]]})"
+                                  "\n"},
+        {"markup for a code", R"({"row":9,"code":"<b>1</b>","ring":[[35,139],[35,140],[36,140]]})"
+                              "\n"},
+        {"two points", R"({"row":10,"code":"","ring":[[35,139],[35,140]]})"
+                       "\n"},
+        {"a latitude beyond 90", R"({"row":11,"code":"","ring":[[95,139],[35,140],[36,140]]})"
+                                 "\n"},
+        {"a text for a number", R"({"row":12,"code":"","ring":[["35",139],[35,140],[36,140]]})"
+                                "\n"},
+        {"a third coordinate", R"({"row":13,"code":"","ring":[[35,139,1],[35,140],[36,140]]})"
+                               "\n"},
+    };
+    std::string text = kept;
+    for (const auto& [name, line] : bad)
+        text += line;
+    std::string ring = "[[35,139]";
+    for (int k = 0; k < 1000; ++k)
+        ring += ",[35,139]";
+    text += R"({"row":14,"code":"","ring":)" + ring + "]}\n"; // more points than any cell
+    // The last line, cut short by a crash before its line end.
+    text += ListWindow::CellLine(15, good).substr(0, 40);
+    const QString path = dir.filePath(QStringLiteral("cells"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+
+    const std::map<std::size_t, Sites::ServiceCell> cells = ListWindow::ReadCells(path);
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_EQ(cells.begin()->first, 7u);
+    const Sites::ServiceCell& read = cells.begin()->second;
+    EXPECT_EQ(read.Code, good.Code);
+    ASSERT_EQ(read.Ring.size(), good.Ring.size());
+    for (std::size_t k = 0; k < good.Ring.size(); ++k) {
+        EXPECT_EQ(read.Ring[k].Lat, good.Ring[k].Lat) << k;
+        EXPECT_EQ(read.Ring[k].Lon, good.Ring[k].Lon) << k;
+    }
+    EXPECT_TRUE(ListWindow::ReadCells(dir.filePath(QStringLiteral("none"))).empty());
 }

@@ -657,6 +657,9 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
     // click's is and for long enough after for a stale one to arrive.
     std::set<std::pair<double, double>> firstPoints;
     const auto watch = [&] {
+        // Until the page takes the first click, it still shows the test before's plot.
+        if (!Eval(Browser(), "tolveraSite.position !== null").toBool())
+            return;
         const TDrawnPlot plot = DrawnPlot();
         const auto t30 = plot.Points.find(QStringLiteral("T30"));
         if (t30 != plot.Points.end() && !t30->second.empty())
@@ -679,7 +682,7 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
     const double first = 0.2 + std::fmod(std::stod(lastPosition) * 100, 1.0) * 0.5;
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", first);
-    ASSERT_EQ(firstPoints.size(), 1u);
+    ASSERT_EQ(firstPoints.size(), 1u) << firstPoints.size() << " curves drawn";
     EXPECT_NEAR(firstPoints.begin()->second,
                 BetweenTicks(plot.DecadeTicks, std::log10(std::stod(text))), 0.011);
 }

@@ -1,9 +1,11 @@
 // tolvera-report run as a subprocess against the fake hazard service; its PDF read back with
 // pdfinfo (pages), pdftotext (what the pages say) and pdftoppm (a render kept for a look).
+#include "mesh/HalfSquareGrid.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeAddressSearch.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/FakeTiles.h"
 #include "tests/support/GeoJsonReplies.h"
 #include "tests/support/PdfReading.h"
 #include "tests/support/PythonScript.h"
@@ -13,11 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,18 +37,6 @@ using TestSupport::Squeezed;
 namespace {
 
 using TestSupport::ToolRun;
-
-// No user's table or settings (empty data and config folders); English messages.
-ToolRun RunProgram(const QString& program, const QStringList& arguments) {
-    static QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    return TestSupport::RunToolProcess(program, arguments, environment, 180000);
-}
 
 struct TSite {
     double Lat, Lon;
@@ -71,6 +65,10 @@ std::string Jcode(int k) {
 }
 std::string Jname(int k) {
     return "<i>台地" + std::to_string(k) + "</i>";
+}
+// The 250 m cell's code the fake names for site k.
+std::string CellCode(int k) {
+    return "533935163" + std::to_string(k);
 }
 std::string Probability(int k, int level) {
     return "0." + std::to_string(k) + std::to_string(level) + "9";
@@ -114,15 +112,20 @@ FakeReply Answer(const std::string& target) {
                                                            {"T30_I60_PS", Probability(k, 4)}},
                                                           cell));
     const int version = std::atoi(target.c_str() + target.find("/V") + 2);
-    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
-        {{"ARV", Arv(k, version)}, {"AVS", Avs(k)}, {"JCODE", Jcode(k)}, {"JNAME", Jname(k)}},
-        cell));
+    return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"ARV", Arv(k, version)},
+                                                       {"AVS", Avs(k)},
+                                                       {"JCODE", Jcode(k)},
+                                                       {"JNAME", Jname(k)},
+                                                       {"CODE", CellCode(k)}},
+                                                      cell));
 }
 
 class ReportTool : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        tiles.SetHandler(TestSupport::PatternTiles());
+        UseTiles(TestSupport::TileTemplate(tiles));
         QFile list(Path("sites.csv"));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write("No,現場名,緯度,経度\n");
@@ -135,6 +138,27 @@ protected:
                            .toUtf8());
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // The program's settings: the map page's tiles from `tileUrl`.
+    void UseTiles(const QString& tileUrl) {
+        QDir().mkpath(Path("config/Tolvera"));
+        QFile settings(Path("config/Tolvera/Tolvera.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[map]\ntileUrl=\"" + tileUrl.toUtf8() + "\"\n");
+    }
+
+    // No user's table, settings or cache (the test's own data, config and cache folders);
+    // English messages.
+    ToolRun RunProgram(const QString& program, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        return TestSupport::RunToolProcess(program, arguments, environment, 180000);
+    }
 
     // The mesh codes tolvera-lookup gives the list, and a table holding a factor for each.
     std::vector<std::string> CodesAndTable() {
@@ -156,21 +180,43 @@ protected:
         return codes;
     }
 
-    // A page rendered at 100 dpi, kept in renders/NAME.png for a look.
-    void KeepRender(const QString& pdf, int page, const char* name) {
+    // A page rendered at `dpi`, kept in renders/NAME.png for a look; its path.
+    QString KeepRender(const QString& pdf, int page, const char* name, int dpi = 100) {
         const QString renders = QStringLiteral(TOLVERA_REPORT_RENDERS);
         QDir().mkpath(renders);
         const QString number = QString::number(page);
         const QString png = renders + QLatin1Char('/') + QString::fromLatin1(name);
         QProcess render;
-        render.start(QStringLiteral("pdftoppm"),
-                     {"-png", "-r", "100", "-f", number, "-l", number, "-singlefile", pdf, png});
-        ASSERT_TRUE(render.waitForFinished(60000));
+        render.start(QStringLiteral("pdftoppm"), {"-png", "-r", QString::number(dpi), "-f", number,
+                                                  "-l", number, "-singlefile", pdf, png});
+        EXPECT_TRUE(render.waitForFinished(60000));
         EXPECT_GT(QFileInfo(png + ".png").size(), 10000);
+        return png + ".png";
+    }
+
+    // The images on a page, as pdfimages lists them: one line an image.
+    QStringList PageImages(const QString& pdf, int page) {
+        QProcess images;
+        const QString number = QString::number(page);
+        images.start(QStringLiteral("pdfimages"), {"-list", "-f", number, "-l", number, pdf});
+        EXPECT_TRUE(images.waitForFinished(60000));
+        QStringList lines = QString::fromUtf8(images.readAllStandardOutput())
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.mid(2); // after the header's two lines
+    }
+
+    // What a page says, without blanks.
+    std::string PageText(const QString& pdf, int page) {
+        QProcess process;
+        const QString number = QString::number(page);
+        process.start(QStringLiteral("pdftotext"), {"-f", number, "-l", number, pdf, "-"});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return Squeezed(process.readAllStandardOutput().toStdString());
     }
 
     QTemporaryDir dir;
     FakeHazardService service;
+    FakeHazardService tiles; // the map tiles' server
 };
 
 // The fake's answers, hazard curves included.
@@ -222,11 +268,16 @@ TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
         EXPECT_NE(text.find(value), std::string::npos) << value << " not in\n" << text;
     EXPECT_EQ(text.find("\u202E"), std::string::npos);
     EXPECT_EQ(text.find("：—"), std::string::npos) << "every curve was given\n" << text;
-    QProcess images;
-    images.start(QStringLiteral("pdfimages"), {"-list", "-f", "2", "-l", "2", pdf});
-    ASSERT_TRUE(images.waitForFinished(60000));
-    EXPECT_EQ(images.readAllStandardOutput().count('\n'), 2) << "only the list's header lines";
+    // The only images are the maps' tiles, as JPEG: the summary's map, and a site page's two;
+    // the plot, the outlines and the labels stay vector.
+    const QStringList summaryImages = PageImages(pdf, 1);
+    EXPECT_EQ(summaryImages.size(), 1) << summaryImages.join('\n').toStdString();
+    const QStringList siteImages = PageImages(pdf, 2);
+    EXPECT_EQ(siteImages.size(), 2) << siteImages.join('\n').toStdString();
+    for (const QString& image : summaryImages + siteImages)
+        EXPECT_TRUE(image.contains(QStringLiteral(" jpeg "))) << image.toStdString();
 
+    KeepRender(pdf, 1, "summary-page");
     KeepRender(pdf, 2, "site-page");
 }
 
@@ -246,12 +297,15 @@ TEST_F(ReportTool, MissingValuesAreSaidOnThePage) {
         {"offline",
          true,
          {"未取得（オフライン）", "問い合わせていません", "今後30年（T30）：—未取得（オフライン）",
-          "今後50年（T50）：—未取得（オフライン）"},
+          "今後50年（T50）：—未取得（オフライン）", "地図なし：オフラインで作成。",
+          "キャッシュに地図タイルがありません"},
          0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         service.ClearRequests();
+        tiles.ClearRequests();
+        ASSERT_TRUE(QDir(Path("cache")).removeRecursively());
         service.SetHandler(FakeHazardService::WithHazardCurves([](const RecordedRequest& request) {
             if (AsksTheHazard(request.target) && Asked(request.target).Site == 2)
                 return FakeReply::Status(500, "Internal Server Error");
@@ -267,6 +321,9 @@ TEST_F(ReportTool, MissingValuesAreSaidOnThePage) {
         EXPECT_EQ(run.Exit, 5) << run.Err;
         EXPECT_EQ(PdfPages(pdf), 4);
         EXPECT_EQ(service.RequestCount(), c.Requests);
+        if (c.Offline) {
+            EXPECT_EQ(tiles.RequestCount(), 0u);
+        }
         const std::string text = Squeezed(PdfText(pdf));
         for (const std::string& said : c.Said)
             EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
@@ -321,17 +378,251 @@ TEST_F(ReportTool, AFailedCurveSaysWhyOnItsSitesPage) {
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.Page);
-        QProcess process;
-        const QString number = QString::number(page.Page);
-        process.start(QStringLiteral("pdftotext"), {"-f", number, "-l", number, pdf, "-"});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const std::string text = Squeezed(process.readAllStandardOutput().toStdString());
+        const std::string text = PageText(pdf, page.Page);
         for (const std::string& said : page.Said)
             EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
         for (const std::string& said : page.NotSaid)
             EXPECT_EQ(text.find(said), std::string::npos) << said << " in\n" << text;
     }
     KeepRender(pdf, 2, "failed-curve-page");
+}
+
+// How a colour reads in a render: the outlines' red and blue, the marker's yellow.
+bool Red(QRgb c) {
+    return qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+bool Blue(QRgb c) {
+    return qBlue(c) > 170 && qRed(c) < 90 && qGreen(c) < 150;
+}
+bool Yellow(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) > 150 && qGreen(c) < 230 && qBlue(c) < 90;
+}
+
+// True when a pixel within `radius` of `at` has the colour.
+bool ColourNear(const QImage& image, QPointF at, int radius, bool (*colour)(QRgb)) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
+            if (image.rect().contains(p) && colour(image.pixel(p)))
+                return true;
+        }
+    return false;
+}
+
+// The centre of the marker's pixels in the left or right half of the page.
+std::optional<QPointF> MarkerIn(const QImage& image, bool left) {
+    double x = 0, y = 0;
+    int count = 0;
+    const int from = left ? 0 : image.width() / 2, to = left ? image.width() / 2 : image.width();
+    for (int py = 0; py < image.height(); ++py)
+        for (int px = from; px < to; ++px)
+            if (Yellow(image.pixel(px, py))) {
+                x += px;
+                y += py;
+                ++count;
+            }
+    if (count == 0)
+        return std::nullopt;
+    return QPointF(x / count, y / count);
+}
+
+// Metres on the ground a degree of latitude covers on the tile grid's sphere.
+constexpr double MetresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0;
+
+// Where a position lies in the render, from the marker at `site` and the map's scale
+// (1:`scale`), by the ground distances (not the projection's formula): a ring's edge midpoints.
+std::vector<QPointF> EdgeMidpoints(const std::vector<std::pair<double, double>>& ring,
+                                   const QPointF& marker, double lat, double lon, double scale,
+                                   int dpi) {
+    std::vector<QPointF> points;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const auto& [aLat, aLon] = ring[i];
+        const auto& [bLat, bLon] = ring[(i + 1) % ring.size()];
+        const double eastMm = ((aLon + bLon) / 2 - lon) * MetresPerDegree *
+                              std::cos(lat * 3.14159265358979 / 180) / (scale / 1000);
+        const double northMm = ((aLat + bLat) / 2 - lat) * MetresPerDegree / (scale / 1000);
+        points.push_back(marker + QPointF(eastMm, -northMm) * dpi / 25.4);
+    }
+    return points;
+}
+
+// A site page's maps in a render at 150 dpi: the marker (yellow) at the same height on both
+// maps; on the 1:25,000 map the 500 m half square (red: its corners from the grid for the
+// page's code) and the service's 250 m cell (blue: the cell the fake outlined) where the ground
+// distances from the marker put their edges at that scale; on the 1:2,500 map every such edge
+// that falls inside the map's free middle part. The codes, the scale bars and the tiles'
+// attribution are text on the page.
+TEST_F(ReportTool, ASitePagesMapsShowTheMarkerAndBothOutlinesWhereTheyLie) {
+    const std::vector<std::string> codes = CodesAndTable();
+    ASSERT_EQ(codes.size(), 3u);
+    service.SetHandler(Answers());
+    const QString pdf = Path("maps.pdf");
+    const ToolRun run =
+        RunProgram(TOLVERA_REPORT_PATH,
+                   {"--csv", Path("sites.csv"), "--only", "pages", "--table", Path("500Mesh.dat"),
+                    "--service", QString::fromStdString(service.BaseUrl()), "-o", pdf});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    ASSERT_EQ(PdfPages(pdf), 3);
+    const std::string text = PageText(pdf, 1);
+    for (const std::string& said : std::vector<std::string>{
+             "縮尺約1:25,000", "縮尺約1:2,500", "500m", "50m",
+             "地図タイル：127.0.0.1:" + std::to_string(tiles.Port()), codes[0], CellCode(1)})
+        EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
+
+    const int dpi = 150;
+    const QImage page(KeepRender(pdf, 1, "site-maps", dpi));
+    ASSERT_FALSE(page.isNull());
+    const std::optional<QPointF> wide = MarkerIn(page, true), close = MarkerIn(page, false);
+    ASSERT_TRUE(wide && close) << "a marker on each map";
+    EXPECT_NEAR(wide->y(), close->y(), 2.0);
+
+    Mesh::THalfSquareEdges edges;
+    ASSERT_TRUE(Mesh::HalfSquareEdges(codes[0], edges));
+    std::vector<std::pair<double, double>> halfSquare;
+    for (const Mesh::TPoint& corner : Mesh::HalfSquareCorners(edges))
+        halfSquare.emplace_back(static_cast<double>(corner.Lat), static_cast<double>(corner.Lon));
+    // The cell the fake outlined: the one at the position as the request carried it (float32;
+    // 35.6, 139.7 itself lies on a corner of the grid).
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(
+        static_cast<float>(Sites[0].Lat), static_cast<float>(Sites[0].Lon));
+    const std::vector<std::pair<double, double>> cellRing = {{cell.South, cell.West},
+                                                             {cell.South, cell.East},
+                                                             {cell.North, cell.East},
+                                                             {cell.North, cell.West}};
+    const struct {
+        const char* Name;
+        const std::vector<std::pair<double, double>>& Ring;
+        bool (*Colour)(QRgb);
+    } outlines[] = {{"half square", halfSquare, Red}, {"250 m cell", cellRing, Blue}};
+    // The map's middle: clear of the legend (top) and the scale bar and attribution (bottom).
+    const double mm = dpi / 25.4;
+    for (const auto& outline : outlines) {
+        SCOPED_TRACE(outline.Name);
+        for (const QPointF& at :
+             EdgeMidpoints(outline.Ring, *wide, Sites[0].Lat, Sites[0].Lon, 25000, dpi)) {
+            EXPECT_TRUE(ColourNear(page, at, 3, outline.Colour)) << at.x() << "," << at.y();
+            // Inside the 1:25,000 map's middle: the whole ring is in view.
+            EXPECT_LT(std::abs(at.y() - wide->y()), 17 * mm);
+            EXPECT_LT(std::abs(at.x() - wide->x()), 40 * mm);
+        }
+        for (const QPointF& at :
+             EdgeMidpoints(outline.Ring, *close, Sites[0].Lat, Sites[0].Lon, 2500, dpi))
+            if (std::abs(at.y() - close->y()) < 17 * mm &&
+                std::abs(at.x() - close->x()) < 40 * mm) {
+                EXPECT_TRUE(ColourNear(page, at, 3, outline.Colour)) << at.x() << "," << at.y();
+            }
+    }
+}
+
+// Tiles are kept between runs: a second report of the same list asks the tile server nothing
+// and draws the same maps, and so does --offline; the first run asked each tile once.
+TEST_F(ReportTool, ASecondRunTakesEveryTileFromTheCache) {
+    service.SetHandler(Answers());
+    const QStringList online = {"--csv", Path("sites.csv"), "--service",
+                                QString::fromStdString(service.BaseUrl())};
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+        int Exit;
+        bool FirstRun;
+    } runs[] = {
+        {"first", online, 0, true},
+        {"second", online, 0, false},
+        {"offline", {"--csv", Path("sites.csv"), "--offline"}, 5, false},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.Name);
+        tiles.ClearRequests();
+        const QString pdf = Path("cached.pdf");
+        QFile::remove(pdf);
+        const ToolRun run = RunProgram(TOLVERA_REPORT_PATH, r.Arguments + QStringList{"-o", pdf});
+        EXPECT_EQ(run.Exit, r.Exit) << run.Err;
+        ASSERT_EQ(PdfPages(pdf), 4);
+        if (r.FirstRun) {
+            const std::vector<RecordedRequest> asked = tiles.Requests();
+            std::set<std::string> distinct;
+            for (const RecordedRequest& request : asked)
+                distinct.insert(request.target);
+            EXPECT_GT(asked.size(), 10u);
+            EXPECT_EQ(distinct.size(), asked.size()) << "a tile asked twice";
+        } else {
+            EXPECT_EQ(tiles.RequestCount(), 0u);
+        }
+        for (int page = 1; page <= 4; ++page)
+            EXPECT_EQ(PageImages(pdf, page).size(), page == 1 ? 1 : 2) << page;
+        const std::string text = Squeezed(PdfText(pdf));
+        EXPECT_EQ(text.find("地図なし"), std::string::npos) << text;
+        EXPECT_EQ(text.find("地図タイル枚"), std::string::npos) << text;
+    }
+}
+
+// A tile server that fails or refuses: every site still gets its page, and each map box says
+// why it has no map; the server is asked only a few times before the run stops asking it; the
+// service's values are all on the pages, and the status says something is missing.
+TEST_F(ReportTool, AFailingTileServerIsSaidInEveryMapBox) {
+    CodesAndTable();
+    service.SetHandler(Answers());
+    const struct {
+        const char* Name;
+        FakeReply Reply;
+        bool Refused; // a connection refused: no server at all
+        std::vector<std::string> Said;
+        std::size_t MostRequests;
+    } cases[] = {
+        {"server error",
+         FakeReply::Status(503, "Service Unavailable"),
+         false,
+         {"タイルサーバーが応答しません", "HTTP503ServiceUnavailable"},
+         3 + 3},
+        {"refusal",
+         FakeReply::Status(403, "Forbidden"),
+         false,
+         {"タイルサーバーが拒否しました", "HTTP403Forbidden"},
+         1 + 3},
+        {"no image",
+         FakeReply::Ok("<html>maintenance</html>"),
+         false,
+         {"応答が画像ではありません"},
+         3 + 3},
+        {"nothing listening",
+         FakeReply::Status(200, "OK"),
+         true,
+         {"タイルサーバーが応答しません"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir(Path("cache")).removeRecursively());
+        tiles.ClearRequests();
+        tiles.SetHandler([reply = c.Reply](const RecordedRequest&) { return reply; });
+        UseTiles(c.Refused ? QStringLiteral("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png")
+                                 .arg(FakeHazardService::UnusedPort())
+                           : TestSupport::TileTemplate(tiles));
+        const QString pdf = Path("no-tiles.pdf");
+        QFile::remove(pdf);
+        const ToolRun run =
+            RunProgram(TOLVERA_REPORT_PATH,
+                       {"--csv", Path("sites.csv"), "--table", Path("500Mesh.dat"), "--service",
+                        QString::fromStdString(service.BaseUrl()), "-o", pdf});
+        EXPECT_EQ(run.Exit, 5) << run.Err;
+        ASSERT_EQ(PdfPages(pdf), 4);
+        EXPECT_LE(tiles.RequestCount(), c.MostRequests);
+        for (int page = 1; page <= 4; ++page) {
+            SCOPED_TRACE(page);
+            const std::string text = PageText(pdf, page);
+            EXPECT_NE(text.find("地図なし：地図タイルを取得できません："), std::string::npos)
+                << text;
+            for (const std::string& said : c.Said)
+                EXPECT_NE(text.find(said), std::string::npos) << said << " not in\n" << text;
+            if (page > 1) {
+                for (const std::string& value : EveryServiceValue(page - 1))
+                    EXPECT_NE(text.find(value), std::string::npos) << value;
+            }
+            EXPECT_TRUE(PageImages(pdf, page).isEmpty());
+        }
+        if (c.Reply.status == 503)
+            KeepRender(pdf, 2, "failed-map-page");
+    }
 }
 
 // A wrong command line or an unreadable list: the documented status, and no PDF.
@@ -600,6 +891,7 @@ TEST_F(ReportTool, AddressesAreAskedOnceAndOfflineComeFromTheCache) {
     TestSupport::TempSettings settings;
     settings.SetValue(QStringLiteral("map/addressSearchUrl"),
                       QString::fromStdString(search.BaseUrl() + "/search?q="));
+    settings.SetValue(QStringLiteral("map/tileUrl"), TestSupport::TileTemplate(tiles));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigDir());
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));

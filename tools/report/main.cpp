@@ -236,10 +236,11 @@ Report::TReportRun RunFor(const Options& options, TolveraUnit::TMeshTable* table
         run.Jobs = service.Jobs;
         run.Tries = service.Tries;
         run.Backoff = service.Backoff;
-        run.Notice = Say;
         run.Cancel = &StopRequested;
         StopAskingOnSignal();
     }
+    // Offline too: the map tiles' setting may be unusable.
+    run.Notice = Say;
     if (::isatty(STDERR_FILENO) == 1) {
         run.Progress = [](const Sites::RemoteProgress& p) {
             const QString line = Sites::FormatProgress(p.Done, p.Total, p.DoneThisRun, p.Seconds,
