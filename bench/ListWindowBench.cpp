@@ -13,7 +13,6 @@
 
 #include "listwindow/ListWindow.h"
 #include "mesh/MeshTable.h"
-#include "tests/listwindow/ListFiles.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/GeoJsonReplies.h"
@@ -32,6 +31,7 @@
 #include <QWebEngineScriptCollection>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -78,9 +78,15 @@ private:
     qint64 FLast = 0, FLongest = 0;
 };
 
-// The value of a script in the map's page.
+// The value of a script in the map's page. Not QTest::qWaitFor, which sleeps the window's thread
+// between its looks: its sleeps would be in the times measured (they doubled the time to the
+// markers drawn).
 QVariant Evaluate(ListWindow::MapView& map, const QString& script) {
-    return ListFiles::Evaluate(*map.page(), script);
+    std::optional<QVariant> result;
+    map.page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return *result;
 }
 
 // Until the page has painted twice more (its markers are on the screen) and answers again.

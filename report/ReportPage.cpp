@@ -151,6 +151,12 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
     html += QStringLiteral("<h2>位置</h2>\n<table>\n");
     html += Row(QStringLiteral("入力"), EnteredText(site));
     html += Row(QStringLiteral("使用した位置（WGS 84 緯度, 経度）"), UsedPosition(site));
+    // A site placed by its address: the address the search found there, and how much of the
+    // list's address it covers.
+    if (const QString match = site.Value("geocode_match"); !match.isEmpty())
+        html += Row(QStringLiteral("住所検索の一致"),
+                    QStringLiteral("%1（%2 まで一致）")
+                        .arg(Text(match), Text(site.Value("geocode_level"))));
     html +=
         Row(QStringLiteral("旧日本測地系（Tokyo Datum 緯度, 経度）"),
             QStringLiteral("%1, %2").arg(Value(site, "tokyo_lat", c), Value(site, "tokyo_lon", c)));

@@ -1465,7 +1465,9 @@ position as entered and as used (WGS 84 and Tokyo Datum), the half-mesh code, th
 factor with the table&apos;s name, size, date and rule, the hazard service&apos;s factors (V1, V2),
 the 2020 model&apos;s ARV, AVS30 and landform, the 2024 probabilities, the 2024 hazard curves
 over 30 and 50 years (average case, every source) as a plot, the sources and what the
-numbers mean. Runs without a screen.
+numbers mean, and maps at about 1:25,000 and 1:2,500 (on the summary, a map of all sites)
+from the map page&apos;s tiles (the setting map/tileUrl), kept in the user&apos;s cache folder.
+Runs without a screen.
 
   --csv LIST        a site list (&quot;-&quot; for standard input), as tolvera-lookup reads it
   -o OUT.pdf        the PDF to write
@@ -1473,7 +1475,7 @@ numbers mean. Runs without a screen.
   --table PATH      the table (default: the first of the usual places that holds one)
   --offline         asks nothing: the values the service and the address search are not
                     asked for are missing (the pages say which); addresses come from the
-                    address search&apos;s cache
+                    address search&apos;s cache, the maps&apos; tiles from the tile cache
 
 The list is read as tolvera-lookup reads it, with the same options (tolvera-lookup --help
 says more): CSV in UTF-8 or CP932, or an .xlsx or .ods workbook; the header found by its
@@ -1505,8 +1507,8 @@ Exit status:
   2  the command line is wrong
   3  the table cannot be opened or is no whole table
   4  the list cannot be read, or the PDF not written
-  5  the report is written, but values or hazard curves of the service are missing: not
-     answered (the pages say why) or not asked (--offline)
+  5  the report is written, but values or hazard curves of the service, or map tiles, are
+     missing: not answered (the pages say why) or not asked (--offline)
 </source>
         <translation>使い方:
   tolvera-report --csv LIST -o OUT.pdf [--only summary|pages] [--table PATH] [--offline]
@@ -1521,14 +1523,17 @@ Exit status:
 された位置と使った位置 (世界測地系と日本測地系)、2分の1メッシュのコード、テーブルの増幅率
 とテーブルのファイル名・大きさ・日付・規則、ハザードサービスの増幅率 (V1、V2)、2020 年モデル
 の ARV・AVS30・微地形区分、2024 年の確率、2024 年の今後 30 年と 50 年のハザードカーブ (平均
-ケース、全地震) の図、出典と数値の意味を載せます。画面なしで動きます。
+ケース、全地震) の図、出典と数値の意味、約 1:25,000 と 1:2,500 の地図 (まとめのページには
+全地点の地図) を載せます。地図のタイルは地図ページと同じもの (設定 map/tileUrl) で、ユーザー
+のキャッシュフォルダーに残します。画面なしで動きます。
 
   --csv LIST        地点一覧 ("-" で標準入力)。tolvera-lookup と同じように読みます
   -o OUT.pdf        書き出す PDF
   --only summary    まとめのページだけ。--only pages: 地点のページだけ
   --table PATH      テーブル (既定: いつもの場所のうちテーブルのある最初のもの)
   --offline         何も問い合わせません。サービスと住所検索に問い合わせなかった値は欠けます
-                    (どの値かはページに書きます)。住所は住所検索のキャッシュから引きます
+                    (どの値かはページに書きます)。住所は住所検索のキャッシュから、地図のタイル
+                    はタイルのキャッシュから引きます
 
 地点一覧は tolvera-lookup と同じ規則・同じオプションで読みます (詳しくは tolvera-lookup
 --help)。UTF-8 か CP932 の CSV、または .xlsx か .ods のワークブック。見出しは列名で見つけ、
@@ -1560,8 +1565,8 @@ Exit status:
   2  コマンドラインが正しくありません
   3  テーブルを開けないか、完全なテーブルではありません
   4  一覧を読めないか、PDF を書き出せません
-  5  報告書を書き出しましたが、サービスの値かハザードカーブが欠けています: 応答がなかった
-     (理由はページに書きます) か、問い合わせていません (--offline)
+  5  報告書を書き出しましたが、サービスの値、ハザードカーブか地図のタイルが欠けています:
+     応答がなかった (理由はページに書きます) か、問い合わせていません (--offline)
 </translation>
     </message>
     <message>

@@ -939,6 +939,9 @@ TEST_F(ReportTool, AddressesAreAskedOnceAndOfflineComeFromTheCache) {
         const std::string text = Squeezed(PdfText(file));
         for (const std::string& code : codes)
             EXPECT_NE(text.find(code), std::string::npos) << code << " not in\n" << text;
+        // The address the search found, and its level, on the site's page.
+        EXPECT_NE(text.find("東京都新宿区西新宿二丁目8番（番地/号まで一致）"), std::string::npos)
+            << text;
     }
 }
 

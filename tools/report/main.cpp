@@ -48,7 +48,9 @@ position as entered and as used (WGS 84 and Tokyo Datum), the half-mesh code, th
 factor with the table's name, size, date and rule, the hazard service's factors (V1, V2),
 the 2020 model's ARV, AVS30 and landform, the 2024 probabilities, the 2024 hazard curves
 over 30 and 50 years (average case, every source) as a plot, the sources and what the
-numbers mean. Runs without a screen.
+numbers mean, and maps at about 1:25,000 and 1:2,500 (on the summary, a map of all sites)
+from the map page's tiles (the setting map/tileUrl), kept in the user's cache folder.
+Runs without a screen.
 
   --csv LIST        a site list ("-" for standard input), as tolvera-lookup reads it
   -o OUT.pdf        the PDF to write
@@ -56,7 +58,7 @@ numbers mean. Runs without a screen.
   --table PATH      the table (default: the first of the usual places that holds one)
   --offline         asks nothing: the values the service and the address search are not
                     asked for are missing (the pages say which); addresses come from the
-                    address search's cache
+                    address search's cache, the maps' tiles from the tile cache
 
 The list is read as tolvera-lookup reads it, with the same options (tolvera-lookup --help
 says more): CSV in UTF-8 or CP932, or an .xlsx or .ods workbook; the header found by its
@@ -88,8 +90,8 @@ Exit status:
   2  the command line is wrong
   3  the table cannot be opened or is no whole table
   4  the list cannot be read, or the PDF not written
-  5  the report is written, but values or hazard curves of the service are missing: not
-     answered (the pages say why) or not asked (--offline)
+  5  the report is written, but values or hazard curves of the service, or map tiles, are
+     missing: not answered (the pages say why) or not asked (--offline)
 )");
 
 struct Options : THelpOrVersion, TListOptions, TServiceOptions {
