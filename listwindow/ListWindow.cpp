@@ -319,6 +319,13 @@ void Window::Show(std::unique_ptr<ListDocument> document, const QString& tablePa
     FDocument = std::move(document);
     FModel->SetDocument(FDocument.get());
     FTable->resizeColumnsToContents();
+    // A very long cell (a note, a pasted paragraph) would make its column wider than the window:
+    // its column stops at a width that leaves the others in view (dragging it wider shows the
+    // rest).
+    const int widest =
+        std::max(FTable->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40, 160);
+    for (int column = 0; column < FModel->columnCount(); ++column)
+        FTable->setColumnWidth(column, std::min(FTable->columnWidth(column), widest));
     if (FMap)
         FMap->ShowSites(*FDocument);
     FUnsaved = restored > 0;

@@ -270,6 +270,27 @@ TEST_F(ListWindowTest, ShowsAndCopiesCellsWithoutBidiControls) {
         EXPECT_FALSE(text.contains(override)) << name.toStdString();
 }
 
+// A client's note of thousands of characters in a cell, and a reason quoting a long cell: the
+// columns stay narrow enough to leave the position's columns in view, the texts whole.
+TEST_F(ListWindowTest, AVeryLongCellLeavesTheOtherColumnsInView) {
+    const QByteArray note(5000, 'x');
+    const QString path = Write(QStringLiteral("sites.csv"), "名前,緯度,経度\n" + note +
+                                                                ",35.681236,139.767125\n"
+                                                                "b," +
+                                                                note + ",139\n");
+    ListWindow::Window window;
+    QString error;
+    ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
+    window.resize(1200, 700);
+    window.show();
+    EXPECT_EQ(Cell(window, 0, 0).size(), 5000);
+    QTableView& table = *window.Table();
+    for (const int column : {0, 1, window.Model()->StatusColumn()})
+        EXPECT_LT(table.columnWidth(column), 500) << column;
+    EXPECT_LT(table.columnViewportPosition(2), table.viewport()->width());
+    window.hide();
+}
+
 TEST_F(ListWindowTest, RefusesWhatIsNoListWithTheReason) {
     const QByteArray utf16("\xFF\xFE"
                            "l\0a\0t\0",
