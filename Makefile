@@ -52,6 +52,7 @@ bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/startup-benchmark $(BUILD)/bin/Tolvera $(BUILD)/bench/bare-window
 	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bin/listwindow-benchmark
 	$(BUILD)/bench/report-benchmark $(BUILD)/bin/tolvera-report
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/site-report-benchmark
 
 # The README's report page (docs/report-page.png): a 3-site report against the fake service,
 # its first site's page rendered by pdftoppm.

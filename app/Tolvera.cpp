@@ -1,6 +1,7 @@
 // Program entry: the start-up steps in their fixed order.
 
 #include "app/QtTranslations.h"
+#include "app/SiteReport.h"
 #include "app/TolveraUnit.h"
 #include "browser/EngineGraphics.h"
 #include "browser/ProgramScheme.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
     }
     Application->CreateForm(TolveraUnit::Form1);
     ListWindow::AttachToMainWindow(TolveraUnit::Form1->Widget());
+    TolveraUnit::AttachSiteReport(TolveraUnit::Form1);
     QTimer::singleShot(0, [lists] {
         for (const QString& list : lists)
             ListWindow::OpenListWindow(list);

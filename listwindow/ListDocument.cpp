@@ -299,6 +299,14 @@ std::vector<std::string> ListDocument::SavedValues(std::size_t k) const {
 }
 
 std::string ListDocument::CsvText() const {
+    return TextIn(false);
+}
+
+std::string ListDocument::Utf8Text() const {
+    return TextIn(true);
+}
+
+std::string ListDocument::TextIn(bool utf8) const {
     Sites::CsvFormat format = Format();
     std::vector<std::string_view> lead(FLead.begin(), FLead.end());
     std::string_view header = FHeader;
@@ -311,7 +319,12 @@ std::string ListDocument::CsvText() const {
         if (FLayout.Header)
             header = FShownHead.back();
     }
-    Sites::RowWriter writer(format, format, FLayout);
+    Sites::CsvFormat output = format;
+    if (utf8) {
+        output.TextEncoding = Sites::Encoding::Utf8;
+        output.ByteOrderMark = false;
+    }
+    Sites::RowWriter writer(format, output, FLayout);
     std::string out;
     writer.Header(out, lead, header, Asked());
     Sites::SiteRow shown;

@@ -148,6 +148,8 @@ public:
     // text may be any Unicode (no legacy encoding holds it all), and Excel reads a CSV file
     // without the mark in the system's code page.
     std::string CsvText() const;
+    // The same in UTF-8, with the list's delimiter: what a report reads back.
+    std::string Utf8Text() const;
 
     // Takes over the rows of an earlier output of this list (the remote batch's, or CsvText's)
     // that stand for the row at the same place: the same header, the same input fields, a status
@@ -156,6 +158,9 @@ public:
     std::size_t LoadResults(const QString& path);
 
 private:
+    // CsvText, or with `utf8` the same in UTF-8.
+    std::string TextIn(bool utf8) const;
+
     QString FPath;
     std::unique_ptr<Sites::RowReader> FReader;
     std::optional<Sites::Sheet> FSheet;

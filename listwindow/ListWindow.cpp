@@ -3,6 +3,7 @@
 #include "hazard/ServiceSettings.h"
 #include "listwindow/ColumnDialog.h"
 #include "listwindow/Export.h"
+#include "listwindow/ListReport.h"
 #include "listwindow/ListText.h"
 #include "listwindow/SheetDialog.h"
 #include "mesh/MeshTable.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -167,9 +169,10 @@ void Window::BuildMenus() {
     if (FMap)
         exportMenu->addAction(Text("地図の画像 (PNG)...", "Map Picture (PNG)..."), this,
                               [this] { ChooseAndExport(ExportKind::Png); });
-    QAction* print = file->addAction(Text("印刷(&P)...", "&Print..."));
-    print->setShortcut(QKeySequence::Print);
-    print->setEnabled(false);
+    FExportReport = exportMenu->addAction(Text("地点報告 (PDF)...", "Site Report (PDF)..."), this,
+                                          [this] { MakeReport(false); });
+    FPrint = file->addAction(Text("印刷(&P)...", "&Print..."), this, [this] { MakeReport(true); });
+    FPrint->setShortcut(QKeySequence::Print);
     file->addSeparator();
     QAction* close = file->addAction(Text("閉じる(&C)", "&Close"), this, [this] { this->close(); });
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -375,6 +378,7 @@ void Window::UpdateActions() {
     const bool running = FRun != nullptr;
     FSave->setEnabled(open);
     FExportMenu->setEnabled(open);
+    FPrint->setEnabled(open);
     FSaveAs->setEnabled(open);
     FFetchAll->setEnabled(open && !running);
     FColumns->setEnabled(open && !running);
@@ -637,6 +641,76 @@ void Window::ChooseAndExport(ExportKind kind) {
         QMessageBox::warning(
             this, windowTitle(),
             Text("%1 に書き出せません: %2", "cannot export to %1: %2").arg(path, error));
+}
+
+bool Window::ReportRows(std::vector<std::size_t>& rows) {
+    rows.clear();
+    for (const QModelIndex& index : FTable->selectionModel()->selectedIndexes()) {
+        const auto row = static_cast<std::size_t>(FFilter->mapToSource(index).row());
+        if (!FDocument->Blank(row))
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty())
+        return true;
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         Text("どの地点の報告にしますか?", "Which sites should the report cover?"),
+                         QMessageBox::Cancel, this);
+    QPushButton* selected =
+        question.addButton(Text("選択した %1 地点", "The %1 Selected Sites").arg(rows.size()),
+                           QMessageBox::AcceptRole);
+    QPushButton* whole =
+        question.addButton(Text("一覧のすべて", "The Whole List"), QMessageBox::AcceptRole);
+    question.setDefaultButton(selected);
+    question.exec();
+    if (question.clickedButton() == whole)
+        rows.clear();
+    return question.clickedButton() == selected || question.clickedButton() == whole;
+}
+
+void Window::MakeReport(bool toPrinter) {
+    std::vector<std::size_t> rows;
+    if (!FDocument || !ReportRows(rows))
+        return;
+    std::unique_ptr<QPrinter> printer;
+    QString path;
+    if (toPrinter) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(QFileInfo(FDocument->Path()).completeBaseName());
+        if (!Report::ChoosePrinter(*printer, this))
+            return;
+    } else {
+        const QFileInfo list(FDocument->Path());
+        path = AskSavePath(Text("地点報告を PDF に書き出し", "Export the Site Report as PDF"),
+                           QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+                           list.absoluteDir().filePath(list.completeBaseName() +
+                                                       Text("_報告.pdf", "_report.pdf")));
+        if (path.isEmpty())
+            return;
+    }
+    // The values as the window holds them: the service is not asked again.
+    const Report::TGatherSites gather =
+        ListSites(*FDocument, rows, FTablePath, QString::fromStdString(FFetch.BaseUrl));
+    auto* report = new Report::TWindowReport(this);
+    connect(
+        report, &Report::TWindowReport::Finished, this,
+        [this, report, path](const Report::TReportOutcome&, const QString& error) {
+            report->deleteLater();
+            if (!error.isEmpty())
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    Text("報告を作れませんでした: %1", "cannot make the report: %1").arg(error));
+            else
+                statusBar()->showMessage(
+                    path.isEmpty() ? Text("報告を印刷しました", "the report is printed")
+                                   : Text("%1 に書き出しました", "exported to %1").arg(path),
+                    10000);
+        });
+    if (printer)
+        report->Print(gather, std::move(printer));
+    else
+        report->WritePdf(gather, path);
 }
 
 QString Window::SelectionText() const {

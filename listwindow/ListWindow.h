@@ -62,6 +62,8 @@ public:
     QAction* FetchAction() const { return FFetchAll; }
     QAction* StopAction() const { return FStop; }
     QAction* ResumeAction() const { return FResume; }
+    QAction* PrintAction() const { return FPrint; }
+    QAction* ExportReportAction() const { return FExportReport; }
     QAction* ChooseSheetAction() const { return FChooseSheet; }
 
     // Writes the list with its results; false with the reason. A workbook's list is written as
@@ -102,6 +104,11 @@ private:
     bool Save();
     bool SaveAs();
     void ChooseAndExport(ExportKind kind);
+    // The report of the chosen rows, printed or saved as PDF (ListReport.h).
+    void MakeReport(bool toPrinter);
+    // The rows the report is for: the selected ones or the whole list (empty), as the user says
+    // when rows are selected. False when the user cancels.
+    bool ReportRows(std::vector<std::size_t>& rows);
     // A save dialog for `proposed`; the path chosen, or empty.
     QString AskSavePath(const QString& title, const QString& filter, const QString& suffix,
                         const QString& proposed);
@@ -131,6 +138,8 @@ private:
     QAction* FFetchAll = nullptr;
     QAction* FStop = nullptr;
     QAction* FResume = nullptr;
+    QAction* FPrint = nullptr;
+    QAction* FExportReport = nullptr;
     QAction* FChooseSheet = nullptr;
     FetchSettings FFetch;
     QString FTablePath; // the table the list was read with; the run reads it too

@@ -14,6 +14,16 @@ QString TSiteRecord::Value(std::string_view column) const {
     return {};
 }
 
+void TSiteRecord::SetValue(std::string_view column, const QString& value) {
+    const QString name = QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
+    for (auto& [key, old] : Appended)
+        if (key == name) {
+            old = value;
+            return;
+        }
+    Appended.emplace_back(name, value);
+}
+
 namespace {
 
 std::vector<QString> RowCells(std::string_view row, char delimiter) {

@@ -35,6 +35,8 @@ struct TSiteRecord {
 
     // An appended column's value; empty when the batch wrote none or has no such column.
     QString Value(std::string_view column) const;
+    // Sets an appended column's value, adding the column when the batch wrote none.
+    void SetValue(std::string_view column, const QString& value);
 };
 
 // The records of a batch output: `text` is the whole output, `delimiter` its delimiter. The

@@ -1,9 +1,11 @@
 #include "report/PdfPrinter.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -21,12 +23,31 @@ QPageLayout A4Page() {
 
 } // namespace
 
+QWebEngineProfile* ReportProfile() {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile)
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+    return profile;
+}
+
+QString WriteReportDocument(std::unique_ptr<QTemporaryDir>& folder, const QString& html,
+                            QString& error) {
+    folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        error = folder->errorString();
+        return {};
+    }
+    QFile file(folder->filePath(QStringLiteral("report.html")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.flush()) {
+        error = file.errorString();
+        return {};
+    }
+    return file.fileName();
+}
+
 TPdfJob::TPdfJob(QObject* parent) : QObject(parent) {}
 
-TPdfJob::~TPdfJob() {
-    // The page before its profile.
-    FPage.reset();
-}
+TPdfJob::~TPdfJob() = default;
 
 void TPdfJob::PrintToFile(const QString& html, const QString& pdfPath) {
     FPdfPath = pdfPath;
@@ -39,31 +60,20 @@ void TPdfJob::PrintToBytes(const QString& html) {
 }
 
 void TPdfJob::Load(const QString& html) {
-    // Through a file, not setHtml: setHtml refuses documents over 2 MB, and a long list's report
-    // is bigger than that.
-    FFolder = std::make_unique<QTemporaryDir>();
-    if (!FFolder->isValid()) {
-        const QString error = FFolder->errorString();
+    QString error;
+    const QString path = WriteReportDocument(FFolder, html, error);
+    if (path.isEmpty()) {
         QTimer::singleShot(0, this, [this, error] { Done(error); });
         return;
     }
-    QFile file(FFolder->filePath(QStringLiteral("report.html")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.flush()) {
-        const QString error = file.errorString();
-        QTimer::singleShot(0, this, [this, error] { Done(error); });
-        return;
-    }
-    file.close();
-    // An off-the-record profile: the report leaves nothing in the user's browser caches.
-    FProfile = std::make_unique<QWebEngineProfile>();
-    FPage = std::make_unique<QWebEnginePage>(FProfile.get());
+    FPage = std::make_unique<QWebEnginePage>(ReportProfile());
     connect(FPage.get(), &QWebEnginePage::loadFinished, this, &TPdfJob::Loaded);
     connect(FPage.get(), &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString&, bool ok) {
                 Done(ok ? QString()
                         : QStringLiteral("the PDF could not be written to %1").arg(FPdfPath));
             });
-    FPage->load(QUrl::fromLocalFile(file.fileName()));
+    FPage->load(QUrl::fromLocalFile(path));
 }
 
 void TPdfJob::Loaded(bool ok) {

@@ -41,12 +41,22 @@ private:
     void Done(const QString& error);
 
     std::unique_ptr<QTemporaryDir> FFolder;
-    std::unique_ptr<QWebEngineProfile> FProfile;
     std::unique_ptr<QWebEnginePage> FPage;
     QString FPdfPath; // empty: to bytes
     QByteArray FPdf;
     bool FDone = false;
 };
+
+// Writes `html` as report.html into a new temporary `folder`: the engine loads it from there
+// (setHtml refuses documents over 2 MB, and a long list's report is bigger than that). The file's
+// path, or empty with the reason in `error`.
+QString WriteReportDocument(std::unique_ptr<QTemporaryDir>& folder, const QString& html,
+                            QString& error);
+
+// The profile the report's pages load in: off the record (the report leaves nothing in the
+// user's browser caches), one for the program's run, so that each report does not start the
+// engine's profile anew. It goes with the application.
+QWebEngineProfile* ReportProfile();
 
 // False with the reason in `error` when the page could not be loaded or the PDF not written.
 bool PrintToPdf(const QString& html, const QString& pdfPath, QString& error);

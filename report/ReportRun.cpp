@@ -199,9 +199,6 @@ std::vector<TPlotCurve> CurvesNotAsked(const QString& reason) {
     return curves;
 }
 
-namespace {
-
-// The maps of the pages, their tiles fetched (or, offline, taken from the cache) first.
 void DrawMaps(const TReportRun& run, TGatheredSites& gathered) {
     const TMapSource source = run.Tiles.TileUrl.isEmpty() ? MapSourceFromSettings() : run.Tiles;
     if (run.Notice)
@@ -219,8 +216,6 @@ void DrawMaps(const TReportRun& run, TGatheredSites& gathered) {
     if (run.Notice && !tiles.StopReason().isEmpty())
         run.Notice(tiles.StopReason());
 }
-
-} // namespace
 
 TGatheredSites GatherSites(const TReportRun& run) {
     TGatheredSites gathered;
@@ -263,7 +258,7 @@ TGatheredSites GatherSites(const TReportRun& run) {
         outcome.Batch = Sites::RunLocalBatch(input, opener, run.Table, batch);
     } else {
         Sites::RemoteSettings settings;
-        settings.Asked = {{1, 2, 4},
+        settings.Asked = {run.Versions,
                           {Sites::ModelField::Arv, Sites::ModelField::Avs, Sites::ModelField::Jcode,
                            Sites::ModelField::Jname},
                           Sites::HazardModel::Y2024,

@@ -46,6 +46,9 @@ struct TReportRun {
     TolveraUnit::TMeshTable* Table = nullptr; // none: the pages carry no table factor
     bool Offline = false;                     // ask nothing; the pages say what is missing
     std::string ServiceUrl;                   // the hazard service, when not offline
+    // The model versions whose factors are asked (4: the 2020 model, with its AVS30 and
+    // landform). A window that shows V1 and V2 already asks only what it does not show.
+    std::vector<int> Versions{1, 2, 4};
     // The service's pace, as tolvera-lookup --remote takes it.
     std::chrono::milliseconds Gap{100};
     int Jobs = 1;
@@ -107,6 +110,10 @@ QString CurveLabel(const Hazard::CurveRequest& curve);
 
 // Each default curve of a site with `reason` for why it was not asked.
 std::vector<TPlotCurve> CurvesNotAsked(const QString& reason);
+
+// The maps of the gathered sites' pages (and the summary's), their tiles fetched as `run` says
+// (or, offline, taken from the cache) first; blocks. Any thread. GatherSites draws them.
+void DrawMaps(const TReportRun& run, TGatheredSites& gathered);
 
 // Runs the batch over the sites and reads its output back; blocks. Any thread.
 TGatheredSites GatherSites(const TReportRun& run);

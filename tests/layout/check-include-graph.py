@@ -24,7 +24,8 @@ LAYERS = [
     ("script_bridge",),
     ("browser",),
     ("site_panel",),
-    ("listwindow", "report"),
+    ("report",),
+    ("listwindow",),
     ("app", "tools", "python"),
 ]
 RANK = {folder: rank for rank, layer in enumerate(LAYERS) for folder in layer}

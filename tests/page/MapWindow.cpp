@@ -13,9 +13,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -62,6 +67,47 @@ TestSupport::FakeReply GoodHazard(double lat, double lon) {
                                               {"T30_I55_PS", "0.2634"},
                                               {"T30_I60_PS", "0.0449"}},
                                              TestSupport::QuarterCellAt(lat, lon)));
+}
+
+TestSupport::FakeReply EverySiteValue(const TestSupport::RecordedRequest& request) {
+    using TestSupport::FakeReply;
+    const std::string& target = request.target;
+    auto starts = [&target](const char* prefix) { return target.rfind(prefix, 0) == 0; };
+    if (starts("/xyz/"))
+        return Png();
+    if (starts("/map/api/sstrct/V1/meshinfo.gml"))
+        return FakeReply::Ok(TestSupport::MeshInfoBody("1.21"));
+    if (starts("/map/api/sstrct/V2/meshinfo.gml"))
+        return FakeReply::Ok(TestSupport::MeshInfoBody("1.35"));
+    const QUrlQuery query(QUrl(QString::fromStdString(target)));
+    const QStringList position = query.queryItemValue(QStringLiteral("position")).split(',');
+    if (position.size() != 2)
+        return FakeReply::Status(404, "Not Found");
+    const double lon = position[0].toDouble(), lat = position[1].toDouble();
+    if (starts("/map/api/sstrct/V4/meshinfo.geojson"))
+        return Json(TestSupport::MeshInfoGeoJson(
+            {{"ARV", "1.23"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},
+            TestSupport::QuarterCellAt(lat, lon)));
+    if (starts("/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson"))
+        return GoodHazard(lat, lon);
+    return FakeReply::Status(404, "Not Found");
+}
+
+void AnswerSaveDialog(const QString& path, QString* proposed) {
+    QTimer::singleShot(0, [path, proposed] {
+        (void)QTest::qWaitFor(
+            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            10000);
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (proposed)
+            *proposed = name ? name->text() : QString();
+        if (name)
+            name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 
 std::vector<std::string> TargetsStartingWith(const std::string& prefix) {

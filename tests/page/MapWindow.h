@@ -35,6 +35,13 @@ TestSupport::FakeReply Json(std::string body);
 // The 2024 hazard's good reply at a position: 98.8 %, 70.1 %, 26.3 % and 4.5 % for intensity 5-,
 // 5+, 6- and 6+, in the 250 m cell that holds the position.
 TestSupport::FakeReply GoodHazard(double lat, double lon);
+// Every value a site in Japan has: V1 1.21 and V2 1.35 (the window's GML replies), the 2020
+// model's ARV 1.23, AVS30 345 and landform ローム台地, GoodHazard's probabilities, plain tiles;
+// 404 for the rest (hazard curves: wrap it in FakeHazardService::WithHazardCurves).
+TestSupport::FakeReply EverySiteValue(const TestSupport::RecordedRequest& request);
+// Answers the save dialog once it shows, as a user types `path` over the name it proposes
+// (kept in `proposed` when given) and presses Enter.
+void AnswerSaveDialog(const QString& path, QString* proposed = nullptr);
 // The targets the fake received that start with `prefix`, oldest first.
 std::vector<std::string> TargetsStartingWith(const std::string& prefix);
 

@@ -35,34 +35,9 @@
 
 using namespace BrowserHarness;
 using namespace MapWindow;
-using TestSupport::FakeReply;
-using TestSupport::RecordedRequest;
 using TolveraUnit::Form1;
 
 namespace {
-
-FakeReply Answer(const RecordedRequest& request) {
-    const std::string& target = request.target;
-    auto starts = [&target](const char* prefix) { return target.rfind(prefix, 0) == 0; };
-    if (starts("/xyz/"))
-        return Png();
-    if (starts("/map/api/sstrct/V1/meshinfo.gml"))
-        return FakeReply::Ok(TestSupport::MeshInfoBody("1.21"));
-    if (starts("/map/api/sstrct/V2/meshinfo.gml"))
-        return FakeReply::Ok(TestSupport::MeshInfoBody("1.35"));
-    const QUrlQuery query(QUrl(QString::fromStdString(target)));
-    const QStringList position = query.queryItemValue(QStringLiteral("position")).split(',');
-    if (position.size() != 2)
-        return FakeReply::Status(404, "Not Found");
-    const double lon = position[0].toDouble(), lat = position[1].toDouble();
-    if (starts("/map/api/sstrct/V4/meshinfo.geojson"))
-        return Json(TestSupport::MeshInfoGeoJson(
-            {{"ARV", "1.23"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},
-            TestSupport::QuarterCellAt(lat, lon)));
-    if (starts("/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson"))
-        return GoodHazard(lat, lon);
-    return FakeReply::Status(404, "Not Found");
-}
 
 QList<TMessageRequest> gBoxes;
 
@@ -317,5 +292,5 @@ TEST_F(OneSite, ABoxsContextMenuFollowsTheUsersLocale) {
 int main(int argc, char** argv) {
     // As the program starts: Qt's own texts in the user's language, once the application exists.
     QTimer::singleShot(0, [] { TolveraUnit::InstallQtTranslations(QLocale::system()); });
-    return MapWindow::RunTests(argc, argv, Answer);
+    return MapWindow::RunTests(argc, argv, EverySiteValue);
 }

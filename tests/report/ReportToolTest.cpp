@@ -7,6 +7,7 @@
 #include "tests/support/FakeHazardService.h"
 #include "tests/support/FakeTiles.h"
 #include "tests/support/GeoJsonReplies.h"
+#include "tests/support/PdfReading.h"
 #include "tests/support/PythonScript.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/ToolRun.h"
@@ -28,7 +29,10 @@
 
 using TestSupport::FakeHazardService;
 using TestSupport::FakeReply;
+using TestSupport::PdfPages;
+using TestSupport::PdfText;
 using TestSupport::RecordedRequest;
+using TestSupport::Squeezed;
 
 namespace {
 
@@ -116,15 +120,6 @@ FakeReply Answer(const std::string& target) {
                                                       cell));
 }
 
-// pdftotext's text without any blank: a value the layout wraps over two lines is still found.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f')
-            out += c;
-    return out;
-}
-
 class ReportTool : public testing::Test {
 protected:
     void SetUp() override {
@@ -183,24 +178,6 @@ protected:
         }
         EXPECT_TRUE(TestTables::WriteTable(Path("500Mesh.dat"), 786400002, records));
         return codes;
-    }
-
-    std::string PdfText(const QString& pdf) {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        process.waitForFinished(60000);
-        return process.readAllStandardOutput().toStdString();
-    }
-    int PdfPages(const QString& pdf) {
-        QProcess process;
-        process.start(QStringLiteral("pdfinfo"), {pdf});
-        process.waitForFinished(60000);
-        const QString info = QString::fromUtf8(process.readAllStandardOutput());
-        for (const QString& line : info.split(QLatin1Char('\n')))
-            if (line.startsWith(QStringLiteral("Pages:")))
-                return line.mid(6).trimmed().toInt();
-        return -1;
     }
 
     // A page rendered at `dpi`, kept in renders/NAME.png for a look; its path.

@@ -1,0 +1,47 @@
+#include "listwindow/ListReport.h"
+
+#include "listwindow/ListDocument.h"
+#include "report/TableIdentity.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace ListWindow {
+
+Report::TGatherSites ListSites(const ListDocument& document, const std::vector<std::size_t>& rows,
+                               const QString& tablePath, const QString& serviceUrl) {
+    // Read now, on the window's thread, while no fetch can change the document under it.
+    std::string text = document.Utf8Text();
+    const char delimiter = document.Format().Delimiter;
+    Report::TReportContext context;
+    context.ProgramVersion = QStringLiteral(TOLVERA_VERSION);
+    context.Retrieved = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    context.Table = Report::IdentifyTable(tablePath);
+    context.ServiceUrl = serviceUrl;
+    std::vector<std::size_t> chosen = rows;
+    std::sort(chosen.begin(), chosen.end());
+    return [text = std::move(text), delimiter, context, chosen](
+               const std::atomic<bool>&, const std::function<void(const Sites::RemoteProgress&)>&) {
+        Report::TGatheredSites gathered;
+        gathered.Context = context;
+        std::vector<Report::TSiteRecord> sites = Report::ReadBatchOutput(text, delimiter);
+        for (Report::TSiteRecord& site : sites) {
+            if (!chosen.empty() && !std::binary_search(chosen.begin(), chosen.end(), site.Row))
+                continue;
+            site.Curves = Report::CurvesNotAsked(
+                QStringLiteral("一覧では取得していません（tolvera-report で取得できます）"));
+            gathered.Outcome.Batch.Unanswered +=
+                site.Value("status") == QLatin1String("unanswered");
+            gathered.Outcome.MissingCurves += site.Curves.size();
+            gathered.Sites.push_back(std::move(site));
+        }
+        gathered.Outcome.Batch.Rows = gathered.Sites.size();
+        // The maps' tiles come through the disk cache, as the map page's do.
+        Report::TReportRun run;
+        run.Context = context;
+        Report::DrawMaps(run, gathered);
+        return gathered;
+    };
+}
+
+} // namespace ListWindow

@@ -1,0 +1,19 @@
+#pragma once
+// A PDF read back as a person checks it, through poppler's tools: pdftotext for what the pages
+// say, pdfinfo for how many pages and of what size.
+
+#include <QString>
+#include <string>
+
+namespace TestSupport {
+
+// pdftotext -layout of the whole file (or of page `page`, counted from 1).
+std::string PdfText(const QString& pdf, int page = 0);
+// The text without any blank: a value the layout wraps over two lines is still found.
+std::string Squeezed(const std::string& text);
+// pdfinfo's page count; -1 when it cannot read the file.
+int PdfPages(const QString& pdf);
+// pdfinfo's "Page size" line ("595.276 x 841.89 pts (A4)"); empty when it cannot read the file.
+QString PdfPageSize(const QString& pdf);
+
+} // namespace TestSupport
