@@ -1,7 +1,8 @@
 // site-report-benchmark: one site's report from the real main window against the loopback fake
-// hazard service (hazard curves included): 取得, then Ctrl+Shift+P, the save dialog answered at
-// once; the seconds from the dialog's Enter to the PDF written, and the longest event-loop stall
-// meanwhile (a 5 ms timer). Three runs, each figure printed; it asserts nothing about them.
+// hazard service (hazard curves and tiles included): 取得, then Ctrl+Shift+P, the save dialog
+// answered as soon as it shows; the seconds from the key to the PDF written, and the longest
+// event-loop stall meanwhile (a 5 ms timer). Three runs, each figure printed; it asserts nothing
+// about them.
 
 #include "app/SiteReport.h"
 #include "app/TolveraUnit.h"
@@ -12,7 +13,6 @@
 #include "toolkit/StdCtrls.h"
 
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,39 +38,26 @@ TEST(SiteReportBench, CtrlShiftPToThePdfWritten) {
         const QString pdf = dir.filePath(QStringLiteral("site-%1.pdf").arg(run));
         QElapsedTimer clock, sinceTick;
         qint64 longestStall = 0;
-        bool started = false;
         QTimer ticks;
         ticks.setInterval(5);
         QObject::connect(&ticks, &QTimer::timeout,
                          [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
-        // The clock starts as the save dialog closes: the user's choosing is not the program's.
-        QObject* watcher = new QObject;
-        QTimer::singleShot(0, watcher, [&] {
-            (void)QTest::qWaitFor(
-                [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
-                10000);
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                QObject::connect(dialog, &QDialog::accepted, [&] {
-                    clock.start();
-                    sinceTick.start();
-                    ticks.start();
-                    started = true;
-                });
-            }
-        });
+        // The save dialog is answered as soon as it shows: what is timed is the program's part.
         AnswerSaveDialog(pdf);
         QWidget* box = Form1->LabeledEdit1->Widget();
         box->setFocus();
+        clock.start();
+        sinceTick.start();
+        ticks.start();
         QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return started && QFileInfo(pdf).size() > 1000 &&
+                return QFileInfo(pdf).size() > 1000 &&
                        !Form1->Widget()->findChild<Report::TWindowReport*>();
             },
             60000));
         const double seconds = clock.nsecsElapsed() / 1e9;
         ticks.stop();
-        delete watcher;
         std::printf("site report from the main window, run %d: %.2f s from Ctrl+Shift+P to the "
                     "PDF written (%lld bytes); longest event-loop stall %lld ms\n",
                     run, seconds, static_cast<long long>(QFileInfo(pdf).size()),

@@ -107,6 +107,20 @@ LayoutFinder::State LayoutFinder::RefuseNoHeader() {
                       .arg(Listed(FWidest)));
 }
 
+bool LayoutFinder::AboveNumberedColumns(const std::vector<Field>& fields, std::size_t index) const {
+    if (FNonBlank != 0 || !FChoice.Latitude || !FChoice.Longitude || ChosenByName() ||
+        index + 1 >= HeaderSearchRows)
+        return false;
+    const auto filled = [&](const std::string& choice) {
+        const std::optional<std::size_t> number = ColumnNumber(choice);
+        return number && *number >= 1 && *number <= fields.size() &&
+               !fields[*number - 1].Value.empty();
+    };
+    const auto cells = std::count_if(fields.begin(), fields.end(),
+                                     [](const Field& field) { return !field.Value.empty(); });
+    return cells == 1 && !filled(*FChoice.Latitude) && !filled(*FChoice.Longitude);
+}
+
 bool LayoutFinder::ChosenByName() const {
     return ByName(FChoice.Latitude) || ByName(FChoice.Longitude);
 }
@@ -178,7 +192,7 @@ LayoutFinder::State LayoutFinder::Offer(const std::vector<Field>& fields) {
         FWidest = FNames;
         return FromHeader();
     }
-    if (blank)
+    if (blank || AboveNumberedColumns(fields, index))
         return State::NeedMore;
     if (FNames.size() > FWidest.size())
         FWidest = FNames;

@@ -102,6 +102,11 @@ private:
     State RefuseNoHeader();
     // The column the choice names: a number, or a name among the header's fields.
     bool Chosen(const std::optional<std::string>& choice, const char* option, std::size_t& column);
+    // With the position's columns numbered, a record of one cell before the first other one,
+    // neither numbered column among it, is a title above the list (padded to the columns or not):
+    // it stays above, as a blank row does. A list without a header keeps it among its rows (an
+    // error row).
+    bool AboveNumberedColumns(const std::vector<Field>& fields, std::size_t index) const;
     bool ChosenByName() const;
     bool NamesColumns(const QStringList& names) const;
 
