@@ -95,7 +95,8 @@ void Report(TForm1* form, const Report::TGatherSites& gather, const QString& pdf
     QObject::connect(report, &Report::TWindowReport::Finished, window,
                      [report, window](const Report::TReportOutcome&, const QString& error) {
                          report->deleteLater();
-                         if (!error.isEmpty())
+                         // Stopped by the user: nothing to say.
+                         if (!error.isEmpty() && !report->Cancelled())
                              QMessageBox::warning(
                                  window, window->windowTitle(),
                                  QStringLiteral("報告を作れませんでした: %1").arg(error));

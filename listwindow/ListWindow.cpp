@@ -704,6 +704,8 @@ void Window::MakeReport(bool toPrinter) {
         report, &Report::TWindowReport::Finished, this,
         [this, report, path](const Report::TReportOutcome&, const QString& error) {
             report->deleteLater();
+            if (report->Cancelled()) // stopped by the user: nothing written, nothing to say
+                return;
             if (!error.isEmpty())
                 QMessageBox::warning(
                     this, windowTitle(),

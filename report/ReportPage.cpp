@@ -24,7 +24,7 @@ body { font-family: "Noto Sans CJK JP", "Noto Sans CJK", sans-serif; font-size: 
         position: relative; overflow: hidden; page-break-after: always; break-after: page; }
 .page:last-child { page-break-after: auto; break-after: auto; }
 h1 { font-size: 15pt; margin: 0 0 1mm 0; }
-h2 { font-size: 10pt; margin: 2.5mm 0 1mm 0; border-bottom: 0.3mm solid #555; }
+h2 { font-size: 10pt; margin: 1.8mm 0 0.8mm 0; border-bottom: 0.3mm solid #555; }
 .site { font-size: 10pt; margin: 0 0 2mm 0; color: #333; }
 table { border-collapse: collapse; width: 100%; }
 td, th { border: 0.2mm solid #999; padding: 0.5mm 1.5mm; text-align: left; vertical-align: top; }
@@ -38,7 +38,10 @@ th { background: #eee; font-weight: normal; width: 38%; }
 .plot { border: 0.3mm solid #bbb; padding: 1mm; }
 .plot svg { display: block; }
 .columns { display: grid; grid-template-columns: 1fr 1fr; column-gap: 4mm; }
-.columns th { width: 48%; }
+.columns th { width: 42%; }
+table.state { margin-top: 1mm; }
+table.state th { width: 19%; }
+table.state td { font-size: 7.5pt; }
 .maps { display: flex; justify-content: space-between; margin-bottom: 2mm; }
 figure.map { margin: 0; }
 figure.map figcaption { font-size: 7.5pt; color: #333; margin: 0 0 0.5mm 0; }
@@ -87,8 +90,7 @@ QString ServiceValue(const TSiteRecord& site, std::string_view column,
         return Value(site, column, context, unit);
     const QString value = site.Value(column);
     if (value.isEmpty())
-        return QStringLiteral(
-            "<span class=\"missing\">— 値なし（下の「取得の状況」を参照）</span>");
+        return QStringLiteral("<span class=\"missing\">— 値なし（「取得の状況」を参照）</span>");
     return Value(site, column, context, unit);
 }
 
@@ -190,8 +192,10 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
     html += Row(QStringLiteral("震度5強以上"), ServiceValue(site, "t30_i50_ps", c));
     html += Row(QStringLiteral("震度6弱以上"), ServiceValue(site, "t30_i55_ps", c));
     html += Row(QStringLiteral("震度6強以上"), ServiceValue(site, "t30_i60_ps", c));
-    html += Row(QStringLiteral("取得の状況"), RequestState(site, c));
     html += QStringLiteral("</table>\n</div></div>\n");
+    // Across the page: a failed request's reason can be long.
+    html += QStringLiteral("<table class=\"state\">\n") +
+            Row(QStringLiteral("取得の状況"), RequestState(site, c)) + QStringLiteral("</table>\n");
     html += QStringLiteral("<h2>ハザードカーブ（2024年版 平均ケース・全地震）</h2>\n"
                            "<div class=\"plot\">%1</div>\n")
                 .arg(CurvePlotSvg(site.Curves));

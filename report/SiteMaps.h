@@ -31,7 +31,7 @@ QString TileAttribution(const QString& tileUrl);
 std::optional<TLatLon> SitePosition(const TSiteRecord& site);
 
 // Page sizes of the maps, in millimetres.
-inline constexpr double SiteMapWidth = 89, SiteMapHeight = 56;
+inline constexpr double SiteMapWidth = 89, SiteMapHeight = 52;
 inline constexpr double SummaryMapWidth = 182, SummaryMapHeight = 96;
 
 struct TReportMaps {

@@ -93,7 +93,8 @@ void TWindowReport::Start(TGatherSites gather) {
     FProgress->setMinimumDuration(300);
     FProgress->setAutoReset(false);
     FProgress->setAutoClose(false);
-    connect(FProgress, &QProgressDialog::canceled, this, [this] {
+    // 中止, and Esc or the window's close, which end the dialog without its button.
+    const auto stop = [this] {
         FCancel = true;
         // The pages being printed are dropped; a PDF file half written is not left behind.
         if (FPdfJob || FPaperJob) {
@@ -103,7 +104,9 @@ void TWindowReport::Start(TGatherSites gather) {
                 QFile::remove(FPdfPath);
             Done(QStringLiteral("中止しました"));
         }
-    });
+    };
+    connect(FProgress, &QProgressDialog::canceled, this, stop);
+    connect(FProgress, &QDialog::rejected, this, stop);
     // Posted to this object from the report's thread: the destructor waits for the thread, so
     // nothing is posted to an object that is gone (Qt drops what is posted to it then).
     auto progress = [this](const Sites::RemoteProgress& step) {

@@ -52,6 +52,8 @@ public:
     void Print(TGatherSites gather, std::unique_ptr<QPrinter> printer);
 
     bool Running() const { return FRunning; }
+    // The user stopped it (中止): `Finished` came with "中止しました", and nothing is written.
+    bool Cancelled() const { return FCancel; }
 
 signals:
     // `error` is empty when the report is written (the outcome says what is missing on its

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,6 +130,39 @@ TEST_F(SiteReport, CtrlPPrintsThePageOnThePrinterChosen) {
     EXPECT_EQ(TestSupport::PdfPages(pdf), 1);
     EXPECT_TRUE(TestSupport::PdfPageSize(pdf).contains(QStringLiteral("A4")))
         << TestSupport::PdfPageSize(pdf).toStdString();
+}
+
+TEST_F(SiteReport, StoppedWhileTheServiceIsSlowItWritesNothingAndSaysNothing) {
+    ASSERT_TRUE(LookUp());
+    // The 2020 model's answer takes long: the report waits for it under its progress dialog.
+    Service().SetHandler(TestSupport::FakeHazardService::WithHazardCurves(
+        [](const TestSupport::RecordedRequest& request) {
+            TestSupport::FakeReply reply = EverySiteValue(request);
+            if (request.target.rfind("/map/api/sstrct/V4/", 0) == 0)
+                reply.WithDelay(std::chrono::milliseconds(4000));
+            return reply;
+        }));
+    const QString pdf = FDir.filePath(QStringLiteral("stopped.pdf"));
+    AnswerSaveDialog(pdf);
+    Press(Qt::ControlModifier | Qt::ShiftModifier);
+    QProgressDialog* progress = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            progress = Form1->Widget()->findChild<QProgressDialog*>();
+            return progress && progress->isVisible();
+        },
+        10000));
+    // The window answers meanwhile: its event loop is not held by the report.
+    EXPECT_TRUE(Form1->Widget()->isEnabled());
+    auto* stop = progress->findChild<QPushButton*>();
+    ASSERT_NE(stop, nullptr);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return !Form1->Widget()->findChild<Report::TWindowReport*>(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(gBoxes.isEmpty()) << gBoxes.value(0).Text.toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Service().SetHandler(TestSupport::FakeHazardService::WithHazardCurves(EverySiteValue));
 }
 
 TEST_F(SiteReport, WithoutALookUpThereIsNothingToReportAndNothingIsAsked) {

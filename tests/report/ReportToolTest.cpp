@@ -502,12 +502,12 @@ TEST_F(ReportTool, ASitePagesMapsShowTheMarkerAndBothOutlinesWhereTheyLie) {
              EdgeMidpoints(outline.Ring, *wide, Sites[0].Lat, Sites[0].Lon, 25000, dpi)) {
             EXPECT_TRUE(ColourNear(page, at, 3, outline.Colour)) << at.x() << "," << at.y();
             // Inside the 1:25,000 map's middle: the whole ring is in view.
-            EXPECT_LT(std::abs(at.y() - wide->y()), 17 * mm);
+            EXPECT_LT(std::abs(at.y() - wide->y()), 15 * mm);
             EXPECT_LT(std::abs(at.x() - wide->x()), 40 * mm);
         }
         for (const QPointF& at :
              EdgeMidpoints(outline.Ring, *close, Sites[0].Lat, Sites[0].Lon, 2500, dpi))
-            if (std::abs(at.y() - close->y()) < 17 * mm &&
+            if (std::abs(at.y() - close->y()) < 15 * mm &&
                 std::abs(at.x() - close->x()) < 40 * mm) {
                 EXPECT_TRUE(ColourNear(page, at, 3, outline.Colour)) << at.x() << "," << at.y();
             }
