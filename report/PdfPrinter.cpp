@@ -45,7 +45,13 @@ QString WriteReportDocument(std::unique_ptr<QTemporaryDir>& folder, const QStrin
     return file.fileName();
 }
 
-TPdfJob::TPdfJob(QObject* parent) : QObject(parent) {}
+TPdfJob::TPdfJob(QObject* parent) : QObject(parent) {
+    // A page must go before its profile. Both may be the application's children (a job left
+    // running when the program quits, such as the engine's warm-up), and the profile may be the
+    // older child, which the application deletes first: let the page go as the run ends.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { FPage.reset(); });
+}
 
 TPdfJob::~TPdfJob() = default;
 
