@@ -14,7 +14,6 @@
 #include "toolkit/StdCtrls.h"
 
 #include <QElapsedTimer>
-#include <QUrlQuery>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -75,11 +74,9 @@ FakeReply Answer(const RecordedRequest& request) {
         return gScript.TilesRedirect ? RedirectToTheProgram() : Png();
     if (starts("/search"))
         return Json(gScript.SearchReply);
-    const QUrlQuery query(QUrl(QString::fromStdString(target)));
-    const QStringList position = query.queryItemValue(QStringLiteral("position")).split(',');
-    if (position.size() != 2)
+    double lat = 0, lon = 0;
+    if (!TestSupport::PositionOf(target, lat, lon))
         return FakeReply::Status(404, "Not Found");
-    const double lon = position[0].toDouble(), lat = position[1].toDouble();
     if (starts("/map/api/sstrct/V4/meshinfo.geojson"))
         return gScript.Ground(lat, lon);
     if (starts("/map/api/pshm/Y2024/AVR/TTL_MTTL/meshinfo.geojson"))

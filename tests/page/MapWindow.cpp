@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -79,11 +78,9 @@ TestSupport::FakeReply EverySiteValue(const TestSupport::RecordedRequest& reques
         return FakeReply::Ok(TestSupport::MeshInfoBody("1.21"));
     if (starts("/map/api/sstrct/V2/meshinfo.gml"))
         return FakeReply::Ok(TestSupport::MeshInfoBody("1.35"));
-    const QUrlQuery query(QUrl(QString::fromStdString(target)));
-    const QStringList position = query.queryItemValue(QStringLiteral("position")).split(',');
-    if (position.size() != 2)
+    double lat = 0, lon = 0;
+    if (!TestSupport::PositionOf(target, lat, lon))
         return FakeReply::Status(404, "Not Found");
-    const double lon = position[0].toDouble(), lat = position[1].toDouble();
     if (starts("/map/api/sstrct/V4/meshinfo.geojson"))
         return Json(TestSupport::MeshInfoGeoJson(
             {{"ARV", "1.23"}, {"AVS", "345"}, {"JCODE", "13"}, {"JNAME", "ローム台地"}},

@@ -79,17 +79,6 @@ std::string CurvePeriod(const std::string& target) {
     return target.substr(slash + 1, file - slash - 1);
 }
 
-// "position=LON,LAT" of a mesh-information request.
-bool PositionOf(const std::string& target, double& lat, double& lon) {
-    const QUrlQuery query(QUrl(QString::fromStdString(target)));
-    const QStringList parts = query.queryItemValue(QStringLiteral("position")).split(',');
-    if (parts.size() != 2)
-        return false;
-    lon = parts[0].toDouble();
-    lat = parts[1].toDouble();
-    return true;
-}
-
 FakeReply Answer(const RecordedRequest& request) {
     const std::string& target = request.target;
     auto starts = [&target](const char* prefix) { return target.rfind(prefix, 0) == 0; };
@@ -139,7 +128,7 @@ x.send();
         return reply;
     }
     double lat = 0, lon = 0;
-    if (!PositionOf(target, lat, lon))
+    if (!TestSupport::PositionOf(target, lat, lon))
         return FakeReply::Status(404, "Not Found");
     if (const std::string period = CurvePeriod(target); !period.empty()) {
         std::function<FakeReply(const std::string&, double, double)> curve;

@@ -3,9 +3,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
 #include <cmath>
 
 namespace TestSupport {
+
+bool PositionOf(const std::string& target, double& lat, double& lon) {
+    const QUrlQuery query(QUrl(QString::fromStdString(target)));
+    const QStringList parts = query.queryItemValue(QStringLiteral("position")).split(',');
+    if (parts.size() != 2)
+        return false;
+    lon = parts[0].toDouble();
+    lat = parts[1].toDouble();
+    return true;
+}
 
 std::string MeshInfoGeoJson(const std::vector<std::pair<std::string, std::string>>& properties,
                             const TCellBounds& cell) {

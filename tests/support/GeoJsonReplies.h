@@ -16,6 +16,10 @@ struct TCellBounds {
 std::string MeshInfoGeoJson(const std::vector<std::pair<std::string, std::string>>& properties,
                             const TCellBounds& cell);
 
+// The position a mesh-information or hazard-curve request asks about: its "position=LON,LAT";
+// false when the request names none.
+bool PositionOf(const std::string& target, double& lat, double& lon);
+
 // The 250 m cell (7.5" x 11.25", WGS 84) that holds a position.
 TCellBounds QuarterCellAt(double lat, double lon);
 
