@@ -53,9 +53,8 @@ std::string CellCode(const std::string& hundredths) {
 // code of the cell outlined, the quarter cell at the position asked.
 FakeReply Answer(const RecordedRequest& request) {
     const std::string at = Hundredths(request);
-    const std::size_t position = request.target.find("position=");
-    const double lon = std::atof(request.target.c_str() + position + 9);
-    const double lat = std::atof(request.target.c_str() + request.target.find(',', position) + 1);
+    double lat = 0, lon = 0;
+    TestSupport::PositionOf(request.target, lat, lon);
     const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(lat, lon);
     if (request.target.find("/pshm/") != std::string::npos)
         return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.91"},
