@@ -4,6 +4,7 @@
 #include "hazard/ServiceSettings.h"
 #include "mesh/MeshTable.h"
 #include "mesh/TableLocation.h"
+#include "report/EngineWarmup.h"
 #include "report/TableIdentity.h"
 #include "report/WindowReport.h"
 #include "rtl/Dialogs.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QTimer>
 
 namespace TolveraUnit {
 
@@ -156,6 +158,10 @@ private:
 
 void AttachSiteReport(TForm1* form) {
     qApp->installEventFilter(new ReportKeys(form));
+    // The first report of a run would wait about 2.5 s more than the next for the engine to
+    // ready its report profile and fonts: that is done at idle, once the window has shown and
+    // its map page has loaded, so that neither waits on it.
+    QTimer::singleShot(WarmReportDelayMs, form->Widget(), [] { Report::WarmReportEngine(); });
 }
 
 void SaveSiteReport(TForm1* form) {

@@ -14,7 +14,10 @@ namespace TolveraUnit {
 
 class TForm1;
 
+// Ctrl+Shift+P (the PDF) and Ctrl+P (the printer) on the window; the report's engine is
+// readied WarmReportDelayMs after, at idle.
 void AttachSiteReport(TForm1* form);
+inline constexpr int WarmReportDelayMs = 3000;
 
 // What Ctrl+Shift+P and Ctrl+P do: the save dialog (or the print dialog), then the report.
 void SaveSiteReport(TForm1* form);
