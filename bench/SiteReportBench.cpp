@@ -98,6 +98,10 @@ TEST(SiteReportBench, CtrlShiftPToThePdfWritten) {
 int main(int argc, char** argv) {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // A tile cache of its own, empty at the start: the first run fetches its tiles from the
+    // loopback fake as a first report does, and the user's cache is left alone.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     return MapWindow::RunTests(argc, argv,
                                TestSupport::FakeHazardService::WithHazardCurves(EverySiteValue));
 }

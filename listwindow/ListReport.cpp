@@ -1,10 +1,12 @@
 #include "listwindow/ListReport.h"
 
 #include "listwindow/ListDocument.h"
+#include "report/ReportRun.h"
 #include "report/TableIdentity.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <map>
 
 namespace ListWindow {
 
@@ -20,7 +22,13 @@ Report::TGatherSites ListSites(const ListDocument& document, const std::vector<s
     context.ServiceUrl = serviceUrl;
     std::vector<std::size_t> chosen = rows;
     std::sort(chosen.begin(), chosen.end());
-    return [text = std::move(text), delimiter, context, chosen](
+    // The service's 250 m cell of each row it outlined, by the row's place in the list (as the
+    // batch output's rows count): the maps draw it as they do a fetched report's.
+    std::map<std::size_t, Sites::ServiceCell> cells;
+    for (std::size_t k = 0; k < document.RowCount(); ++k)
+        if (!document.Result(k).Cell.Ring.empty())
+            cells[k] = document.Result(k).Cell;
+    return [text = std::move(text), delimiter, context, chosen, cells = std::move(cells)](
                const std::atomic<bool>&, const std::function<void(const Sites::RemoteProgress&)>&) {
         Report::TGatheredSites gathered;
         gathered.Context = context;
@@ -35,6 +43,7 @@ Report::TGatherSites ListSites(const ListDocument& document, const std::vector<s
             gathered.Outcome.MissingCurves += site.Curves.size();
             gathered.Sites.push_back(std::move(site));
         }
+        Report::AttachCells(gathered.Sites, cells);
         gathered.Outcome.Batch.Rows = gathered.Sites.size();
         // The maps' tiles come through the disk cache, as the map page's do.
         Report::TReportRun run;

@@ -161,19 +161,6 @@ std::size_t AttachCurves(std::vector<TSiteRecord>& sites,
     return missing;
 }
 
-// Each site's 250 m cell as the service outlined it, from those gathered by data row.
-void AttachCells(std::vector<TSiteRecord>& sites,
-                 std::map<std::size_t, Sites::ServiceCell>& cells) {
-    for (TSiteRecord& site : sites) {
-        const auto found = cells.find(site.Row);
-        if (found == cells.end())
-            continue;
-        site.CellCode = QString::fromStdString(found->second.Code);
-        for (const Hazard::TGeoPoint& point : found->second.Ring)
-            site.CellRing.push_back({point.Lat, point.Lon});
-    }
-}
-
 bool BatchWroteAll(Sites::BatchEnd end) {
     return end == Sites::BatchEnd::Done || end == Sites::BatchEnd::TableCut ||
            end == Sites::BatchEnd::NothingFound;
@@ -197,6 +184,18 @@ std::vector<TPlotCurve> CurvesNotAsked(const QString& reason) {
         curves.push_back(std::move(plot));
     }
     return curves;
+}
+
+void AttachCells(std::vector<TSiteRecord>& sites,
+                 const std::map<std::size_t, Sites::ServiceCell>& cells) {
+    for (TSiteRecord& site : sites) {
+        const auto found = cells.find(site.Row);
+        if (found == cells.end())
+            continue;
+        site.CellCode = QString::fromStdString(found->second.Code);
+        for (const Hazard::TGeoPoint& point : found->second.Ring)
+            site.CellRing.push_back({point.Lat, point.Lon});
+    }
 }
 
 void DrawMaps(const TReportRun& run, TGatheredSites& gathered) {

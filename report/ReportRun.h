@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ QString CurveLabel(const Hazard::CurveRequest& curve);
 
 // Each default curve of a site with `reason` for why it was not asked.
 std::vector<TPlotCurve> CurvesNotAsked(const QString& reason);
+
+// Each site's 250 m cell as the service outlined it, from `cells` by data row (the sites'
+// Row); a site without one keeps none.
+void AttachCells(std::vector<TSiteRecord>& sites,
+                 const std::map<std::size_t, Sites::ServiceCell>& cells);
 
 // The maps of the gathered sites' pages (and the summary's), their tiles fetched as `run` says
 // (or, offline, taken from the cache) first; blocks. Any thread. GatherSites draws them.

@@ -1,13 +1,16 @@
 // The list window's report: 書き出し → 地点報告 (PDF) and 印刷, for the rows selected or the whole
 // list as the user answers, made from the values the window fetched (nothing asked again): a
-// summary page, then a page per site.
+// summary page, then a page per site, whose maps (tiles from a local tile server) outline the
+// service's 250 m cell that the fetch kept.
 
 #include "listwindow/ListWindow.h"
 #include "report/WindowReport.h"
 #include "tests/listwindow/ListFiles.h"
 #include "tests/support/FakeHazardService.h"
+#include "tests/support/FakeTiles.h"
 #include "tests/support/GeoJsonReplies.h"
 #include "tests/support/PdfReading.h"
+#include "tests/support/TempSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,10 +18,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,21 +38,37 @@ using TestSupport::FakeHazardService;
 using TestSupport::FakeReply;
 using TestSupport::RecordedRequest;
 
-// ARV "<version>.<hundredths of the latitude>": every value names its site.
-FakeReply Answer(const RecordedRequest& request) {
+// The hundredths of the latitude a request asks for ("...position=<lon>,<lat>...").
+std::string Hundredths(const RecordedRequest& request) {
     const std::size_t comma = request.target.find(',');
-    const std::string at =
-        std::to_string(std::lround(std::atof(request.target.c_str() + comma + 1) * 100));
+    return std::to_string(std::lround(std::atof(request.target.c_str() + comma + 1) * 100));
+}
+
+// The 250 m cell the fake outlines for a site: "9000" and its hundredths of the latitude.
+std::string CellCode(const std::string& hundredths) {
+    return "9000" + hundredths;
+}
+
+// ARV "<version>.<hundredths of the latitude>": every value names its site, and so does the
+// code of the cell outlined, the quarter cell at the position asked.
+FakeReply Answer(const RecordedRequest& request) {
+    const std::string at = Hundredths(request);
+    double lat = 0, lon = 0;
+    TestSupport::PositionOf(request.target, lat, lon);
+    const TestSupport::TCellBounds cell = TestSupport::QuarterCellAt(lat, lon);
     if (request.target.find("/pshm/") != std::string::npos)
         return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"T30_I45_PS", "0.91"},
                                                            {"T30_I50_PS", "0.72"},
                                                            {"T30_I55_PS", "0.33"},
                                                            {"T30_I60_PS", "0.04"}},
-                                                          {35, 139, 35.1, 139.1}));
+                                                          cell));
     const std::string version = request.target.substr(request.target.find("/V") + 2, 1);
-    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
-        {{"ARV", version + "." + at}, {"AVS", at}, {"JCODE", "5"}, {"JNAME", "台地"}},
-        {35, 139, 35.1, 139.1}));
+    return FakeReply::Ok(TestSupport::MeshInfoGeoJson({{"ARV", version + "." + at},
+                                                       {"AVS", at},
+                                                       {"JCODE", "5"},
+                                                       {"JNAME", "台地"},
+                                                       {"CODE", CellCode(at)}},
+                                                      cell));
 }
 
 enum class Output { Pdf, Printer };
@@ -59,13 +80,39 @@ struct Case {
     Output To;
     int Pages;                                // pdfinfo's
     std::vector<const char*> Present, Absent; // in pdftotext's text
+    int CellPage = 0; // a site page whose maps outline the kept cell (blue); 0: not checked
 };
+
+// The outline of the service's cell as it reads in a render (the tiles are never blue).
+bool Blue(QRgb c) {
+    return qBlue(c) > 170 && qRed(c) < 90 && qGreen(c) < 150;
+}
+
+// How many pixels of page `page` rendered at 100 dpi are the cell's blue.
+int BluePixels(const QString& pdf, int page, const QString& folder) {
+    const QString number = QString::number(page), png = folder + QStringLiteral("/page");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {"-png", "-r", "100", "-f", number, "-l", number, "-singlefile", pdf, png});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    const QImage image(png + QStringLiteral(".png"));
+    EXPECT_FALSE(image.isNull());
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            blue += Blue(image.pixel(x, y));
+    return blue;
+}
 
 class ListReport : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         FService.SetHandler(Answer);
+        // The maps' tiles from the local tile server, kept in the test's own cache.
+        FTiles.SetHandler(TestSupport::PatternTiles());
+        FSettings.SetValue(QStringLiteral("map/tileUrl"), TestSupport::TileTemplate(FTiles));
+        qputenv("XDG_CACHE_HOME", FDir.filePath(QStringLiteral("cache")).toLocal8Bit());
         const QString list = FDir.filePath(QStringLiteral("sites.csv"));
         QFile file(list);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -106,7 +153,8 @@ protected:
     }
 
     QTemporaryDir FDir;
-    FakeHazardService FService;
+    FakeHazardService FService, FTiles;
+    TestSupport::TempSettings FSettings;
     ListWindow::Window FWindow;
 };
 
@@ -159,6 +207,7 @@ TEST_P(ListReport, WritesASummaryAndAPagePerSiteFromTheFetchedValues) {
 
     EXPECT_EQ(TestSupport::PdfPages(pdf), c.Pages);
     EXPECT_EQ(FService.Requests().size(), asked) << "the report asked the service again";
+    EXPECT_FALSE(FTiles.Requests().empty()) << "no map tile was asked";
     if (c.To == Output::Printer)
         return; // printed pages are pictures: their text is checked on the PDF
     const std::string text = TestSupport::Squeezed(TestSupport::PdfText(pdf));
@@ -166,6 +215,11 @@ TEST_P(ListReport, WritesASummaryAndAPagePerSiteFromTheFetchedValues) {
         EXPECT_NE(text.find(present), std::string::npos) << present << "\n" << text;
     for (const char* absent : c.Absent)
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    if (c.CellPage > 0) {
+        EXPECT_EQ(TestSupport::PdfPageImages(pdf, c.CellPage).size(), 2) << "the page's two maps";
+        // The maps' legends are blue too (about 200 pixels); the cell's outlines add some 1000.
+        EXPECT_GT(BluePixels(pdf, c.CellPage, FDir.path()), 600);
+    }
 }
 
 // The list: 東京駅 (35.68), 大阪, 梅田 (34.70), 海上 (outside Japan), 不明 (no number).
@@ -177,8 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                          Output::Pdf,
                          3,
                          {"東京駅", "大阪,梅田", "1.3568", "2.3568", "4.3568", "1.3470", "4.3470",
-                          "1.5432", "2地点", "一覧では取得していません"},
-                         {"海上", "不明"}},
+                          "1.5432", "2地点", "一覧では取得していません", "90003568", "90003470"},
+                         {"海上", "不明"},
+                         2},
                     Case{"TheWholeListWhenTheUserSaysSo",
                          {1},
                          true,

@@ -1,7 +1,8 @@
 // The current site's report from the real main window: Ctrl+Shift+P saves the page of what the
 // window shows after 取得 as PDF (through the save dialog, filled with the site's code), Ctrl+P
 // prints it on the printer chosen (a printer set to a PDF file stands in for the print dialog),
-// and without a site there is nothing to report.
+// and without a site there is nothing to report. The maps' tiles come from the loopback fake,
+// through a tile cache of the test's own.
 
 #include "app/SiteReport.h"
 #include "app/TolveraUnit.h"
@@ -111,6 +112,19 @@ TEST_F(SiteReport, CtrlShiftPSavesThePageOfTheValuesTheWindowShows) {
                   TargetsStartingWith("/map/api/sstrct/V2/").size(),
               factorRequests);
     EXPECT_FALSE(TargetsStartingWith("/map/api/sstrct/V4/meshinfo.geojson").empty());
+
+    // The page's two maps, drawn from tiles the report itself asked of the fake (the map page
+    // asks the same server for its own).
+    EXPECT_EQ(TestSupport::PdfPageImages(pdf, 1).size(), 2);
+    EXPECT_EQ(text.find("地図なし"), std::string::npos) << text;
+    std::size_t reportTiles = 0;
+    for (const TestSupport::RecordedRequest& request : Service().Requests())
+        for (const auto& [name, value] : request.headers)
+            reportTiles += request.target.rfind("/xyz/", 0) == 0 &&
+                           QString::fromStdString(name).compare(QLatin1String("User-Agent"),
+                                                                Qt::CaseInsensitive) == 0 &&
+                           value.find("(site report)") != std::string::npos;
+    EXPECT_GT(reportTiles, 0u) << "the report asked no tile of the fake";
 }
 
 TEST_F(SiteReport, CtrlPPrintsThePageOnThePrinterChosen) {
@@ -186,6 +200,10 @@ TEST_F(SiteReport, WithoutALookUpThereIsNothingToReportAndNothingIsAsked) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The report's tile cache is the test's own: every run asks the fake for its tiles, and the
+    // user's cache is left alone.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     return MapWindow::RunTests(argc, argv,
                                TestSupport::FakeHazardService::WithHazardCurves(EverySiteValue));
 }

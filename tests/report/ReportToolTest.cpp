@@ -194,17 +194,6 @@ protected:
         return png + ".png";
     }
 
-    // The images on a page, as pdfimages lists them: one line an image.
-    QStringList PageImages(const QString& pdf, int page) {
-        QProcess images;
-        const QString number = QString::number(page);
-        images.start(QStringLiteral("pdfimages"), {"-list", "-f", number, "-l", number, pdf});
-        EXPECT_TRUE(images.waitForFinished(60000));
-        QStringList lines = QString::fromUtf8(images.readAllStandardOutput())
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return lines.mid(2); // after the header's two lines
-    }
-
     // What a page says, without blanks.
     std::string PageText(const QString& pdf, int page) {
         QProcess process;
@@ -270,9 +259,9 @@ TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
     EXPECT_EQ(text.find("：—"), std::string::npos) << "every curve was given\n" << text;
     // The only images are the maps' tiles, as JPEG: the summary's map, and a site page's two;
     // the plot, the outlines and the labels stay vector.
-    const QStringList summaryImages = PageImages(pdf, 1);
+    const QStringList summaryImages = TestSupport::PdfPageImages(pdf, 1);
     EXPECT_EQ(summaryImages.size(), 1) << summaryImages.join('\n').toStdString();
-    const QStringList siteImages = PageImages(pdf, 2);
+    const QStringList siteImages = TestSupport::PdfPageImages(pdf, 2);
     EXPECT_EQ(siteImages.size(), 2) << siteImages.join('\n').toStdString();
     for (const QString& image : summaryImages + siteImages)
         EXPECT_TRUE(image.contains(QStringLiteral(" jpeg "))) << image.toStdString();
@@ -549,7 +538,7 @@ TEST_F(ReportTool, ASecondRunTakesEveryTileFromTheCache) {
             EXPECT_EQ(tiles.RequestCount(), 0u);
         }
         for (int page = 1; page <= 4; ++page)
-            EXPECT_EQ(PageImages(pdf, page).size(), page == 1 ? 1 : 2) << page;
+            EXPECT_EQ(TestSupport::PdfPageImages(pdf, page).size(), page == 1 ? 1 : 2) << page;
         const std::string text = Squeezed(PdfText(pdf));
         EXPECT_EQ(text.find("地図なし"), std::string::npos) << text;
         EXPECT_EQ(text.find("地図タイル枚"), std::string::npos) << text;
@@ -618,7 +607,7 @@ TEST_F(ReportTool, AFailingTileServerIsSaidInEveryMapBox) {
                 for (const std::string& value : EveryServiceValue(page - 1))
                     EXPECT_NE(text.find(value), std::string::npos) << value;
             }
-            EXPECT_TRUE(PageImages(pdf, page).isEmpty());
+            EXPECT_TRUE(TestSupport::PdfPageImages(pdf, page).isEmpty());
         }
         if (c.Reply.status == 503)
             KeepRender(pdf, 2, "failed-map-page");

@@ -50,4 +50,14 @@ QString PdfPageSize(const QString& pdf) {
     return PdfInfoLine(pdf, QStringLiteral("Page size:"));
 }
 
+QStringList PdfPageImages(const QString& pdf, int page) {
+    QProcess images;
+    const QString number = QString::number(page);
+    images.start(QStringLiteral("pdfimages"), {"-list", "-f", number, "-l", number, pdf});
+    images.waitForFinished(60000);
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.mid(2); // after the header's two lines
+}
+
 } // namespace TestSupport

@@ -1,8 +1,9 @@
 #pragma once
 // A PDF read back as a person checks it, through poppler's tools: pdftotext for what the pages
-// say, pdfinfo for how many pages and of what size.
+// say, pdfinfo for how many pages and of what size, pdfimages for the pictures on a page.
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace TestSupport {
@@ -15,5 +16,7 @@ std::string Squeezed(const std::string& text);
 int PdfPages(const QString& pdf);
 // pdfinfo's "Page size" line ("595.276 x 841.89 pts (A4)"); empty when it cannot read the file.
 QString PdfPageSize(const QString& pdf);
+// The images on page `page` (from 1), as pdfimages -list lists them: one line an image.
+QStringList PdfPageImages(const QString& pdf, int page);
 
 } // namespace TestSupport
