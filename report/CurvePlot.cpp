@@ -1,6 +1,7 @@
 #include "report/CurvePlot.h"
 
 #include "hazard/ReplyText.h"
+#include "report/PageText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,6 @@ constexpr int MostReasonLines = 5;
 
 const char* const Colours[] = {"#c0392b", "#1f5fa8", "#2e7d32", "#6a1b9a"};
 const char* const Dashes[] = {"", "6 3", "2 2", "8 2 2 2"};
-
-QString Text(const QString& text) {
-    return Hazard::WithoutBidiControls(text).toHtmlEscaped();
-}
 
 QString Number(double value) {
     return QString::number(value, 'f', 2);
@@ -176,7 +173,7 @@ double LegendSvg(const TPlotCurve& curve, bool drawn, std::size_t index, double 
                               "stroke-width=\"1.4\" stroke-dasharray=\"%5\"/>")
                    .arg(Number(x), Number(y - 4), Number(x + 22), colour, dash);
     svg += QStringLiteral("<text class=\"legend\" x=\"%1\" y=\"%2\">%3%4</text>\n")
-               .arg(Number(x + 28), Number(y), Text(curve.Label),
+               .arg(Number(x + 28), Number(y), PageText(curve.Label),
                     drawn ? QString() : QStringLiteral("："));
     y += LegendLine;
     if (drawn)

@@ -1,6 +1,6 @@
 #include "report/MapFigure.h"
 
-#include "hazard/ReplyText.h"
+#include "report/PageText.h"
 
 #include <QStringList>
 #include <cmath>
@@ -9,9 +9,10 @@ namespace Report {
 
 namespace {
 
-QString Text(const QString& text) {
-    return Hazard::WithoutBidiControls(text).toHtmlEscaped();
-}
+// A note over a map is one line of SVG text, which does not wrap: about what the narrower map
+// holds at its font size. Without a map the note wraps in the map's box, which holds about 300.
+constexpr qsizetype NoteOverMapBound = 60;
+constexpr qsizetype NoteInBoxBound = 300;
 
 QString Number(double value) {
     return QString::number(value, 'f', 2);
@@ -52,12 +53,12 @@ QString Overlay(const TMapFigure& figure) {
                                   "fill=\"%3\" stroke=\"#000\" stroke-width=\"0.35\"/>\n")
                        .arg(Number(at.x()), Number(at.y()), QString::fromLatin1(MarkerColour));
         } else {
-            svg +=
-                QStringLiteral("<circle class=\"marker\" cx=\"%1\" cy=\"%2\" r=\"1.9\" "
-                               "fill=\"#000\" stroke=\"#fff\" stroke-width=\"0.4\"/>"
-                               "<text x=\"%1\" y=\"%3\" text-anchor=\"middle\" fill=\"#fff\" "
-                               "font-size=\"2.2\">%4</text>\n")
-                    .arg(Number(at.x()), Number(at.y()), Number(at.y() + 0.8), Text(marker.Number));
+            svg += QStringLiteral("<circle class=\"marker\" cx=\"%1\" cy=\"%2\" r=\"1.9\" "
+                                  "fill=\"#000\" stroke=\"#fff\" stroke-width=\"0.4\"/>"
+                                  "<text x=\"%1\" y=\"%3\" text-anchor=\"middle\" fill=\"#fff\" "
+                                  "font-size=\"2.2\">%4</text>\n")
+                       .arg(Number(at.x()), Number(at.y()), Number(at.y() + 0.8),
+                            PageText(marker.Number));
         }
     }
     // The legend: each outline's colour and label, top left.
@@ -67,12 +68,13 @@ QString Overlay(const TMapFigure& figure) {
                               "stroke=\"%2\" stroke-width=\"0.55\"/>"
                               "<text x=\"6.5\" y=\"%3\" %4>%5</text>\n")
                    .arg(Number(y), outline.Colour, Number(y + 2.0), QString::fromLatin1(Halo),
-                        Text(outline.Label));
+                        PageText(outline.Label));
         y += 3.4;
     }
     if (!figure.Note.isEmpty())
         svg += QStringLiteral("<text x=\"1.5\" y=\"%1\" fill=\"#a00\" %2>%3</text>\n")
-                   .arg(Number(y + 2.0), QString::fromLatin1(Halo), Text(figure.Note));
+                   .arg(Number(y + 2.0), QString::fromLatin1(Halo),
+                        ShortPageText(figure.Note, NoteOverMapBound));
     // The scale bar, bottom left.
     const double metres = ScaleBarMetres(view.MetresPerMm, view.WidthMm / 4);
     const double length = metres / view.MetresPerMm;
@@ -86,7 +88,7 @@ QString Overlay(const TMapFigure& figure) {
     svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\" font-size=\"2\" %3>%4"
                           "</text>\n")
                .arg(Number(view.WidthMm - 1.5), Number(bottom), QString::fromLatin1(Halo),
-                    Text(figure.Attribution));
+                    PageText(figure.Attribution));
     return svg + QStringLiteral("</svg>\n");
 }
 
@@ -105,9 +107,10 @@ QString MapFigureHtml(const TMapFigure& figure) {
     const TMapView& view = figure.View;
     QString html = QStringLiteral("<figure class=\"map\"><figcaption>%1</figcaption>"
                                   "<div class=\"mapbox\" style=\"width:%2mm;height:%3mm\">")
-                       .arg(Text(figure.Title), Number(view.WidthMm), Number(view.HeightMm));
+                       .arg(PageText(figure.Title), Number(view.WidthMm), Number(view.HeightMm));
     if (figure.Image.isEmpty()) {
-        html += QStringLiteral("<p class=\"mapnote\">地図なし：%1</p>").arg(Text(figure.Note));
+        html += QStringLiteral("<p class=\"mapnote\">地図なし：%1</p>")
+                    .arg(ShortPageText(figure.Note, NoteInBoxBound));
     } else {
         html += QStringLiteral("<img src=\"data:image/jpeg;base64,%1\" alt=\"\" "
                                "style=\"width:%2mm;height:%3mm\">")

@@ -1,14 +1,18 @@
 #include "report/PdfPrinter.h"
 
+#include "report/ReportPage.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -53,7 +57,12 @@ TPdfJob::TPdfJob(QObject* parent) : QObject(parent) {
             [this] { FPage.reset(); });
 }
 
-TPdfJob::~TPdfJob() = default;
+TPdfJob::~TPdfJob() {
+    // A page that goes may still answer a script or a print it was asked for: it must find the
+    // job done.
+    FDone = true;
+    FPage.reset();
+}
 
 void TPdfJob::PrintToFile(const QString& html, const QString& pdfPath) {
     FPdfPath = pdfPath;
@@ -89,6 +98,24 @@ void TPdfJob::Loaded(bool ok) {
         return;
     if (!ok) {
         Done(QStringLiteral("the report page could not be laid out"));
+        return;
+    }
+    FPage->runJavaScript(FitPagesScript(), [this](const QVariant& unfit) { Fitted(unfit); });
+}
+
+void TPdfJob::Fitted(const QVariant& unfit) {
+    if (FDone || !FPage)
+        return;
+    if (!unfit.canConvert<QVariantList>()) {
+        Done(QStringLiteral("the report page could not be laid out"));
+        return;
+    }
+    if (const QVariantList pages = unfit.toList(); !pages.isEmpty()) {
+        QStringList numbers;
+        for (const QVariant& page : pages)
+            numbers << page.toString();
+        Done(
+            QStringLiteral("page %1 of the report does not fit its sheet").arg(numbers.join(", ")));
         return;
     }
     if (!FPdfPath.isEmpty()) {

@@ -1,7 +1,9 @@
 #pragma once
 // An HTML document printed to PDF by Qt WebEngine: the document's own CSS lays the pages out
 // (A4, no margins added), so screen and paper share one renderer. Needs a QGuiApplication (the
-// offscreen platform does) and its thread.
+// offscreen platform does) and its thread. Before it prints, the laid-out document fits each
+// page's content to its sheet (ReportPage's FitPagesScript): a page that cannot be made to fit
+// is an error, never a page printed with its end cut off.
 //
 // TPdfJob works without blocking: a window starts it and goes on with its events; it says
 // `Finished` once the PDF is written (to a file, or as bytes for a printer). PrintToPdf is the
@@ -13,6 +15,7 @@
 #include <memory>
 
 class QTemporaryDir;
+class QVariant;
 class QWebEnginePage;
 class QWebEngineProfile;
 
@@ -38,6 +41,7 @@ signals:
 private:
     void Load(const QString& html);
     void Loaded(bool ok);
+    void Fitted(const QVariant& unfit);
     void Done(const QString& error);
 
     std::unique_ptr<QTemporaryDir> FFolder;

@@ -1,7 +1,7 @@
 #include "report/ReportPage.h"
 
-#include "hazard/ReplyText.h"
 #include "report/CurvePlot.h"
+#include "report/PageText.h"
 
 #include <QStringList>
 
@@ -9,26 +9,27 @@ namespace Report {
 
 namespace {
 
-// Every text that reaches the page from outside: as text, never as markup, and without the
-// controls that could reorder what the page shows.
-QString Text(const QString& text) {
-    return Hazard::WithoutBidiControls(text).toHtmlEscaped();
-}
+// A summary row stays one line: its cells are cut at what their columns hold.
+constexpr qsizetype SummaryNameBound = 24;
+constexpr qsizetype SummaryValueBound = 14;
 
 const char* const PageStyle = R"(
 @page { size: A4; margin: 0; }
 html, body { margin: 0; padding: 0; }
 body { font-family: "Noto Sans CJK JP", "Noto Sans CJK", sans-serif; font-size: 8.5pt;
-       color: #111; }
-.page { width: 210mm; height: 297mm; padding: 12mm 14mm 18mm 14mm; box-sizing: border-box;
-        position: relative; overflow: hidden; page-break-after: always; break-after: page; }
+       color: #111; overflow-wrap: anywhere; }
+.page { width: 210mm; height: 297mm; box-sizing: border-box; position: relative;
+        overflow: hidden; page-break-after: always; break-after: page; }
 .page:last-child { page-break-after: auto; break-after: auto; }
+/* What a page holds, within its margins; the footer is below it. */
+.sheet { position: absolute; top: 12mm; left: 14mm; right: 14mm; bottom: 18mm; overflow: hidden; }
 h1 { font-size: 15pt; margin: 0 0 1mm 0; }
 h2 { font-size: 10pt; margin: 1.8mm 0 0.8mm 0; border-bottom: 0.3mm solid #555; }
 .site { font-size: 10pt; margin: 0 0 2mm 0; color: #333; }
-table { border-collapse: collapse; width: 100%; }
+table { border-collapse: collapse; width: 100%; table-layout: fixed; }
 td, th { border: 0.2mm solid #999; padding: 0.5mm 1.5mm; text-align: left; vertical-align: top; }
 th { background: #eee; font-weight: normal; width: 38%; }
+table.summary { table-layout: auto; }
 .summary th { width: auto; }
 .summary td, .summary th { font-size: 8pt; }
 .num { font-family: "Noto Sans Mono CJK JP", monospace; }
@@ -61,13 +62,16 @@ struct TPageFrame {
     int Total = 0;
     int Next = 1;
 
-    QString Open() const { return QStringLiteral("<section class=\"page\">\n"); }
+    QString Open() const {
+        return QStringLiteral("<section class=\"page\"><div class=\"sheet\"><div class=\"fit\">\n");
+    }
     QString Close() {
-        const QString footer = QStringLiteral("<footer><span>Tolvera %1</span><span>作成 %2</span>"
-                                              "<span>%3 / %4 ページ</span></footer>\n</section>\n")
-                                   .arg(Text(Context.ProgramVersion), Text(Context.Retrieved))
-                                   .arg(Next)
-                                   .arg(Total);
+        const QString footer =
+            QStringLiteral("</div></div>\n<footer><span>Tolvera %1</span><span>作成 %2</span>"
+                           "<span>%3 / %4 ページ</span></footer>\n</section>\n")
+                .arg(PageText(Context.ProgramVersion), PageText(Context.Retrieved))
+                .arg(Next)
+                .arg(Total);
         ++Next;
         return footer;
     }
@@ -79,7 +83,8 @@ QString Value(const TSiteRecord& site, std::string_view column, const TReportCon
               const QString& unit = QString()) {
     const QString value = site.Value(column);
     if (!value.isEmpty())
-        return QStringLiteral("<span class=\"num\">%1</span>%2").arg(Text(value), unit);
+        return QStringLiteral("<span class=\"num\">%1</span>%2")
+            .arg(ShortPageText(value, CellBound), unit);
     return context.Offline ? QStringLiteral("<span class=\"missing\">— 未取得（オフライン）</span>")
                            : QStringLiteral("<span class=\"missing\">—</span>");
 }
@@ -112,8 +117,9 @@ QString SiteName(const TSiteRecord& site, std::size_t index) {
 QString EnteredText(const TSiteRecord& site) {
     QStringList cells;
     for (const auto& [header, value] : site.Entered)
-        cells << QStringLiteral("%1: %2").arg(Text(header), Text(value));
-    return cells.join(QStringLiteral("、 "));
+        cells << QStringLiteral("%1: %2").arg(ShortText(header, NameBound),
+                                              ShortText(value, NameBound));
+    return ShortPageText(cells.join(QStringLiteral("、 ")), ReasonBound);
 }
 
 QString TableText(const TTableIdentity& table) {
@@ -121,35 +127,38 @@ QString TableText(const TTableIdentity& table) {
         return QStringLiteral(
             "<span class=\"missing\">テーブルなし（係数は引いていません）</span>");
     return QStringLiteral("%1（%2 バイト、%3、規則: %4）")
-        .arg(Text(table.Name))
+        .arg(ShortPageText(table.Name, NameBound))
         .arg(table.Size)
-        .arg(Text(table.Modified),
-             table.Rule.isEmpty() ? QStringLiteral("記録なし") : Text(table.Rule));
+        .arg(PageText(table.Modified), table.Rule.isEmpty() ? QStringLiteral("記録なし")
+                                                            : ShortPageText(table.Rule, CellBound));
 }
 
 QString UsedPosition(const TSiteRecord& site) {
     const QString lat = site.Value("lat_used"), lon = site.Value("lon_used");
     if (lat.isEmpty() && lon.isEmpty())
         return QStringLiteral("入力どおり");
-    return QStringLiteral("<span class=\"num\">%1, %2</span>").arg(Text(lat), Text(lon));
+    return QStringLiteral("<span class=\"num\">%1, %2</span>")
+        .arg(ShortPageText(lat, NameBound), ShortPageText(lon, NameBound));
 }
 
 QString RequestState(const TSiteRecord& site, const TReportContext& context) {
     const QString status = site.Value("status");
     const QString error = site.Value("error");
-    QString text = QStringLiteral("<span class=\"num\">%1</span>").arg(Text(status));
+    QString text =
+        QStringLiteral("<span class=\"num\">%1</span>").arg(ShortPageText(status, NameBound));
     if (context.Offline)
         text +=
             QStringLiteral("：オフラインで作成。ハザードステーションには問い合わせていません。");
     if (!error.isEmpty())
-        text += QStringLiteral("<br><span class=\"missing\">%1</span>").arg(Text(error));
+        text += QStringLiteral("<br><span class=\"missing\">%1</span>")
+                    .arg(ShortPageText(error, ReasonBound));
     return text;
 }
 
 QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContext& c) {
     QString html;
     html += QStringLiteral("<h1>地盤増幅率 地点報告</h1>\n<p class=\"site\">%1</p>\n")
-                .arg(Text(SiteName(site, index)));
+                .arg(ShortPageText(SiteName(site, index), NameBound));
     html += QStringLiteral("<h2>位置</h2>\n<table>\n");
     html += Row(QStringLiteral("入力"), EnteredText(site));
     html += Row(QStringLiteral("使用した位置（WGS 84 緯度, 経度）"), UsedPosition(site));
@@ -158,7 +167,8 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
     if (const QString match = site.Value("geocode_match"); !match.isEmpty())
         html += Row(QStringLiteral("住所検索の一致"),
                     QStringLiteral("%1（%2 まで一致）")
-                        .arg(Text(match), Text(site.Value("geocode_level"))));
+                        .arg(ShortPageText(match, CellBound),
+                             ShortPageText(site.Value("geocode_level"), NameBound)));
     html +=
         Row(QStringLiteral("旧日本測地系（Tokyo Datum 緯度, 経度）"),
             QStringLiteral("%1, %2").arg(Value(site, "tokyo_lat", c), Value(site, "tokyo_lon", c)));
@@ -183,9 +193,10 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
     html += Row(QStringLiteral("地盤増幅率 ARV"), ServiceValue(site, "jshis_v4", c));
     html +=
         Row(QStringLiteral("AVS30"), ServiceValue(site, "jshis_v4_avs", c, QStringLiteral(" m/s")));
-    html += Row(QStringLiteral("微地形区分"),
-                QStringLiteral("%1 %2").arg(ServiceValue(site, "jshis_v4_jcode", c),
-                                            Text(site.Value("jshis_v4_jname"))));
+    html +=
+        Row(QStringLiteral("微地形区分"),
+            QStringLiteral("%1 %2").arg(ServiceValue(site, "jshis_v4_jcode", c),
+                                        ShortPageText(site.Value("jshis_v4_jname"), CellBound)));
     html += QStringLiteral("</table>\n<h2>今後30年間に各震度以上となる確率（2024年版）</h2>\n"
                            "<table>\n");
     html += Row(QStringLiteral("震度5弱以上"), ServiceValue(site, "t30_i45_ps", c));
@@ -207,9 +218,9 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
             QStringLiteral("防災科学技術研究所 地震ハザードステーション J-SHIS（%1）："
                            "表層地盤 V1・V2・V4（2020年モデル）、確率論的地震動予測地図 "
                            "Y2024 AVR TTL_MTTL とそのハザードカーブ（T30・T50）。取得日時 %2。<br>")
-                .arg(Text(c.ServiceUrl), Text(c.Retrieved));
+                .arg(ShortPageText(c.ServiceUrl, CellBound), PageText(c.Retrieved));
     html += QStringLiteral("地点のテーブル：%1。<br>Tolvera %2。</p>\n")
-                .arg(TableText(c.Table), Text(c.ProgramVersion));
+                .arg(TableText(c.Table), PageText(c.ProgramVersion));
     html += QStringLiteral(
         "<h2>各値の意味</h2>\n<p class=\"note\">地盤増幅率は工学的基盤から地表までの最大速度の"
         "増幅の目安で、250 m 四方の平均値です（V1・V2 は表層地盤モデルの版）。テーブルの係数は"
@@ -224,12 +235,13 @@ QString SitePage(const TSiteRecord& site, std::size_t index, const TReportContex
 QString SummaryRow(const TSiteRecord& site, std::size_t index) {
     QString html = QStringLiteral("<tr><td>%1</td><td>%2</td>")
                        .arg(index + 1)
-                       .arg(Text(SiteName(site, index)));
+                       .arg(ShortPageText(SiteName(site, index), SummaryNameBound));
     for (const char* column : {"mesh_code", "factor", "jshis_v1", "jshis_v2", "jshis_v4",
                                "jshis_v4_avs", "t30_i55_ps", "status"})
-        html +=
-            QStringLiteral("<td>%1</td>")
-                .arg(site.Value(column).isEmpty() ? QStringLiteral("—") : Text(site.Value(column)));
+        html += QStringLiteral("<td>%1</td>")
+                    .arg(site.Value(column).isEmpty()
+                             ? QStringLiteral("—")
+                             : ShortPageText(site.Value(column), SummaryValueBound));
     return html + QStringLiteral("</tr>\n");
 }
 
@@ -272,6 +284,29 @@ QString SummaryPage(const std::vector<TSiteRecord>& sites, std::size_t from, std
 int PageCount(std::size_t sites, const TReportContext& context) {
     return (context.Summary ? static_cast<int>(SummaryPageStarts(sites, context).size()) : 0) +
            (context.SitePages ? static_cast<int>(sites) : 0);
+}
+
+QString FitPagesScript() {
+    // Zoom in steps of 5 %: each step lays the page out again, and the notes (7 pt) stay
+    // readable on paper at 75 % (5.25 pt).
+    return QStringLiteral(R"((() => {
+  const unfit = [];
+  document.querySelectorAll('section.page').forEach((page, index) => {
+    const sheet = page.querySelector(':scope > .sheet');
+    const fit = sheet && sheet.querySelector(':scope > .fit');
+    if (!fit) {
+      unfit.push(index + 1);
+      return;
+    }
+    const overflows = () =>
+        sheet.scrollHeight > sheet.clientHeight || sheet.scrollWidth > sheet.clientWidth;
+    for (let step = 19; step >= 15 && overflows(); --step)
+      fit.style.zoom = step / 20;
+    if (overflows())
+      unfit.push(index + 1);
+  });
+  return unfit;
+})())");
 }
 
 QString ReportHtml(const std::vector<TSiteRecord>& sites, const TReportContext& context) {

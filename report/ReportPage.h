@@ -38,4 +38,10 @@ int PageCount(std::size_t sites, const TReportContext& context);
 
 QString ReportHtml(const std::vector<TSiteRecord>& sites, const TReportContext& context);
 
+// A script for the laid-out document: a page whose content does not fit its sheet (texts are
+// bounded, so none is expected) has its content made smaller, down to three quarters; the
+// script evaluates to the numbers (from 1) of the pages that still do not fit, an empty list
+// when every page is whole. Clipped content would otherwise go unseen.
+QString FitPagesScript();
+
 } // namespace Report

@@ -614,6 +614,59 @@ TEST_F(ReportTool, AFailingTileServerIsSaidInEveryMapBox) {
     }
 }
 
+// The longest texts a page can be given still leave every page whole: a very long site name
+// (words and one unbroken run), every request and every tile failing with a long reason. No
+// word lies past the page's margins or on its footer, and each site page ends with its notes.
+TEST_F(ReportTool, LongNamesAndReasonsStayWithinTheirPages) {
+    const QString name = QStringLiteral("東京湾岸地区第三工区仮設事務所棟").repeated(8) +
+                         QStringLiteral(" PROJECT-") + QStringLiteral("0123456789").repeated(15);
+    QFile list(Path("long.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("No,現場名,緯度,経度\n1,%1,35.6,139.7\n2,%1,34.7,135.5\n")
+                   .arg(name)
+                   .toUtf8());
+    list.close();
+    const std::string reason = "Upstream gateway says " + [] {
+        std::string r;
+        for (int i = 0; i < 5; ++i)
+            r += "the mesh service is temporarily unavailable for scheduled maintenance; ";
+        return r;
+    }() + "try later";
+    service.SetHandler([reason](const RecordedRequest&) { return FakeReply::Status(500, reason); });
+    tiles.SetHandler([reason](const RecordedRequest&) { return FakeReply::Status(500, reason); });
+    const QString pdf = Path("long.pdf");
+    const ToolRun run =
+        RunProgram(TOLVERA_REPORT_PATH, {"--csv", Path("long.csv"), "--service",
+                                         QString::fromStdString(service.BaseUrl()), "-o", pdf});
+    EXPECT_EQ(run.Exit, 5) << run.Err;
+    ASSERT_EQ(PdfPages(pdf), 3);
+    EXPECT_NE(run.Err.find(reason), std::string::npos) << "the whole reason is on stderr";
+    constexpr double Width = 595.276, Height = 841.89, Margin = 14 / 25.4 * 72;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<TestSupport::TPdfWord> words = TestSupport::PdfWords(pdf, page);
+        double footerTop = Height;
+        for (const TestSupport::TPdfWord& word : words)
+            if (word.Text.contains(QStringLiteral("ページ")))
+                footerTop = word.Box.top();
+        ASSERT_LT(footerTop, Height) << "no footer";
+        for (const TestSupport::TPdfWord& word : words) {
+            EXPECT_GE(word.Box.left(), Margin - 1) << word.Text.toStdString();
+            EXPECT_LE(word.Box.right(), Width - Margin + 1) << word.Text.toStdString();
+            if (word.Box.top() < footerTop - 1) {
+                EXPECT_LT(word.Box.bottom(), footerTop - 2) << word.Text.toStdString();
+            }
+        }
+        const std::string text = PageText(pdf, page);
+        EXPECT_NE(text.find("東京湾岸地区第三工区"), std::string::npos) << text;
+        if (page > 1) {
+            EXPECT_NE(text.find("Upstreamgatewaysays"), std::string::npos) << text;
+            EXPECT_NE(text.find("代わるものではありません。"), std::string::npos) << text;
+        }
+    }
+    KeepRender(pdf, 2, "long-texts-page");
+}
+
 // A wrong command line or an unreadable list: the documented status, and no PDF.
 TEST_F(ReportTool, BadCommandLinesAndListsWriteNothing) {
     const QString pdf = Path("never.pdf");

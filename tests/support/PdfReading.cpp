@@ -1,6 +1,7 @@
 #include "tests/support/PdfReading.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace TestSupport {
@@ -16,6 +17,16 @@ QString PdfInfoLine(const QString& pdf, const QString& key) {
         if (line.startsWith(key))
             return line.mid(key.size()).trimmed();
     return {};
+}
+
+// pdftotext -bbox writes a word's text as XHTML.
+QString Unescaped(QString text) {
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
 }
 
 } // namespace
@@ -38,6 +49,25 @@ std::string Squeezed(const std::string& text) {
         if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f')
             out += c;
     return out;
+}
+
+std::vector<TPdfWord> PdfWords(const QString& pdf, int page) {
+    QProcess process;
+    const QString number = QString::number(page);
+    process.start(QStringLiteral("pdftotext"), {"-bbox", "-f", number, "-l", number, pdf, "-"});
+    process.waitForFinished(60000);
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" )re"
+                       R"re(yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<TPdfWord> words;
+    const QString xhtml = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto match = word.globalMatch(xhtml); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({Unescaped(m.captured(5)), QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }
 
 int PdfPages(const QString& pdf) {
