@@ -1,7 +1,7 @@
 // The service's hazard-curve reply. Beyond "never crashes":
 //  - a reply beyond the size cap is refused before it is read;
 //  - a curve taken has 1 to MaxCurvePoints points, each text within the number cap and reading
-//    back to the value kept, intensities within 0..7 rising, probabilities within 0..1 not;
+//    back to the value kept, levels within 0..MaxCurveLevel rising, probabilities within 0..1 not;
 //  - a refused reply leaves no curve behind and says why in words.
 
 #include "fuzz/Check.h"
@@ -29,19 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "a curve of %zu points", curve.Points.size());
     for (std::size_t i = 0; i < curve.Points.size(); ++i) {
         const Hazard::CurvePoint& p = curve.Points[i];
-        long double intensity = -1, probability = -1;
-        FUZZ_CHECK(p.IntensityText.size() <= Hazard::MaxCurveNumberBytes &&
+        long double level = -1, probability = -1;
+        FUZZ_CHECK(p.LevelText.size() <= Hazard::MaxCurveNumberBytes &&
                        p.ProbabilityText.size() <= Hazard::MaxCurveNumberBytes,
                    "a number text beyond the cap at point %zu", i);
-        FUZZ_CHECK(SysUtils::ReadDecimal(p.IntensityText, '.', intensity) &&
-                       intensity == p.Intensity &&
+        FUZZ_CHECK(SysUtils::ReadDecimal(p.LevelText, '.', level) && level == p.Level &&
                        SysUtils::ReadDecimal(p.ProbabilityText, '.', probability) &&
                        probability == p.Probability,
                    "point %zu keeps a value its text does not give", i);
-        FUZZ_CHECK(p.Intensity >= 0 && p.Intensity <= 7 && p.Probability >= 0 && p.Probability <= 1,
+        FUZZ_CHECK(p.Level >= 0 && p.Level <= Hazard::MaxCurveLevel && p.Probability >= 0 &&
+                       p.Probability <= 1,
                    "point %zu out of range", i);
         if (i > 0)
-            FUZZ_CHECK(p.Intensity > curve.Points[i - 1].Intensity &&
+            FUZZ_CHECK(p.Level > curve.Points[i - 1].Level &&
                            p.Probability <= curve.Points[i - 1].Probability,
                        "point %zu does not follow the one before", i);
     }

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <algorithm>
 
 namespace Hazard {
@@ -19,23 +20,24 @@ namespace {
 // The reply's names: the only place they are spelled.
 const QLatin1String StatusKey("status");
 const QLatin1String SuccessWord("Success");
+const QLatin1String MetaDataKey("metaData");
 const QLatin1String MeshCodeKey("meshcode");
-const QLatin1String CurveKey("hazardcurve");
-const QLatin1String IntensityKey("intensity");
-const QLatin1String ProbabilityKey("probability");
+const QLatin1String LevelsKey("sim");
+const QLatin1String ProbabilitiesKey("prob");
+const QLatin1String ValuesKey("value");
+const QLatin1String UnitKey("unit");
 
 constexpr std::size_t MaxPathPartBytes = 32;
 constexpr std::size_t MaxMeshCodeDigits = 16;
 
-// The JMA scale runs from 0 to 7.
-constexpr long double MaxIntensity = 7;
-
 // A value in the program's grammar with "." as the separator, without blanks or a sign (the
-// text goes on to files and pages as it came), within [0, high].
+// text goes on to files and pages as it came), within [0, high]. A JSON number is taken as its
+// shortest plain decimal, the text that reads back to the same double.
 bool ReadValue(const QJsonValue& json, long double high, std::string& text, long double& value) {
-    if (!json.isString())
-        return false;
-    text = json.toString().toStdString();
+    if (json.isDouble())
+        text = QString::number(json.toDouble(), 'f', QLocale::FloatingPointShortest).toStdString();
+    else
+        text = json.toString().toStdString();
     if (text.empty() || text.size() > MaxCurveNumberBytes)
         return false;
     if (!((text[0] >= '0' && text[0] <= '9') || text[0] == '.'))
@@ -52,21 +54,19 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-CurveFault ReadPoints(const QJsonArray& points, HazardCurve& curve, long& at) {
-    for (qsizetype i = 0; i < points.size(); ++i) {
+CurveFault ReadPoints(const QJsonArray& levels, const QJsonArray& probabilities, HazardCurve& curve,
+                      long& at) {
+    for (qsizetype i = 0; i < levels.size(); ++i) {
         at = static_cast<long>(i);
-        if (!points[i].isObject())
-            return CurveFault::BadPoint;
-        const QJsonObject point = points[i].toObject();
-        const QJsonValue intensity = point.value(IntensityKey);
-        const QJsonValue probability = point.value(ProbabilityKey);
-        if (!intensity.isString() || !probability.isString())
+        const QJsonValue level = levels[i], probability = probabilities[i];
+        if (!(level.isString() || level.isDouble()) ||
+            !(probability.isString() || probability.isDouble()))
             return CurveFault::BadPoint;
         CurvePoint read;
-        if (!ReadValue(intensity, MaxIntensity, read.IntensityText, read.Intensity) ||
+        if (!ReadValue(level, MaxCurveLevel, read.LevelText, read.Level) ||
             !ReadValue(probability, 1, read.ProbabilityText, read.Probability))
             return CurveFault::BadNumber;
-        if (!curve.Points.empty() && (read.Intensity <= curve.Points.back().Intensity ||
+        if (!curve.Points.empty() && (read.Level <= curve.Points.back().Level ||
                                       read.Probability > curve.Points.back().Probability))
             return CurveFault::NotMonotone;
         curve.Points.push_back(std::move(read));
@@ -86,15 +86,23 @@ CurveFault Parse(std::string_view body, HazardCurve& curve, long& at) {
     const QJsonObject root = document.object();
     if (root.value(StatusKey).toString() != SuccessWord)
         return CurveFault::NotSuccess;
-    const QJsonValue points = root.value(CurveKey);
-    if (!points.isArray() || points.toArray().isEmpty())
+    const QJsonObject levelsObject = root.value(LevelsKey).toObject();
+    const QJsonValue levels = levelsObject.value(ValuesKey);
+    const QJsonValue probabilities = root.value(ProbabilitiesKey).toObject().value(ValuesKey);
+    if (!levels.isArray() || levels.toArray().isEmpty() || !probabilities.isArray())
         return CurveFault::NoCurve;
-    if (static_cast<std::size_t>(points.toArray().size()) > MaxCurvePoints)
+    if (static_cast<std::size_t>(levels.toArray().size()) > MaxCurvePoints)
         return CurveFault::TooManyPoints;
-    const std::string mesh = root.value(MeshCodeKey).toString().toStdString();
+    if (levels.toArray().size() != probabilities.toArray().size())
+        return CurveFault::Unmatched;
+    if (const QJsonValue unit = levelsObject.value(UnitKey);
+        !unit.isUndefined() && unit.toString() != QLatin1String(CurveLevelUnit))
+        return CurveFault::OtherUnit;
+    const QJsonValue meta = root.value(MetaDataKey);
+    const std::string mesh = meta.toObject().value(MeshCodeKey).toString().toStdString();
     if (mesh.size() <= MaxMeshCodeDigits && AllDigits(mesh))
         curve.MeshCode = mesh;
-    return ReadPoints(points.toArray(), curve, at);
+    return ReadPoints(levels.toArray(), probabilities.toArray(), curve, at);
 }
 
 // Puts the client's body cap back however the request ends.
@@ -174,20 +182,26 @@ QString CurveFaultText(CurveFault fault, long point) {
     case CurveFault::TooManyPoints:
         return QCoreApplication::translate("Hazard", "the hazard curve has more than %1 points")
             .arg(MaxCurvePoints);
+    case CurveFault::Unmatched:
+        return QCoreApplication::translate(
+            "Hazard", "the hazard curve's levels and probabilities differ in number");
+    case CurveFault::OtherUnit:
+        return QCoreApplication::translate("Hazard", "the hazard curve's levels are not in %1")
+            .arg(QLatin1String(CurveLevelUnit));
     case CurveFault::BadPoint:
         return QCoreApplication::translate(
-                   "Hazard", "point %1 of the hazard curve lacks its intensity or probability text")
+                   "Hazard", "point %1 of the hazard curve lacks its level or probability")
             .arg(at);
     case CurveFault::BadNumber:
         return QCoreApplication::translate(
-                   "Hazard",
-                   "point %1 of the hazard curve holds no intensity from 0 to 7 or no probability "
-                   "from 0 to 1")
-            .arg(at);
+                   "Hazard", "point %1 of the hazard curve holds no level from 0 to %2 cm/s or no "
+                             "probability from 0 to 1")
+            .arg(at)
+            .arg(static_cast<double>(MaxCurveLevel));
     case CurveFault::NotMonotone:
         return QCoreApplication::translate(
                    "Hazard",
-                   "point %1 of the hazard curve does not follow the one before: intensities must "
+                   "point %1 of the hazard curve does not follow the one before: levels must "
                    "increase and probabilities must not")
             .arg(at);
     }

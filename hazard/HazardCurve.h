@@ -1,27 +1,29 @@
 #pragma once
-// The hazard service's hazard curve at a position: the probability that the JMA seismic
-// intensity at the site reaches each level within a period, for one map version, probability
-// case and earthquake group.
+// The hazard service's hazard curve at a position: the probability that the ground motion
+// reaches each level within a period, for one map version, probability case and earthquake
+// group. The service's curves are of the peak velocity on the engineering bedrock, in cm/s (its
+// "sim" index); the site's own ground is not in them.
 //
 // The request is "/map/api/pshm/{version}/{case}/{eqcode}/{period}/hzcv.json?position=LON,LAT
 // &epsg=4326", each part case-sensitive as the service's interface names them ("Y2024", "AVR",
 // "TTL_MTTL", "T30"); a failure is the HTTP status the service sets (400, 403, 404, 500, 503).
 //
-// The reply read is the JSON body of a good answer in this shape, the one the rest of the
-// service's JSON interfaces use (a "status" word, every value as a string):
+// The reply read is the JSON body of a good answer in this shape: the levels and their
+// probabilities as two arrays of the same length, each entry a number or a number's text:
 //
-//   {"status": "Success", "meshcode": "53394611",
-//    "hazardcurve": [{"intensity": "4.5", "probability": "0.923561"}, ...]}
+//   {"status": "Success", "metaData": {"meshcode": "53394611", ...},
+//    "sim": {"type": "bv", "unit": "cm/s", "value": [0.5, 1, 2, ...]},
+//    "prob": {"value": [0.999, 0.98, 0.91, ...]}}
 //
-// The interface's public page lists a JSON section for the normal case whose text could not be
-// consulted when this reader was written; the names above are kept in one place
-// (HazardCurve.cpp) so that a difference in the live reply is a change of one line.
+// The names are kept in one place (HazardCurve.cpp), so that a difference in the live reply is
+// a change of one line.
 //
 // Every number is taken in the program's one grammar ("." as the separator) and kept with the
-// text it came in: the value is exact or the reply is refused. Refused too: a reply beyond
-// MaxCurveReplyBytes, a curve of more than MaxCurvePoints points, an intensity outside 0..7, a
-// probability outside 0..1, intensities that do not increase, and probabilities that rise with
-// the intensity (an exceedance probability cannot).
+// text it came in (a JSON number as its shortest plain decimal): the value is exact or the reply
+// is refused. Refused too: a reply beyond MaxCurveReplyBytes, a curve of more than
+// MaxCurvePoints points, levels and probabilities that differ in number, levels in a unit other
+// than cm/s, a level outside 0..MaxCurveLevel, a probability outside 0..1, levels that do not
+// increase, and probabilities that rise with the level (an exceedance probability cannot).
 
 #include "rtl/SysUtils.h"
 
@@ -58,11 +60,15 @@ std::string CurveTarget(const CurveRequest& request, float latitude, float longi
 inline constexpr std::size_t MaxCurveReplyBytes = 256 * 1024;
 inline constexpr std::size_t MaxCurvePoints = 200;
 inline constexpr std::size_t MaxCurveNumberBytes = 32;
+// No ground velocity comes near 10,000 cm/s; a level beyond it is no level of a curve.
+inline constexpr long double MaxCurveLevel = 10000;
+// The unit the levels are in; a reply that names another is refused.
+inline constexpr char CurveLevelUnit[] = "cm/s";
 
 struct CurvePoint {
-    std::string IntensityText; // as the service wrote it
+    std::string LevelText; // as the service wrote it
     std::string ProbabilityText;
-    long double Intensity = 0;
+    long double Level = 0; // cm/s
     long double Probability = 0;
 };
 
@@ -78,9 +84,11 @@ enum class CurveFault {
     NotSuccess,    // "status" other than "Success"
     NoCurve,       // no curve, or an empty one
     TooManyPoints, // more than MaxCurvePoints
-    BadPoint,      // a point that is no object with both values as strings
+    Unmatched,     // levels and probabilities that differ in number
+    OtherUnit,     // levels in a unit other than CurveLevelUnit
+    BadPoint,      // a level or probability that is neither a number nor a text
     BadNumber,     // a value outside the grammar, too long, or out of its range
-    NotMonotone,   // intensities not increasing or probabilities rising
+    NotMonotone,   // levels not increasing or probabilities rising
 };
 
 // Reads a reply; on a fault `curve` is left empty and `point` (when given) is the index of the

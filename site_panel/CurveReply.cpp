@@ -58,8 +58,7 @@ QJsonObject CurveOf(const Hazard::CurveRequest& request, const TFetchOutcome& ou
     }
     QJsonArray points;
     for (const Hazard::CurvePoint& p : read.Points)
-        points.append(
-            QJsonArray{static_cast<double>(p.Intensity), static_cast<double>(p.Probability)});
+        points.append(QJsonArray{static_cast<double>(p.Level), static_cast<double>(p.Probability)});
     curve.insert(QStringLiteral("points"), points);
     return curve;
 }

@@ -4,12 +4,13 @@
 // points or with the reason it has none.
 //
 //   {"curves": [{"period": "T30", "label": "30年",
-//                "points": [[4.5, 0.923561], [5.0, 0.61], ...]},      intensity, probability
+//                "points": [[5, 0.923561], [10, 0.61], ...]},   level (cm/s), probability
 //               {"period": "T50", "label": "50年", "reason": "サービスに接続できません"}]}
 //
-// The points are what the hazard-curve reader accepted (hazard/HazardCurve.h): intensities from
-// 0 to 7 rising, probabilities from 0 to 1 never rising; a reply it refuses is a reason in the
-// user's words, naming the point at fault. Every text is plain text for the page.
+// The points are what the hazard-curve reader accepted (hazard/HazardCurve.h): levels of the
+// peak velocity on the engineering bedrock in cm/s, rising, probabilities from 0 to 1 never rising;
+// a reply it refuses is a reason in the user's words, naming the point at fault. Every text is
+// plain text for the page.
 
 #include "hazard/HazardCurve.h"
 #include "site_panel/LatestFetch.h"

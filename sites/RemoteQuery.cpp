@@ -71,7 +71,7 @@ ServiceAnswer FromGeoJson(const std::string& body, const ServiceRequest& request
     return answer;
 }
 
-// The curve's texts: the mesh code, then each point's intensity and probability.
+// The curve's texts: the mesh code, then each point's level and probability.
 ServiceAnswer FromCurve(const std::string& body) {
     Hazard::HazardCurve curve;
     long point = -1;
@@ -80,7 +80,7 @@ ServiceAnswer FromCurve(const std::string& body) {
         return Failure(Hazard::CurveFaultText(fault, point));
     ServiceAnswer answer{Kind::Value, {curve.MeshCode}, {}, 0};
     for (Hazard::CurvePoint& p : curve.Points) {
-        answer.Texts.push_back(std::move(p.IntensityText));
+        answer.Texts.push_back(std::move(p.LevelText));
         answer.Texts.push_back(std::move(p.ProbabilityText));
     }
     return answer;

@@ -5,23 +5,24 @@
 namespace TestSupport {
 
 std::string HazardCurveJson(const std::string& meshCode, const CurveTexts& points) {
-    std::string body = R"({"status":"Success","meshcode":")" + meshCode + R"(","hazardcurve":[)";
+    std::string levels, probabilities;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            body += ",";
-        body += R"({"intensity":")" + points[i].first + R"(","probability":")" + points[i].second +
-                R"("})";
+        const char* comma = i > 0 ? "," : "";
+        levels += comma + ("\"" + points[i].first + "\"");
+        probabilities += comma + ("\"" + points[i].second + "\"");
     }
-    return body + "]}";
+    return R"({"status":"Success","metaData":{"meshcode":")" + meshCode +
+           R"("},"sim":{"type":"bv","unit":"cm/s","value":[)" + levels + R"(]},"prob":{"value":[)" +
+           probabilities + "]}}";
 }
 
 CurveTexts FallingCurve(double first) {
     CurveTexts points;
     double probability = first;
-    for (const char* intensity : {"4.5", "5.0", "5.5", "6.0", "6.5"}) {
+    for (const char* level : {"5", "10", "20", "40", "80"}) {
         char text[32];
         std::snprintf(text, sizeof text, "%.6f", probability);
-        points.emplace_back(intensity, text);
+        points.emplace_back(level, text);
         probability /= 2;
     }
     return points;

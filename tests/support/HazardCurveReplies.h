@@ -7,13 +7,14 @@
 
 namespace TestSupport {
 
-// (intensity, probability) texts, written as given.
+// (level in cm/s, probability) texts, written as given.
 using CurveTexts = std::vector<std::pair<std::string, std::string>>;
 
-// A good reply: "status": "Success", the mesh code and the points in order.
+// A good reply: "status": "Success", the mesh code, the levels (peak velocity on the
+// engineering bedrock in cm/s) and their probabilities in order, each as a JSON string.
 std::string HazardCurveJson(const std::string& meshCode, const CurveTexts& points);
 
-// A plausible curve for a test: intensities 4.5 to 6.5 by 0.5, probabilities falling from
+// A plausible curve for a test: levels 5, 10, 20, 40 and 80 cm/s, probabilities falling from
 // `first` by halves, each written with six decimals ("0.812345").
 CurveTexts FallingCurve(double first);
 
