@@ -30,13 +30,18 @@ QString RefusalReason(Hazard::CurveFault fault, long point) {
     case Hazard::CurveFault::TooManyPoints:
         return QStringLiteral("ハザードカーブの点が多すぎます（%1 点超）")
             .arg(Hazard::MaxCurvePoints);
+    case Hazard::CurveFault::Unmatched:
+        return QStringLiteral("ハザードカーブの最大速度と確率の数が合いません");
+    case Hazard::CurveFault::OtherUnit:
+        return QStringLiteral("ハザードカーブの最大速度の単位が %1 ではありません")
+            .arg(QLatin1String(Hazard::CurveLevelUnit));
     case Hazard::CurveFault::BadPoint:
         return QStringLiteral("ハザードカーブの %1 点目を読めません").arg(at);
     case Hazard::CurveFault::BadNumber:
         return QStringLiteral("ハザードカーブの %1 点目の値が読めないか範囲外です").arg(at);
     case Hazard::CurveFault::NotMonotone:
         return QStringLiteral("ハザードカーブの %1 点目が前の点と矛盾します"
-                              "（震度が増えないか、確率が増えています）")
+                              "（最大速度が増えないか、確率が増えています）")
             .arg(at);
     }
     return {};

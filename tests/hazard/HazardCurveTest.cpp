@@ -36,16 +36,35 @@ TEST(CurveTarget, RefusesPartsThatWouldChangeThePath) {
 TEST(HazardCurveReply, KeepsEveryPointAsWrittenWithItsExactValue) {
     HazardCurve curve;
     const std::string body = HazardCurveJson(
-        "53394611", {{"4.5", "0.923561"}, {"5.0", "0.5"}, {"5.5", "0.5"}, {"6", "1.25e-3"}});
+        "53394611", {{"0", "1"}, {"0.5", "0.923561"}, {"10", "0.5"}, {"200", "1.25e-3"}});
     ASSERT_EQ(ParseHazardCurve(body, curve), CurveFault::None) << body;
     EXPECT_EQ(curve.MeshCode, "53394611");
     ASSERT_EQ(curve.Points.size(), 4u);
-    EXPECT_EQ(curve.Points[0].IntensityText, "4.5");
-    EXPECT_EQ(curve.Points[0].ProbabilityText, "0.923561");
-    EXPECT_EQ(curve.Points[0].Probability, 0.923561L);
-    EXPECT_EQ(curve.Points[3].Intensity, 6.0L);
+    EXPECT_EQ(curve.Points[1].LevelText, "0.5");
+    EXPECT_EQ(curve.Points[1].ProbabilityText, "0.923561");
+    EXPECT_EQ(curve.Points[1].Probability, 0.923561L);
+    EXPECT_EQ(curve.Points[3].Level, 200.0L);
     EXPECT_EQ(curve.Points[3].ProbabilityText, "1.25e-3");
     EXPECT_EQ(curve.Points[3].Probability, 1.25e-3L);
+}
+
+// The service may write its values as JSON numbers: each is kept as its shortest plain decimal,
+// which reads back to the number sent.
+TEST(HazardCurveReply, NumbersAreKeptAsTheirShortestDecimals) {
+    HazardCurve curve;
+    ASSERT_EQ(ParseHazardCurve(R"({"status":"Success","metaData":{"meshcode":"53394611"},)"
+                               R"("sim":{"type":"bv","unit":"cm/s","value":[0,0.5,12.25,300]},)"
+                               R"("prob":{"value":[1,0.99999,0.1,0.0000125]}})",
+                               curve),
+              CurveFault::None);
+    ASSERT_EQ(curve.Points.size(), 4u);
+    const char* levels[] = {"0", "0.5", "12.25", "300"};
+    const char* probabilities[] = {"1", "0.99999", "0.1", "0.0000125"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(curve.Points[i].LevelText, levels[i]);
+        EXPECT_EQ(curve.Points[i].ProbabilityText, probabilities[i]);
+    }
+    EXPECT_EQ(curve.Points[3].Probability, 0.0000125L);
 }
 
 struct ReplyCase {
@@ -74,8 +93,8 @@ TEST_P(HazardCurveReplies, FaultAndThePointAtFault) {
     }
 }
 
-std::string WithPoint(const std::string& intensity, const std::string& probability) {
-    return HazardCurveJson("53394611", {{"4.5", "0.9"}, {intensity, probability}});
+std::string WithPoint(const std::string& level, const std::string& probability) {
+    return HazardCurveJson("53394611", {{"4.5", "0.9"}, {level, probability}});
 }
 
 std::string Points(std::size_t count) {
@@ -85,33 +104,50 @@ std::string Points(std::size_t count) {
     return HazardCurveJson("1", points);
 }
 
-const std::string Head = R"({"status":"Success","hazardcurve":)";
+// A reply with the levels' object and the probabilities' array as given.
+std::string Reply(const std::string& sim, const std::string& prob) {
+    return R"({"status":"Success","sim":)" + sim + R"(,"prob":{"value":)" + prob + "}}";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, HazardCurveReplies,
     ::testing::Values(
         ReplyCase{"good", WithPoint("5.0", "0.3"), CurveFault::None, -1},
-        ReplyCase{"no_mesh_code", Head + R"([{"intensity":"5","probability":"0.1"}]})",
+        ReplyCase{"no_mesh_code_and_no_unit", Reply(R"({"value":["5"]})", R"(["0.1"])"),
                   CurveFault::None, -1},
         ReplyCase{"empty", "", CurveFault::Malformed, -1},
         ReplyCase{"html", "<html>Service Unavailable</html>", CurveFault::Malformed, -1},
-        ReplyCase{"cut_short", Head + R"([{"intensity":"5",)", CurveFault::Malformed, -1},
-        ReplyCase{"array", "[]", CurveFault::Malformed, -1},
-        ReplyCase{"error_status", R"({"status":"Error","hazardcurve":[]})", CurveFault::NotSuccess,
+        ReplyCase{"cut_short", R"({"status":"Success","sim":{"value":["5",)", CurveFault::Malformed,
                   -1},
-        ReplyCase{"no_status", R"({"hazardcurve":[{"intensity":"5","probability":"0.1"}]})",
+        ReplyCase{"array", "[]", CurveFault::Malformed, -1},
+        ReplyCase{"error_status", R"({"status":"Error","sim":{"value":[]}})",
+                  CurveFault::NotSuccess, -1},
+        ReplyCase{"no_status", R"({"sim":{"value":["5"]},"prob":{"value":["0.1"]}})",
                   CurveFault::NotSuccess, -1},
         ReplyCase{"no_curve", R"({"status":"Success"})", CurveFault::NoCurve, -1},
-        ReplyCase{"empty_curve", Head + "[]}", CurveFault::NoCurve, -1},
-        ReplyCase{"curve_not_an_array", Head + R"({"intensity":"5","probability":"0.1"}})",
+        ReplyCase{"no_levels", Reply(R"({"unit":"cm/s"})", R"(["0.1"])"), CurveFault::NoCurve, -1},
+        ReplyCase{"empty_curve", Reply(R"({"value":[]})", "[]"), CurveFault::NoCurve, -1},
+        ReplyCase{"levels_not_an_array", Reply(R"({"value":"5"})", R"(["0.1"])"),
                   CurveFault::NoCurve, -1},
-        ReplyCase{"point_not_an_object", Head + R"([["5","0.1"]]})", CurveFault::BadPoint, 0},
-        ReplyCase{"probability_missing", Head + R"([{"intensity":"5"}]})", CurveFault::BadPoint, 0},
-        ReplyCase{"number_not_a_string", Head + R"([{"intensity":5,"probability":"0.1"}]})",
+        ReplyCase{"no_probabilities", R"({"status":"Success","sim":{"value":["5"]}})",
+                  CurveFault::NoCurve, -1},
+        ReplyCase{"fewer_probabilities", Reply(R"({"value":["5","10"]})", R"(["0.1"])"),
+                  CurveFault::Unmatched, -1},
+        ReplyCase{"more_probabilities", Reply(R"({"value":["5"]})", R"(["0.1","0.01"])"),
+                  CurveFault::Unmatched, -1},
+        ReplyCase{"levels_in_gal", Reply(R"({"unit":"gal","value":["5"]})", R"(["0.1"])"),
+                  CurveFault::OtherUnit, -1},
+        ReplyCase{"unit_not_a_text", Reply(R"({"unit":1,"value":["5"]})", R"(["0.1"])"),
+                  CurveFault::OtherUnit, -1},
+        ReplyCase{"level_an_object", Reply(R"({"value":[{"v":"5"}]})", R"(["0.1"])"),
                   CurveFault::BadPoint, 0},
+        ReplyCase{"probability_null", Reply(R"({"value":["5","10"]})", R"(["0.1",null])"),
+                  CurveFault::BadPoint, 1},
         ReplyCase{"probability_above_one", WithPoint("5.0", "1.0000001"), CurveFault::BadNumber, 1},
         ReplyCase{"negative_probability", WithPoint("5.0", "-0.1"), CurveFault::BadNumber, 1},
-        ReplyCase{"intensity_above_seven", WithPoint("7.5", "0.1"), CurveFault::BadNumber, 1},
+        ReplyCase{"negative_level", Reply(R"({"value":[-1]})", "[0.1]"), CurveFault::BadNumber, 0},
+        ReplyCase{"level_beyond_any_ground_motion", WithPoint("10001", "0.1"),
+                  CurveFault::BadNumber, 1},
         ReplyCase{"beyond_extended_range", WithPoint("5.0", "1e99999"), CurveFault::BadNumber, 1},
         ReplyCase{"hex", WithPoint("0x5", "0.1"), CurveFault::BadNumber, 1},
         ReplyCase{"nan", WithPoint("5.0", "NaN"), CurveFault::BadNumber, 1},
@@ -120,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"formula", WithPoint("5.0", "=1-1"), CurveFault::BadNumber, 1},
         ReplyCase{"long_number", WithPoint("5." + std::string(40, '0'), "0.1"),
                   CurveFault::BadNumber, 1},
-        ReplyCase{"intensity_falls", WithPoint("4.0", "0.1"), CurveFault::NotMonotone, 1},
-        ReplyCase{"intensity_repeats", WithPoint("4.50", "0.1"), CurveFault::NotMonotone, 1},
+        ReplyCase{"level_falls", WithPoint("4.0", "0.1"), CurveFault::NotMonotone, 1},
+        ReplyCase{"level_repeats", WithPoint("4.50", "0.1"), CurveFault::NotMonotone, 1},
         ReplyCase{"probability_rises", WithPoint("5.0", "0.95"), CurveFault::NotMonotone, 1},
         ReplyCase{"most_points", Points(Hazard::MaxCurvePoints), CurveFault::None, -1},
         ReplyCase{"too_many_points", Points(Hazard::MaxCurvePoints + 1), CurveFault::TooManyPoints,
