@@ -27,8 +27,31 @@ QString Number(double value) {
     return QString::number(value, 'f', 2);
 }
 
+double PowerOfTen(int decade) {
+    return std::pow(10.0, decade);
+}
+
+// The decade at or below a positive value, exact at the powers of ten as a reply writes them
+// ("0.1" is the double nearest a tenth, which std::log10 need not give back as -1).
+int DecadeAtOrBelow(double value) {
+    int decade = static_cast<int>(std::floor(std::log10(value)));
+    if (PowerOfTen(decade + 1) <= value)
+        ++decade;
+    if (PowerOfTen(decade) > value)
+        --decade;
+    return decade;
+}
+
+int DecadeAtOrAbove(double value) {
+    const int decade = DecadeAtOrBelow(value);
+    return PowerOfTen(decade) < value ? decade + 1 : decade;
+}
+
+// A level the log axis can hold (a level of 0, the service's first, has no place on it) and a
+// probability that is a number (0 is drawn on the floor).
 bool Drawable(const TPlotPoint& point) {
-    return std::isfinite(point.Intensity) && std::isfinite(point.Probability);
+    return std::isfinite(point.Level) && point.Level >= PowerOfTen(LowestLevelDecade) &&
+           point.Level <= PowerOfTen(HighestLevelDecade) && std::isfinite(point.Probability);
 }
 
 std::vector<TPlotPoint> DrawablePoints(const TPlotCurve& curve) {
@@ -39,37 +62,36 @@ std::vector<TPlotPoint> DrawablePoints(const TPlotCurve& curve) {
     return points;
 }
 
-// The axes' ranges: whole or half intensities around the points; whole decades from the
+// The axes' ranges: whole decades around the levels (at least one); whole decades from the
 // lowest probability's to 1.
 struct TAxes {
-    double FromIntensity = 0, ToIntensity = 1;
+    int FromLevelDecade = 0, ToLevelDecade = 1;
     int LowDecade = -1;
 
-    double X(double intensity) const {
-        return Left + (intensity - FromIntensity) / (ToIntensity - FromIntensity) * (Right - Left);
+    double X(double level) const {
+        return Left + (std::log10(level) - FromLevelDecade) / (ToLevelDecade - FromLevelDecade) *
+                          (Right - Left);
     }
     double Y(double probability) const {
-        const double floor = std::pow(10.0, LowDecade);
+        const double floor = PowerOfTen(LowDecade);
         const double p = std::clamp(probability, floor, 1.0);
         return Top + std::log10(p) / LowDecade * (Bottom - Top);
     }
 };
 
 TAxes AxesFor(const std::vector<std::vector<TPlotPoint>>& curves) {
-    double low = 7, high = 0, lowest = 1;
+    double low = PowerOfTen(HighestLevelDecade), high = PowerOfTen(LowestLevelDecade), lowest = 1;
     for (const auto& points : curves)
         for (const TPlotPoint& point : points) {
-            low = std::min(low, point.Intensity);
-            high = std::max(high, point.Intensity);
+            low = std::min(low, point.Level);
+            high = std::max(high, point.Level);
             if (point.Probability > 0)
                 lowest = std::min(lowest, point.Probability);
         }
     TAxes axes;
-    axes.FromIntensity = std::floor(std::clamp(low, 0.0, 7.0) * 2) / 2;
-    axes.ToIntensity = std::ceil(std::clamp(high, 0.0, 7.0) * 2) / 2;
-    if (axes.ToIntensity <= axes.FromIntensity)
-        axes.ToIntensity = axes.FromIntensity + 0.5;
-    axes.LowDecade = std::clamp(static_cast<int>(std::floor(std::log10(lowest))), LowestDecade, -1);
+    axes.FromLevelDecade = DecadeAtOrBelow(low);
+    axes.ToLevelDecade = std::max(DecadeAtOrAbove(high), axes.FromLevelDecade + 1);
+    axes.LowDecade = std::clamp(DecadeAtOrBelow(lowest), LowestDecade, -1);
     return axes;
 }
 
@@ -80,12 +102,19 @@ QString DecadeLabel(int decade) {
         .arg(QString::number(decade).replace(QLatin1Char('-'), QChar(0x2212)));
 }
 
+// A power of ten as a plain number: "0.01", "1", "1000".
+QString PlainPowerOfTen(int decade) {
+    if (decade >= 0)
+        return QLatin1Char('1') + QString(decade, QLatin1Char('0'));
+    return QStringLiteral("0.") + QString(-decade - 1, QLatin1Char('0')) + QLatin1Char('1');
+}
+
 QString AxesSvg(const TAxes& axes) {
     QString svg = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" "
                                  "stroke=\"#555\" stroke-width=\"0.8\"/>\n")
                       .arg(Number(Left), Number(Top), Number(Right - Left), Number(Bottom - Top));
     for (int decade = 0; decade >= axes.LowDecade; --decade) {
-        const double y = axes.Y(std::pow(10.0, decade));
+        const double y = axes.Y(PowerOfTen(decade));
         svg += QStringLiteral("<g class=\"decade\" data-decade=\"%1\"><line x1=\"%2\" y1=\"%3\" "
                               "x2=\"%4\" y2=\"%3\" stroke=\"#ccc\" stroke-width=\"0.5\"/>"
                               "<text x=\"%5\" y=\"%6\" text-anchor=\"end\">%7</text></g>\n")
@@ -93,20 +122,29 @@ QString AxesSvg(const TAxes& axes) {
                    .arg(Number(Left), Number(y), Number(Right), Number(Left - 4), Number(y + 4),
                         DecadeLabel(decade));
     }
-    const double step = axes.ToIntensity - axes.FromIntensity > 4 ? 1.0 : 0.5;
-    for (double i = axes.FromIntensity; i <= axes.ToIntensity + 1e-9; i += step) {
-        const double x = axes.X(i);
-        svg += QStringLiteral("<g class=\"intensity\" data-intensity=\"%1\"><line x1=\"%2\" "
+    for (int decade = axes.FromLevelDecade; decade <= axes.ToLevelDecade; ++decade) {
+        const double x = axes.X(PowerOfTen(decade));
+        svg += QStringLiteral("<g class=\"level\" data-level-decade=\"%1\"><line x1=\"%2\" "
                               "y1=\"%3\" x2=\"%2\" y2=\"%4\" stroke=\"#ccc\" "
                               "stroke-width=\"0.5\"/><text x=\"%2\" y=\"%5\" "
-                              "text-anchor=\"middle\">%1</text></g>\n")
-                   .arg(QString::number(i, 'f', 1), Number(x), Number(Top), Number(Bottom),
-                        Number(Bottom + 13));
+                              "text-anchor=\"middle\">%6</text></g>\n")
+                   .arg(decade)
+                   .arg(Number(x), Number(Top), Number(Bottom), Number(Bottom + 13),
+                        PlainPowerOfTen(decade));
+        // 2 to 9 times the decade, fainter and unlabelled: where a level between ticks lies.
+        for (int times = 2; decade < axes.ToLevelDecade && times <= 9; ++times) {
+            const double level = times * PowerOfTen(decade);
+            svg += QStringLiteral("<line class=\"minor\" data-level=\"%1\" x1=\"%2\" y1=\"%3\" "
+                                  "x2=\"%2\" y2=\"%4\" stroke=\"#e4e4e4\" "
+                                  "stroke-width=\"0.4\"/>\n")
+                       .arg(QString::number(level, 'g', 12), Number(axes.X(level)), Number(Top),
+                            Number(Bottom));
+        }
     }
-    svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">計測震度（4.5 = 震度5弱、"
-                          "5.5 = 震度6弱）</text>\n")
+    svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">工学的基盤の最大速度"
+                          "（cm/s）</text>\n")
                .arg(Number((Left + Right) / 2), Number(Bottom + 28));
-    // Level, above the axis: a turned label would read backwards in the PDF's text.
+    // Written flat, above the axis: a turned label would read backwards in the PDF's text.
     svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">超過確率</text>\n")
                .arg(Number(Left + 24), Number(Top - 8));
     return svg;
@@ -118,7 +156,7 @@ QString CurveSvg(const TAxes& axes, const std::vector<TPlotPoint>& points, std::
     QStringList xy;
     QString marks;
     for (const TPlotPoint& point : points) {
-        const QString x = Number(axes.X(point.Intensity)), y = Number(axes.Y(point.Probability));
+        const QString x = Number(axes.X(point.Level)), y = Number(axes.Y(point.Probability));
         xy << x + QLatin1Char(',') + y;
         marks += QStringLiteral("<circle class=\"point\" cx=\"%1\" cy=\"%2\" r=\"2\" "
                                 "fill=\"%3\"/>")
@@ -131,10 +169,12 @@ QString CurveSvg(const TAxes& axes, const std::vector<TPlotPoint>& points, std::
 
 // The reason in lines that fit the legend; the last is cut with "…" when it does not end.
 QStringList ReasonLines(const TPlotCurve& curve) {
-    const QString reason =
-        Hazard::WithoutBidiControls(curve.Error.isEmpty() ? QStringLiteral("点がありません")
-                                                          : curve.Error)
-            .simplified();
+    QString reason = curve.Error;
+    if (reason.isEmpty())
+        reason = curve.Points.empty()
+                     ? QStringLiteral("点がありません")
+                     : QStringLiteral("対数目盛りに描ける点がありません（速度が 0 以下か範囲外）");
+    reason = Hazard::WithoutBidiControls(reason).simplified();
     QStringList lines{QStringLiteral("— ")};
     int width = 2;
     for (const QChar c : reason) {

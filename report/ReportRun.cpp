@@ -125,8 +125,9 @@ bool ReadWhole(int fd, std::string& text) {
     }
 }
 
-// A curve as the batch gives it (the mesh code, then each point's intensity and probability
-// as the service wrote them, plain decimals), or the reason there is none.
+// A curve as the batch gives it (the mesh code, then each point's level, the peak velocity on
+// the engineering bedrock in cm/s, and its probability as the service wrote them, plain
+// decimals), or the reason there is none.
 TPlotCurve PlotCurve(const Hazard::CurveRequest& curve, const std::vector<std::string>& texts,
                      const QString& error) {
     TPlotCurve plot;

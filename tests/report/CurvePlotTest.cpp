@@ -1,6 +1,7 @@
-// The hazard-curve plot's SVG, read back as XML: each point lies where the axis's own ticks say
-// its probability and intensity are (a log axis: a tenth of a decade is not a tenth of the way),
-// a curve that could not be had shows its reason, and no coordinate is ever NaN.
+// The hazard-curve plot's SVG, read back as XML: each point lies where the axes' own ticks say
+// its probability and level are (log axes both: a tenth of a decade is not a tenth of the way),
+// a point a log axis cannot hold is left out, a curve that could not be had or has nothing to
+// draw shows its reason, and no coordinate is ever NaN.
 #include "report/CurvePlot.h"
 
 #include <QXmlStreamReader>
@@ -18,7 +19,9 @@ namespace {
 struct TReadPlot {
     bool WellFormed = false;
     std::map<int, double> DecadeY;                 // data-decade -> the tick line's y
-    std::map<double, double> IntensityX;           // data-intensity -> the tick line's x
+    std::map<int, double> LevelDecadeX;            // data-level-decade -> the tick line's x
+    std::map<int, QString> LevelDecadeLabel;       // data-level-decade -> the tick's text
+    std::map<double, double> MinorX;               // a minor tick's data-level -> its x
     std::vector<std::pair<double, double>> Points; // circles, in the order written
     QString Text;                                  // every text node, joined
     bool AnyNaN = false;
@@ -30,12 +33,14 @@ TReadPlot Read(const QString& svg) {
                   svg.contains(QStringLiteral("inf"), Qt::CaseInsensitive);
     QXmlStreamReader xml(svg);
     int decade = 0;
-    double intensity = 0;
-    enum { None, Decade, Intensity } group = None;
+    int levelDecade = 0;
+    enum { None, Decade, LevelDecade } group = None;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isCharacters() && !xml.isWhitespace()) {
             plot.Text += xml.text();
+            if (group == LevelDecade)
+                plot.LevelDecadeLabel[levelDecade] += xml.text();
         } else if (xml.isStartElement()) {
             const QXmlStreamAttributes a = xml.attributes();
             if (xml.name() == QStringLiteral("g") &&
@@ -43,13 +48,17 @@ TReadPlot Read(const QString& svg) {
                 group = Decade;
                 decade = a.value(QStringLiteral("data-decade")).toInt();
             } else if (xml.name() == QStringLiteral("g") &&
-                       a.hasAttribute(QStringLiteral("data-intensity"))) {
-                group = Intensity;
-                intensity = a.value(QStringLiteral("data-intensity")).toDouble();
+                       a.hasAttribute(QStringLiteral("data-level-decade"))) {
+                group = LevelDecade;
+                levelDecade = a.value(QStringLiteral("data-level-decade")).toInt();
             } else if (xml.name() == QStringLiteral("line") && group == Decade) {
                 plot.DecadeY[decade] = a.value(QStringLiteral("y1")).toDouble();
-            } else if (xml.name() == QStringLiteral("line") && group == Intensity) {
-                plot.IntensityX[intensity] = a.value(QStringLiteral("x1")).toDouble();
+            } else if (xml.name() == QStringLiteral("line") && group == LevelDecade) {
+                plot.LevelDecadeX[levelDecade] = a.value(QStringLiteral("x1")).toDouble();
+            } else if (xml.name() == QStringLiteral("line") &&
+                       a.value(QStringLiteral("class")) == QStringLiteral("minor")) {
+                plot.MinorX[a.value(QStringLiteral("data-level")).toDouble()] =
+                    a.value(QStringLiteral("x1")).toDouble();
             } else if (xml.name() == QStringLiteral("circle")) {
                 plot.Points.emplace_back(a.value(QStringLiteral("cx")).toDouble(),
                                          a.value(QStringLiteral("cy")).toDouble());
@@ -62,46 +71,61 @@ TReadPlot Read(const QString& svg) {
     return plot;
 }
 
-// Where the ticks put a probability: between its decade's tick and the next, by the fraction of
-// the decade its logarithm is past.
-double ExpectedY(const TReadPlot& plot, double probability) {
-    const double logarithm = std::log10(probability);
-    const int below = static_cast<int>(std::floor(logarithm));
-    const double y0 = plot.DecadeY.at(below);
-    if (below == 0)
-        return y0;
-    return y0 + (logarithm - below) * (plot.DecadeY.at(below + 1) - y0);
-}
-
-double ExpectedX(const TReadPlot& plot, double intensity) {
-    auto after = plot.IntensityX.lower_bound(intensity);
-    if (after->first == intensity)
-        return after->second;
-    auto before = std::prev(after);
-    return before->second + (intensity - before->first) / (after->first - before->first) *
-                                (after->second - before->second);
+// Where a log axis's decade ticks put a value: between its decade's tick and the next, by the
+// fraction of the decade its logarithm is past.
+double OnDecades(const std::map<int, double>& ticks, double value) {
+    const double logarithm = std::log10(value);
+    const int below = static_cast<int>(std::floor(logarithm + 1e-12));
+    const double at = ticks.at(below);
+    if (logarithm - below < 1e-12)
+        return at;
+    return at + (logarithm - below) * (ticks.at(below + 1) - at);
 }
 
 TPlotCurve Curve(const char* label, std::vector<TPlotPoint> points) {
     return {QString::fromUtf8(label), std::move(points), {}};
 }
 
-TEST(CurvePlot, PointsLieOnTheLogAxisWhereItsTicksSay) {
+bool OnLevelAxis(const TPlotPoint& point) {
+    return point.Level > 0;
+}
+
+TEST(CurvePlot, PointsLieOnTheLogAxesWhereTheirTicksSay) {
     const struct {
         const char* Name;
-        std::vector<TPlotCurve> Curves;
-        int LowDecade; // the lowest tick the axis needs
+        std::vector<TPlotCurve> Curves;  // levels of 0 are to be left out, all others drawn
+        int LowDecade;                   // the lowest probability tick the axis needs
+        std::vector<QString> LevelTicks; // the level axis's decade labels, lowest first
+        int FromLevelDecade;             // the first of them as a power of ten
     } cases[] = {
-        {"one curve within a decade",
-         {Curve("今後30年", {{4.5, 0.9}, {5.0, 0.5}, {5.5, 0.2}, {6.0, 0.11}})},
+        {"the service's levels, from 0 cm/s",
+         {Curve("今後30年", {{0, 0.99},
+                             {0.5, 0.95},
+                             {1, 0.9},
+                             {2, 0.7},
+                             {5, 0.4},
+                             {10, 0.2},
+                             {20, 0.08},
+                             {50, 0.02},
+                             {100, 0.006},
+                             {200, 0.0011},
+                             {500, 0.00004}})},
+         -5,
+         {"0.1", "1", "10", "100", "1000"},
          -1},
-        {"two curves over several decades",
-         {Curve("今後30年", {{4.5, 0.3}, {5.0, 0.03}, {5.5, 0.003}, {6.5, 0.00031}}),
-          Curve("今後50年", {{4.5, 0.5}, {5.0, 0.07}, {5.5, 0.0042}, {6.5, 0.0005}})},
-         -4},
+        {"two curves within two decades",
+         {Curve("今後30年", {{5, 0.9}, {10, 0.5}, {20, 0.2}, {40, 0.11}, {80, 0.1}}),
+          Curve("今後50年", {{5, 0.95}, {10, 0.7}, {20, 0.3}, {40, 0.15}, {80, 0.12}})},
+         -1,
+         {"1", "10", "100"},
+         0},
         {"exact decades and a probability of 1",
-         {Curve("T30", {{4.0, 1.0}, {5.0, 0.1}, {6.0, 0.01}, {7.0, 0.001}})},
-         -3},
+         {Curve("T30", {{0.1, 1.0}, {1, 0.1}, {10, 0.01}, {100, 0.001}, {1000, 0.0001}})},
+         -4,
+         {"0.1", "1", "10", "100", "1000"},
+         -1},
+        {"one level still spans a decade", {Curve("T30", {{30, 0.05}})}, -2, {"10", "100"}, 1},
+        {"one level at a decade", {Curve("T30", {{0, 0.5}, {10, 0.05}})}, -2, {"10", "100"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -110,26 +134,48 @@ TEST(CurvePlot, PointsLieOnTheLogAxisWhereItsTicksSay) {
         EXPECT_FALSE(plot.AnyNaN);
         ASSERT_EQ(plot.DecadeY.begin()->first, c.LowDecade);
         ASSERT_EQ(plot.DecadeY.rbegin()->first, 0);
-        // Decades evenly spaced, 1 at the top.
+        // Probability decades evenly spaced, 1 at the top; level decades evenly spaced, rising
+        // to the right, labelled as plain numbers.
         for (int d = c.LowDecade; d < 0; ++d)
             EXPECT_NEAR(plot.DecadeY.at(d) - plot.DecadeY.at(d + 1),
                         plot.DecadeY.at(-1) - plot.DecadeY.at(0), 0.02);
         EXPECT_GT(plot.DecadeY.at(c.LowDecade), plot.DecadeY.at(0));
+        ASSERT_EQ(plot.LevelDecadeX.size(), c.LevelTicks.size());
+        ASSERT_EQ(plot.LevelDecadeX.begin()->first, c.FromLevelDecade);
+        const int to = c.FromLevelDecade + static_cast<int>(c.LevelTicks.size()) - 1;
+        const double decadeWidth =
+            plot.LevelDecadeX.at(c.FromLevelDecade + 1) - plot.LevelDecadeX.at(c.FromLevelDecade);
+        EXPECT_GT(decadeWidth, 0);
+        for (int d = c.FromLevelDecade; d <= to; ++d) {
+            EXPECT_EQ(plot.LevelDecadeLabel.at(d), c.LevelTicks[d - c.FromLevelDecade]);
+            if (d < to) {
+                EXPECT_NEAR(plot.LevelDecadeX.at(d + 1) - plot.LevelDecadeX.at(d), decadeWidth,
+                            0.02);
+            }
+        }
+        // The minor ticks, 2 to 9 times each decade, where their logarithms put them.
+        EXPECT_EQ(plot.MinorX.size(), 8 * (c.LevelTicks.size() - 1));
+        for (const auto& [level, x] : plot.MinorX)
+            EXPECT_NEAR(x, OnDecades(plot.LevelDecadeX, level), 0.02) << level;
         std::size_t next = 0;
         for (const TPlotCurve& curve : c.Curves) {
             EXPECT_TRUE(plot.Text.contains(curve.Label));
             for (const TPlotPoint& point : curve.Points) {
+                if (!OnLevelAxis(point))
+                    continue;
                 ASSERT_LT(next, plot.Points.size());
-                EXPECT_NEAR(plot.Points[next].first, ExpectedX(plot, point.Intensity), 0.02)
-                    << point.Intensity;
-                EXPECT_NEAR(plot.Points[next].second, ExpectedY(plot, point.Probability), 0.02)
+                EXPECT_NEAR(plot.Points[next].first, OnDecades(plot.LevelDecadeX, point.Level),
+                            0.02)
+                    << point.Level;
+                EXPECT_NEAR(plot.Points[next].second, OnDecades(plot.DecadeY, point.Probability),
+                            0.02)
                     << point.Probability;
                 ++next;
             }
         }
         EXPECT_EQ(next, plot.Points.size());
         EXPECT_TRUE(plot.Text.contains(QStringLiteral("超過確率")));
-        EXPECT_TRUE(plot.Text.contains(QStringLiteral("計測震度")));
+        EXPECT_TRUE(plot.Text.contains(QStringLiteral("工学的基盤の最大速度（cm/s）")));
     }
 }
 
@@ -147,7 +193,7 @@ TEST(CurvePlot, ACurveThatCannotBeDrawnShowsWhyAndNothingIsNaN) {
          {QStringLiteral("— not found (404)"), QStringLiteral("<b>refused</b> & \"quoted\"")},
          0},
         {"one failed, one drawn",
-         {Curve("今後30年", {{4.5, 0.3}, {5.0, 0.1}}),
+         {Curve("今後30年", {{5, 0.3}, {10, 0.1}}),
           {QStringLiteral("今後50年"), {}, QStringLiteral("timed out")}},
          {QStringLiteral("今後30年"), QStringLiteral("今後50年：— timed out")},
          2},
@@ -157,14 +203,34 @@ TEST(CurvePlot, ACurveThatCannotBeDrawnShowsWhyAndNothingIsNaN) {
          0},
         {"an empty curve without a reason", {Curve("今後30年", {})}, {QStringLiteral("—")}, 0},
         {"no curve asked", {}, {QStringLiteral("—")}, 0},
-        {"zero, NaN and infinite values",
-         {Curve("今後30年", {{4.5, 0.2}, {5.0, 0.0}, {nan, 0.1}, {5.5, nan}, {6.0, INFINITY}})},
+        {"probabilities of zero, NaN and infinity",
+         {Curve("今後30年", {{5, 0.2}, {10, 0.0}, {20, nan}, {40, INFINITY}})},
          {QStringLiteral("今後30年")},
          2},
-        {"only zeros",
-         {Curve("今後30年", {{4.5, 0.0}, {5.0, 0.0}})},
+        {"only probabilities of zero, on the floor",
+         {Curve("今後30年", {{5, 0.0}, {10, 0.0}})},
          {QStringLiteral("今後30年")},
          2},
+        {"levels a log axis cannot hold are left out",
+         {Curve("今後30年", {{0, 0.9},
+                             {-1, 0.8},
+                             {nan, 0.7},
+                             {1e-9, 0.6},
+                             {5, 0.5},
+                             {10, 0.2},
+                             {1e9, 0.1},
+                             {INFINITY, 0.01}})},
+         {QStringLiteral("今後30年")},
+         2},
+        {"a curve of only level 0 beside a drawn one",
+         {Curve("今後30年", {{5, 0.3}, {10, 0.1}}), Curve("今後50年", {{0, 0.9}, {0, 0.5}})},
+         {QStringLiteral("今後30年"),
+          QStringLiteral("今後50年：— 対数目盛りに描ける点がありません")},
+         2},
+        {"the only curve of level 0 alone",
+         {Curve("今後30年", {{0, 0.9}, {0, 0.5}})},
+         {QStringLiteral("今後30年：— 対数目盛りに描ける点がありません")},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

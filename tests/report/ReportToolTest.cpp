@@ -246,7 +246,7 @@ TEST_F(ReportTool, AListGivesASummaryAndAPagePerSiteWithEveryValue) {
                                          "今後30年（T30）",
                                          "今後50年（T50）",
                                          "超過確率",
-                                         "計測震度"};
+                                         "工学的基盤の最大速度（cm/s）"};
     for (int i = 0; i < 3; ++i) {
         expected.push_back(codes[i]);
         expected.push_back("1.234" + std::to_string(i));
