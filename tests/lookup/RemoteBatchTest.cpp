@@ -7,6 +7,7 @@
 #include "mesh/GetMeshArv.h"
 #include "mesh/MeshTable.h"
 #include "sites/ProgressText.h"
+#include "sites/RemoteQuery.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeHazardService.h"
@@ -1243,14 +1244,14 @@ TEST_F(RemoteBatch, ResumeRecomputesTheLocalColumns) {
 // same as without --curve.
 std::string CurveLines(int row, int latitude, const std::string& period) {
     std::string lines;
-    for (const auto& [intensity, probability] : FakeHazardService::CurveFor(period, latitude))
+    for (const auto& [level, probability] : FakeHazardService::CurveFor(period, latitude))
         lines += std::to_string(row) + ",Y2024,AVR,TTL_MTTL," + period + ",5339" +
-                 std::to_string(latitude) + "00," + intensity + "," + probability + ",\n";
+                 std::to_string(latitude) + "00," + level + "," + probability + ",\n";
     return lines;
 }
 
 const std::string CurveHeader =
-    "row,version,case,eqcode,period,meshcode,intensity,probability,error\n";
+    "row,version,case,eqcode,period,meshcode,pgv_cm_s,probability,error\n";
 
 TEST_F(RemoteBatch, CurvesGoToAFileOfTheirOwnOneLineAPoint) {
     service.SetHandler(FakeHazardService::WithHazardCurves(Answering()));
@@ -1297,8 +1298,8 @@ TEST_F(RemoteBatch, AMissingCurveIsALineWithTheReason) {
     EXPECT_EQ(Read("curves.csv"),
               CurveHeader + CurveLines(1, 31, "T30") +
                   "1,Y2024,AVR,TTL_MTTL,T50,,,,hazard curve Y2024/AVR/TTL_MTTL/T50: point 1 of "
-                  "the hazard curve holds no intensity from 0 to 7 or no probability from 0 to "
-                  "1\n"
+                  "the hazard curve holds no level from 0 to 10000 cm/s or no probability from 0 "
+                  "to 1\n"
                   "2,Y2024,AVR,TTL_MTTL,T30,,,,hazard curve Y2024/AVR/TTL_MTTL/T30: the service "
                   "has no data at this position (404)\n" +
                   CurveLines(2, 32, "T50"));
@@ -1425,6 +1426,27 @@ TEST_F(RemoteBatch, AWorkbookIsRefusedWhatOnlyACsvListCanDo) {
 // it: the newest ground model's (never an older version's), else the hazard model's, with the
 // cell's code when the reply names a real one; an empty ring when no reply outlined a cell. The
 // output is the tool's, byte for byte, whether the caller takes the cells or not.
+// The cell's code under either name a reply may give it; a property that holds no code is
+// passed over.
+TEST(MeshInfoCellCode, TakesTheMeshCodeElseTheCodeProperty) {
+    const struct {
+        std::map<std::string, std::string> Properties;
+        const char* Code;
+    } cases[] = {
+        {{{"meshcode", "5339452211"}}, "5339452211"},
+        {{{"CODE", "5339452212"}}, "5339452212"},
+        {{{"meshcode", "5339452211"}, {"CODE", "5339452212"}}, "5339452211"},
+        {{{"meshcode", "<b>1</b>"}, {"CODE", "5339452212"}}, "5339452212"},
+        {{{"meshcode", "53-39"}}, ""},
+        {{{"ARV", "1.5"}}, ""},
+    };
+    for (const auto& c : cases) {
+        Hazard::TMeshInfoFeature feature;
+        feature.Properties = c.Properties;
+        EXPECT_EQ(Sites::MeshInfoCellCode(feature), c.Code) << c.Code;
+    }
+}
+
 TEST_F(RemoteBatch, EachRowsCellIsHandedOverAsTheServiceOutlinedIt) {
     struct CellCase {
         int Latitude;
