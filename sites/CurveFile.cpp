@@ -26,7 +26,7 @@ void Start(std::string& out, std::size_t row, const Hazard::CurveRequest& curve,
 } // namespace
 
 CurveFile::CurveFile(int fd) : FSink(fd) {
-    FSink.Text() = "row,version,case,eqcode,period,meshcode,intensity,probability,error\n";
+    FSink.Text() = "row,version,case,eqcode,period,meshcode,pgv_cm_s,probability,error\n";
 }
 
 void CurveFile::Add(std::size_t row, const Hazard::CurveRequest& curve,

@@ -2,19 +2,21 @@
 // The hazard curves of a remote batch (tolvera-lookup --curve FILE) in long format, one line a
 // point:
 //
-//   row,version,case,eqcode,period,meshcode,intensity,probability,error
-//   1,Y2024,AVR,TTL_MTTL,T30,53394611,4.5,0.923561,
-//   1,Y2024,AVR,TTL_MTTL,T30,53394611,5.0,0.61,
+//   row,version,case,eqcode,period,meshcode,pgv_cm_s,probability,error
+//   1,Y2024,AVR,TTL_MTTL,T30,53394611,0.5,0.923561,
+//   1,Y2024,AVR,TTL_MTTL,T30,53394611,1,0.61,
 //   2,Y2024,AVR,TTL_MTTL,T30,,,,"hazard curve Y2024/AVR/TTL_MTTL/T30: not found (404)"
 //
 // Long rather than a column per point: the service decides how many points a curve has and at
-// which intensities, and the list's output names its columns before the first answer; one line
+// which levels, and the list's output names its columns before the first answer; one line
 // a point also reads straight into a pivot table or a plot, whatever the curves hold.
 //
-// `row` is the data row of the list, counted from 1 as the batch counts them (blank rows
-// included). A curve that could not be had is one line with the reason in `error`. UTF-8 without
-// a byte-order mark, "," between fields, LF line ends; a field that holds a comma, a quote or a
-// line break is quoted, and a text beginning like a formula gets a leading apostrophe
+// `pgv_cm_s` is the curve's level, the peak velocity on the engineering bedrock in cm/s (the
+// service's curves do not include the site's ground); `probability` that of reaching it within
+// the period. `row` is the data row of the list, counted from 1 as the batch counts them (blank
+// rows included). A curve that could not be had is one line with the reason in `error`. UTF-8
+// without a byte-order mark, "," between fields, LF line ends; a field that holds a comma, a quote
+// or a line break is quoted, and a text beginning like a formula gets a leading apostrophe
 // (ServiceValues.h).
 
 #include "hazard/HazardCurve.h"
@@ -33,7 +35,7 @@ public:
     explicit CurveFile(int fd);
 
     // One curve of data row `row` (counted from 0): its texts as the remote batch gives them
-    // (the mesh code, then each point's intensity and probability), or the reason there are
+    // (the mesh code, then each point's level and probability), or the reason there are
     // none.
     void Add(std::size_t row, const Hazard::CurveRequest& curve,
              const std::vector<std::string>& texts, const QString& error);

@@ -82,7 +82,7 @@ struct ServiceRequest {
         ModelGeoJson,  // every field of one model version from one GeoJSON reply
         HazardGeoJson, // the hazard model's probabilities from one GeoJSON reply
         HazardCurve,   // one hazard curve: no column; the answer's texts are the mesh code,
-                       // then each point's intensity and probability
+                       // then each point's level and probability
     };
     Interface Asks = Interface::ModelGml;
     int Version = 0;                     // the model version (ModelGml, ModelGeoJson)

@@ -68,7 +68,7 @@ struct RemoteSettings {
                        const std::vector<std::string>& values, const QString& error)>
         Row;
     // Called from the writing thread for every hazard curve asked (ServiceChoice::Curves) of a
-    // row as the row is written: the curve's texts (the mesh code, then each point's intensity
+    // row as the row is written: the curve's texts (the mesh code, then each point's level
     // and probability), or empty with why there are none. A curve's failure leaves the row's
     // columns and status as they are. A row taken over from an earlier run is not asked and
     // has no curve.

@@ -28,16 +28,24 @@
         <translation>ハザードカーブの点が %1 を超えています</translation>
     </message>
     <message>
-        <source>point %1 of the hazard curve lacks its intensity or probability text</source>
-        <translation>ハザードカーブの点 %1 に震度または確率の文字列がありません</translation>
+        <source>the hazard curve&apos;s levels and probabilities differ in number</source>
+        <translation>ハザードカーブの最大速度と確率の数が合いません</translation>
     </message>
     <message>
-        <source>point %1 of the hazard curve holds no intensity from 0 to 7 or no probability from 0 to 1</source>
-        <translation>ハザードカーブの点 %1 の震度が 0 から 7 の数でないか、確率が 0 から 1 の数ではありません</translation>
+        <source>the hazard curve&apos;s levels are not in %1</source>
+        <translation>ハザードカーブの最大速度の単位が %1 ではありません</translation>
     </message>
     <message>
-        <source>point %1 of the hazard curve does not follow the one before: intensities must increase and probabilities must not</source>
-        <translation>ハザードカーブの点 %1 が前の点に続きません: 震度は増え、確率は増えてはなりません</translation>
+        <source>point %1 of the hazard curve lacks its level or probability</source>
+        <translation>ハザードカーブの点 %1 に最大速度または確率がありません</translation>
+    </message>
+    <message>
+        <source>point %1 of the hazard curve holds no level from 0 to %2 cm/s or no probability from 0 to 1</source>
+        <translation>ハザードカーブの点 %1 の最大速度が 0 から %2 cm/s の数でないか、確率が 0 から 1 の数ではありません</translation>
+    </message>
+    <message>
+        <source>point %1 of the hazard curve does not follow the one before: levels must increase and probabilities must not</source>
+        <translation>ハザードカーブの点 %1 が前の点に続きません: 最大速度は増え、確率は増えてはなりません</translation>
     </message>
 </context>
 <context>
@@ -725,9 +733,9 @@ Values from the hazard service (--remote, with --csv):
   --curve FILE     writes the service&apos;s hazard curves of every row asked into FILE: the 2024
                    model&apos;s (average case, all sources) over 30 and over 50 years, two more
                    requests a row. One line a point, &quot;row,version,case,eqcode,period,meshcode,
-                   intensity,probability,error&quot; (row: the list&apos;s data row from 1; intensity:
-                   JMA seismic intensity; probability: of reaching it in the period), as the
-                   service writes them; UTF-8, &quot;,&quot; and LF. A curve that cannot be had is one
+                   pgv_cm_s,probability,error&quot; (row: the list&apos;s data row from 1; pgv_cm_s: peak
+                   velocity on the engineering bedrock in cm/s, before the site&apos;s ground;
+                   probability: of reaching it in the period), as the service writes them; UTF-8, &quot;,&quot; and LF. A curve that cannot be had is one
                    line with the reason in error; the row&apos;s values and status stay as they are
                    and the run ends with exit status 1. Not with --resume.
   A GeoJSON value &quot;-&quot; (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
@@ -937,9 +945,9 @@ Exit status:
   --curve FILE     問い合わせた行ごとに、サービスのハザードカーブ (2024 年版、平均
                    ケース、全地震の 30 年と 50 年) を FILE に書きます。一行につき問い合わせ
                    が二回増えます。一点一行で &quot;row,version,case,eqcode,period,meshcode,
-                   intensity,probability,error&quot; (row: リストのデータ行、1 から;
-                   intensity: 気象庁震度階級; probability: 期間内にその震度以上となる
-                   確率) を、サービスが書いたとおりに。UTF-8、&quot;,&quot; 区切り、LF。得られない
+                   pgv_cm_s,probability,error&quot; (row: リストのデータ行、1 から;
+                   pgv_cm_s: 工学的基盤の最大速度 cm/s、地点の地盤の増幅を含まない;
+                   probability: 期間内にその速度以上となる確率) を、サービスが書いたとおりに。UTF-8、&quot;,&quot; 区切り、LF。得られない
                    カーブは理由を error に書いた一行です。行の値と状態はそのままで、終了
                    状態は 1 になります。--resume とは併用できません。
   GeoJSON の値 &quot;-&quot; (値なし) は空欄になります。status が Success で、問い合わせた値を

@@ -1243,14 +1243,14 @@ TEST_F(RemoteBatch, ResumeRecomputesTheLocalColumns) {
 // same as without --curve.
 std::string CurveLines(int row, int latitude, const std::string& period) {
     std::string lines;
-    for (const auto& [intensity, probability] : FakeHazardService::CurveFor(period, latitude))
+    for (const auto& [level, probability] : FakeHazardService::CurveFor(period, latitude))
         lines += std::to_string(row) + ",Y2024,AVR,TTL_MTTL," + period + ",5339" +
-                 std::to_string(latitude) + "00," + intensity + "," + probability + ",\n";
+                 std::to_string(latitude) + "00," + level + "," + probability + ",\n";
     return lines;
 }
 
 const std::string CurveHeader =
-    "row,version,case,eqcode,period,meshcode,intensity,probability,error\n";
+    "row,version,case,eqcode,period,meshcode,pgv_cm_s,probability,error\n";
 
 TEST_F(RemoteBatch, CurvesGoToAFileOfTheirOwnOneLineAPoint) {
     service.SetHandler(FakeHazardService::WithHazardCurves(Answering()));
@@ -1297,8 +1297,8 @@ TEST_F(RemoteBatch, AMissingCurveIsALineWithTheReason) {
     EXPECT_EQ(Read("curves.csv"),
               CurveHeader + CurveLines(1, 31, "T30") +
                   "1,Y2024,AVR,TTL_MTTL,T50,,,,hazard curve Y2024/AVR/TTL_MTTL/T50: point 1 of "
-                  "the hazard curve holds no intensity from 0 to 7 or no probability from 0 to "
-                  "1\n"
+                  "the hazard curve holds no level from 0 to 10000 cm/s or no probability from 0 "
+                  "to 1\n"
                   "2,Y2024,AVR,TTL_MTTL,T30,,,,hazard curve Y2024/AVR/TTL_MTTL/T30: the service "
                   "has no data at this position (404)\n" +
                   CurveLines(2, 32, "T50"));

@@ -21,7 +21,7 @@ std::string Written(const std::vector<std::string>& texts, const QString& error)
     return file.readAll().toStdString();
 }
 
-const std::string Header = "row,version,case,eqcode,period,meshcode,intensity,probability,error\n";
+const std::string Header = "row,version,case,eqcode,period,meshcode,pgv_cm_s,probability,error\n";
 
 TEST(CurveFile, OneLineAPointOrOneLineWithTheReason) {
     const struct {

@@ -162,9 +162,9 @@ Values from the hazard service (--remote, with --csv):
   --curve FILE     writes the service's hazard curves of every row asked into FILE: the 2024
                    model's (average case, all sources) over 30 and over 50 years, two more
                    requests a row. One line a point, "row,version,case,eqcode,period,meshcode,
-                   intensity,probability,error" (row: the list's data row from 1; intensity:
-                   JMA seismic intensity; probability: of reaching it in the period), as the
-                   service writes them; UTF-8, "," and LF. A curve that cannot be had is one
+                   pgv_cm_s,probability,error" (row: the list's data row from 1; pgv_cm_s: peak
+                   velocity on the engineering bedrock in cm/s, before the site's ground;
+                   probability: of reaching it in the period), as the service writes them; UTF-8, "," and LF. A curve that cannot be had is one
                    line with the reason in error; the row's values and status stay as they are
                    and the run ends with exit status 1. Not with --resume.
   A GeoJSON value "-" (none) is an empty cell. A GeoJSON reply that is no FeatureCollection
