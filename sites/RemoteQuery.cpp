@@ -89,10 +89,12 @@ ServiceAnswer FromCurve(const std::string& body) {
 } // namespace
 
 std::string MeshInfoCellCode(const Hazard::TMeshInfoFeature& feature) {
-    const auto found = feature.Properties.find("CODE");
-    if (found == feature.Properties.end())
-        return {};
-    return IsCellCode(found->second) ? found->second : std::string();
+    for (const char* property : {"meshcode", "CODE"}) {
+        const auto found = feature.Properties.find(property);
+        if (found != feature.Properties.end() && IsCellCode(found->second))
+            return found->second;
+    }
+    return {};
 }
 
 bool IsCellCode(std::string_view code) {

@@ -53,9 +53,11 @@ struct ServiceAnswer {
     ServiceCell Cell = {};
 };
 
-// The code of the 250 m cell that a GeoJSON reply's feature names in its "CODE" property: a
-// JIS X 0410 quarter-square code is ten digits; anything but 8 to 12 digits is no code and gives
-// the empty text, never a label made of what the reply sent.
+// The code of the 250 m cell that a GeoJSON reply's feature names in its "meshcode" property
+// (the name the service's other replies use for a mesh), else in its "CODE" property (the
+// column's name in the service's data files): a JIS X 0410 quarter-square code is ten digits;
+// anything but 8 to 12 digits is no code and gives the empty text, never a label made of what
+// the reply sent.
 std::string MeshInfoCellCode(const Hazard::TMeshInfoFeature& feature);
 bool IsCellCode(std::string_view code);
 

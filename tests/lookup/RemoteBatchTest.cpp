@@ -7,6 +7,7 @@
 #include "mesh/GetMeshArv.h"
 #include "mesh/MeshTable.h"
 #include "sites/ProgressText.h"
+#include "sites/RemoteQuery.h"
 #include "tests/mesh/TestTables.h"
 #include "tests/support/CsvLine.h"
 #include "tests/support/FakeHazardService.h"
@@ -1425,6 +1426,27 @@ TEST_F(RemoteBatch, AWorkbookIsRefusedWhatOnlyACsvListCanDo) {
 // it: the newest ground model's (never an older version's), else the hazard model's, with the
 // cell's code when the reply names a real one; an empty ring when no reply outlined a cell. The
 // output is the tool's, byte for byte, whether the caller takes the cells or not.
+// The cell's code under either name a reply may give it; a property that holds no code is
+// passed over.
+TEST(MeshInfoCellCode, TakesTheMeshCodeElseTheCodeProperty) {
+    const struct {
+        std::map<std::string, std::string> Properties;
+        const char* Code;
+    } cases[] = {
+        {{{"meshcode", "5339452211"}}, "5339452211"},
+        {{{"CODE", "5339452212"}}, "5339452212"},
+        {{{"meshcode", "5339452211"}, {"CODE", "5339452212"}}, "5339452211"},
+        {{{"meshcode", "<b>1</b>"}, {"CODE", "5339452212"}}, "5339452212"},
+        {{{"meshcode", "53-39"}}, ""},
+        {{{"ARV", "1.5"}}, ""},
+    };
+    for (const auto& c : cases) {
+        Hazard::TMeshInfoFeature feature;
+        feature.Properties = c.Properties;
+        EXPECT_EQ(Sites::MeshInfoCellCode(feature), c.Code) << c.Code;
+    }
+}
+
 TEST_F(RemoteBatch, EachRowsCellIsHandedOverAsTheServiceOutlinedIt) {
     struct CellCase {
         int Latitude;
