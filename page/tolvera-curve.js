@@ -1,31 +1,35 @@
-// The site panel's small hazard-curve plot, drawn as SVG: the probability of reaching each JMA
-// seismic intensity against the intensity (the service's instrumental intensity; 4.5 is where
-// 震度5弱 begins), the probability on a log axis with a line at each decade, one line a period.
-// The design of the report's plot, made small: the intensity axis spans the points' range to
-// whole or half intensities and is ticked where the JMA classes begin, labelled with the class;
+// The site panel's small hazard-curve plot, drawn as SVG: the probability that the ground motion
+// reaches each level within the period, against the level, one line a period. The service's
+// levels are the peak velocity on the engineering bedrock in cm/s (0.5, 1, 2 ... a few hundred),
+// so both axes are logarithmic with a line at each decade. The design of the report's plot,
+// made small: the velocity axis spans from the decade at or below the lowest level to the decade
+// at or above the highest (one decade at least), labelled with plain numbers ("0.1", "1", "10");
 // the probability axis runs from 1 down to the decade of the lowest probability; a position on
-// either axis is a straight (for the probability: logarithmic) interpolation between its ticks.
-// Points that cannot stand on a log axis (not finite, zero, outside 0..1) are left out; one below
-// the lowest decade the axis reaches stands on its floor, as in the report.
+// either axis is a logarithmic interpolation between its ticks.
+// Points that cannot stand on a log axis are left out: a level or probability not finite or not
+// above 0, a probability above 1, a level outside the decades the axis may span. A probability
+// below the lowest decade the axis reaches stands on its floor, as in the report.
 // Every text is set as text.
 "use strict";
 
 const CURVE_SVG = "http://www.w3.org/2000/svg";
-// The plot's box in the panel's pixels, and the axes inside it.
-const CURVE_BOX = {width: 176, height: 68, left: 28, right: 170, top: 4, bottom: 56};
-// The lowest decade the axis reaches, as in the report.
+// The plot's box in the panel's pixels, and the axes inside it; under the box the velocity's
+// labels and the axis's caption.
+const CURVE_BOX = {width: 176, height: 77, left: 28, right: 164, top: 4, bottom: 56};
+// The lowest decade the probability axis reaches, as in the report.
 const CURVE_LOWEST_DECADE = -8;
-// Where each JMA class begins on the instrumental scale.
-const JMA_CLASSES = [
-  [0.5, "1"], [1.5, "2"], [2.5, "3"], [3.5, "4"], [4.5, "5弱"], [5.0, "5強"], [5.5, "6弱"],
-  [6.0, "6強"], [6.5, "7"]
-];
+// The decades the velocity axis may span: 0.001 cm/s is far below any level of a curve, and the
+// reader refuses levels above 10,000 cm/s. A level outside is left out rather than stretching
+// the axis over decades no real curve uses.
+const CURVE_LEVEL_DECADES = {lowest: -3, highest: 4};
+const CURVE_LEVEL_CAPTION = "工学的基盤の最大速度（cm/s）";
 const CURVE_STYLES = [
   {colour: "#c0392b", dash: ""}, {colour: "#1f5fa8", dash: "4 2"},
   {colour: "#2e7d32", dash: "2 2"}, {colour: "#6a1b9a", dash: "6 2 2 2"}
 ];
-// The least room between two labels of an axis, in pixels.
-const CURVE_LABEL_ROOM = {intensity: 17, decade: 9};
+// The least room between two labels of an axis, in pixels (a velocity label is up to five
+// characters wide, centred on its tick).
+const CURVE_LABEL_ROOM = {level: 22, decade: 9};
 
 function curveStyle(index) {
   return CURVE_STYLES[index % CURVE_STYLES.length];
@@ -46,17 +50,28 @@ function curveText(text, attributes, parent) {
   return element;
 }
 
-// The points of a curve that a log axis can hold, as [intensity, probability].
+// The decade a positive value lies in: 10^d <= value < 10^(d+1), exact at the powers of ten
+// where log10's rounding could put a value one decade off.
+function decadeOf(value) {
+  let decade = Math.floor(Math.log10(value));
+  if (Math.pow(10, decade) > value) --decade;
+  else if (Math.pow(10, decade + 1) <= value) ++decade;
+  return decade;
+}
+
+// The points of a curve that the two log axes can hold, as [level, probability].
 function drawableCurvePoints(points) {
   if (!Array.isArray(points)) return [];
+  const lowest = Math.pow(10, CURVE_LEVEL_DECADES.lowest);
+  const highest = Math.pow(10, CURVE_LEVEL_DECADES.highest);
   return points.filter(function (p) {
     return Array.isArray(p) && p.length === 2 && Number.isFinite(p[0]) &&
-           Number.isFinite(p[1]) && p[0] >= 0 && p[0] <= 7 && p[1] > 0 && p[1] <= 1;
+           Number.isFinite(p[1]) && p[0] >= lowest && p[0] <= highest && p[1] > 0 && p[1] <= 1;
   });
 }
 
 function curveAxes(pointLists) {
-  let low = 7, high = 0, lowest = 1;
+  let low = Infinity, high = 0, lowest = 1;
   pointLists.forEach(function (points) {
     points.forEach(function (p) {
       low = Math.min(low, p[0]);
@@ -64,18 +79,19 @@ function curveAxes(pointLists) {
       lowest = Math.min(lowest, p[1]);
     });
   });
-  const from = Math.floor(low * 2) / 2;
-  let to = Math.ceil(high * 2) / 2;
-  if (to <= from) to = from + 0.5;
-  const lowDecade =
-    Math.min(-1, Math.max(CURVE_LOWEST_DECADE, Math.floor(Math.log10(lowest))));
+  const fromDecade = decadeOf(low);
+  let toDecade = decadeOf(high);
+  if (Math.pow(10, toDecade) < high) ++toDecade;
+  if (toDecade <= fromDecade) toDecade = fromDecade + 1;
+  const lowDecade = Math.min(-1, Math.max(CURVE_LOWEST_DECADE, decadeOf(lowest)));
   const box = CURVE_BOX;
   return {
-    from: from,
-    to: to,
+    fromDecade: fromDecade,
+    toDecade: toDecade,
     lowDecade: lowDecade,
-    x: function (intensity) {
-      return box.left + (intensity - from) / (to - from) * (box.right - box.left);
+    x: function (level) {
+      return box.left + (Math.log10(level) - fromDecade) / (toDecade - fromDecade) *
+                        (box.right - box.left);
     },
     y: function (probability) {
       const floor = Math.pow(10, lowDecade);
@@ -83,6 +99,12 @@ function curveAxes(pointLists) {
                        (box.bottom - box.top);
     }
   };
+}
+
+// A velocity decade as a plain number: "0.01", "1", "1000".
+function levelLabel(decade) {
+  if (decade >= 0) return "1" + "0".repeat(decade);
+  return "0." + "0".repeat(-decade - 1) + "1";
 }
 
 function decadeLabel(decade) {
@@ -101,7 +123,7 @@ function drawCurveAxes(svg, axes) {
   let lastLabel = -Infinity;
   for (let decade = 0; decade >= axes.lowDecade; --decade) {
     const y = axes.y(Math.pow(10, decade));
-    const tick = curveElement("g", {class: "tick-decade", "data-decade": decade}, svg);
+    const tick = curveElement("g", {class: "tick-probability", "data-decade": decade}, svg);
     curveElement("line", {
       x1: box.left, y1: y.toFixed(2), x2: box.right, y2: y.toFixed(2), stroke: "#ddd",
       "stroke-width": 0.5
@@ -113,22 +135,23 @@ function drawCurveAxes(svg, axes) {
     }
   }
   lastLabel = -Infinity;
-  JMA_CLASSES.forEach(function (jma) {
-    if (jma[0] < axes.from - 1e-9 || jma[0] > axes.to + 1e-9) return;
-    const x = axes.x(jma[0]);
-    const tick = curveElement("g", {class: "tick-intensity", "data-intensity": jma[0]}, svg);
+  for (let decade = axes.fromDecade; decade <= axes.toDecade; ++decade) {
+    const x = axes.x(Math.pow(10, decade));
+    const tick = curveElement("g", {class: "tick-level", "data-decade": decade}, svg);
     curveElement("line", {
       x1: x.toFixed(2), y1: box.top, x2: x.toFixed(2), y2: box.bottom, stroke: "#ddd",
       "stroke-width": 0.5
     }, tick);
-    if (x - lastLabel >= CURVE_LABEL_ROOM.intensity) {
-      curveText(jma[1], {x: x.toFixed(2), y: box.bottom + 9, "text-anchor": "middle"}, tick);
+    if (x - lastLabel >= CURVE_LABEL_ROOM.level) {
+      curveText(levelLabel(decade), {x: x.toFixed(2), y: box.bottom + 9, "text-anchor": "middle"},
+                tick);
       lastLabel = x;
     }
-  });
-  // What the axes are, in the two corners that falling curves leave free: the intensity over its
-  // labels, the probability under the top.
-  curveText("震度", {x: box.left + 2, y: box.bottom - 2, class: "axis-title"}, svg);
+  }
+  // What the axes are: the velocity under its labels, the probability in the top right corner
+  // that falling curves leave free.
+  curveText(CURVE_LEVEL_CAPTION, {x: (box.left + box.right) / 2, y: box.bottom + 19,
+                                  "text-anchor": "middle", class: "axis-title"}, svg);
   curveText("超過確率", {x: box.right - 2, y: box.top + 8, "text-anchor": "end",
                      class: "axis-title"}, svg);
 }
@@ -150,7 +173,7 @@ function drawOneCurve(svg, axes, points, curve, index) {
     }, group);
     // The point's own numbers when the pointer rests on it.
     curveElement("title", {}, mark).textContent =
-      curve.label + " 計測震度 " + p[0] + ": " + p[1];
+      curve.label + " " + p[0] + " cm/s: " + p[1];
   });
 }
 

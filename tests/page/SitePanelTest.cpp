@@ -370,25 +370,40 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksIsShown) {
 }
 
 // The curves' plot as the page drew it, from the SVG's own attributes: the ticks where each
-// intensity and each decade stands, and every curve's points in order.
+// decade of the velocity and of the probability stands, the velocity's labels with the room
+// each takes, and every curve's points in order.
 struct TDrawnPlot {
     bool Shown = false;
-    std::vector<std::pair<double, double>> IntensityTicks; // intensity, x
-    std::vector<std::pair<double, double>> DecadeTicks;    // decade, y
-    std::map<QString, std::vector<QPointF>> Points;        // period -> the points' centres
-    std::map<QString, QString> Lines;                      // period -> the line's points
+    double Width = 0;
+    std::vector<std::pair<double, double>> LevelTicks;       // decade, x
+    std::vector<std::pair<double, double>> ProbabilityTicks; // decade, y
+    std::vector<QString> LevelLabels;                        // a tick's label, "" when thinned
+    std::vector<std::pair<double, double>> LabelRooms;       // a shown label's left, right
+    std::pair<double, double> CaptionRoom;                   // the velocity caption's left, right
+    QString Caption;
+    std::map<QString, std::vector<QPointF>> Points; // period -> the points' centres
+    std::map<QString, QString> Lines;               // period -> the line's points
 };
 
 TDrawnPlot DrawnPlot() {
     const QJsonObject plot = QJsonDocument::fromJson(Eval(Browser(), R"((() => {
         const svg = document.querySelector(".tolvera-curve-plot");
         const box = svg.getBoundingClientRect();
+        const room = t => { const b = t.getBBox(); return [b.x, b.x + b.width]; };
+        const caption = Array.from(svg.querySelectorAll("text.axis-title")).find(
+            t => t.textContent.includes("cm/s"));
         const out = {shown: !svg.hasAttribute("hidden") && box.width > 0 && box.height > 0,
-                     intensity: [], decade: [], points: {}, lines: {}};
-        svg.querySelectorAll("g.tick-intensity").forEach(g => out.intensity.push(
-            [Number(g.getAttribute("data-intensity")),
-             Number(g.querySelector("line").getAttribute("x1"))]));
-        svg.querySelectorAll("g.tick-decade").forEach(g => out.decade.push(
+                     width: Number(svg.getAttribute("width")), level: [], probability: [],
+                     labels: [], rooms: [], caption: caption ? caption.textContent : "",
+                     captionRoom: caption ? room(caption) : [0, 0], points: {}, lines: {}};
+        svg.querySelectorAll("g.tick-level").forEach(g => {
+            out.level.push([Number(g.getAttribute("data-decade")),
+                            Number(g.querySelector("line").getAttribute("x1"))]);
+            const label = g.querySelector("text");
+            out.labels.push(label ? label.textContent : "");
+            if (label) out.rooms.push(room(label));
+        });
+        svg.querySelectorAll("g.tick-probability").forEach(g => out.probability.push(
             [Number(g.getAttribute("data-decade")),
              Number(g.querySelector("line").getAttribute("y1"))]));
         svg.querySelectorAll("g.curve").forEach(g => {
@@ -402,34 +417,66 @@ TDrawnPlot DrawnPlot() {
                                                          .toString()
                                                          .toUtf8())
                                  .object();
+    const auto pairOf = [](const QJsonValue& v) {
+        return std::pair{v.toArray()[0].toDouble(), v.toArray()[1].toDouble()};
+    };
     TDrawnPlot drawn;
     drawn.Shown = plot["shown"].toBool();
-    for (const QJsonValue& t : plot["intensity"].toArray())
-        drawn.IntensityTicks.emplace_back(t.toArray()[0].toDouble(), t.toArray()[1].toDouble());
-    for (const QJsonValue& t : plot["decade"].toArray())
-        drawn.DecadeTicks.emplace_back(t.toArray()[0].toDouble(), t.toArray()[1].toDouble());
+    drawn.Width = plot["width"].toDouble();
+    for (const QJsonValue& t : plot["level"].toArray())
+        drawn.LevelTicks.push_back(pairOf(t));
+    for (const QJsonValue& t : plot["probability"].toArray())
+        drawn.ProbabilityTicks.push_back(pairOf(t));
+    for (const QJsonValue& t : plot["labels"].toArray())
+        drawn.LevelLabels.push_back(t.toString());
+    for (const QJsonValue& t : plot["rooms"].toArray())
+        drawn.LabelRooms.push_back(pairOf(t));
+    drawn.Caption = plot["caption"].toString();
+    drawn.CaptionRoom = pairOf(plot["captionRoom"]);
     const QJsonObject points = plot["points"].toObject();
     for (auto it = points.begin(); it != points.end(); ++it)
         for (const QJsonValue& p : it.value().toArray())
-            drawn.Points[it.key()].emplace_back(p.toArray()[0].toDouble(),
-                                                p.toArray()[1].toDouble());
+            drawn.Points[it.key()].push_back(QPointF(pairOf(p).first, pairOf(p).second));
     const QJsonObject lines = plot["lines"].toObject();
     for (auto it = lines.begin(); it != lines.end(); ++it)
         drawn.Lines[it.key()] = it.value().toString();
     return drawn;
 }
 
-// Where a value stands between two of an axis's ticks: (value, place) pairs; straight
-// interpolation (of the logarithm, for the probability) between the two that enclose it.
-double BetweenTicks(const std::vector<std::pair<double, double>>& ticks, double value) {
+// Where a value stands on a log axis: its logarithm interpolated straight between the two of
+// the axis's (decade, place) ticks that enclose it.
+double OnDecades(const std::vector<std::pair<double, double>>& ticks, double value) {
     std::vector<std::pair<double, double>> sorted = ticks;
     std::sort(sorted.begin(), sorted.end());
+    const double decades = std::log10(value);
     std::size_t upper = 1;
-    while (upper + 1 < sorted.size() && sorted[upper].first < value)
+    while (upper + 1 < sorted.size() && sorted[upper].first < decades)
         ++upper;
     const auto& [a, placeA] = sorted[upper - 1];
     const auto& [b, placeB] = sorted[upper];
-    return placeA + (value - a) / (b - a) * (placeB - placeA);
+    return placeA + (decades - a) / (b - a) * (placeB - placeA);
+}
+
+std::vector<double> Decades(const std::vector<std::pair<double, double>>& ticks) {
+    std::vector<double> decades;
+    for (const auto& [decade, place] : ticks)
+        decades.push_back(decade);
+    return decades;
+}
+
+// Each of `drawn` where its (level, probability) belongs against the plot's own ticks, to the
+// hundredth of a pixel the page writes; and the line through them and nothing else.
+void ExpectOnTheirTicks(const TDrawnPlot& plot, const QString& period,
+                        const std::vector<std::pair<double, double>>& given) {
+    const std::vector<QPointF>& drawn = plot.Points.at(period);
+    ASSERT_EQ(drawn.size(), given.size());
+    QStringList line;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        EXPECT_NEAR(drawn[i].x(), OnDecades(plot.LevelTicks, given[i].first), 0.011) << i;
+        EXPECT_NEAR(drawn[i].y(), OnDecades(plot.ProbabilityTicks, given[i].second), 0.011) << i;
+        line << QStringLiteral("%1,%2").arg(drawn[i].x(), 0, 'f', 2).arg(drawn[i].y(), 0, 'f', 2);
+    }
+    EXPECT_EQ(plot.Lines.at(period), line.join(' '));
 }
 
 std::set<QString> DrawnPeriods() {
@@ -442,13 +489,15 @@ std::set<QString> DrawnPeriods() {
 TEST_F(SitePanel, TheCurvesArePlottedWithEachPointOnItsTicks) {
     {
         std::lock_guard lock(gScript.Mutex);
-        // A point of probability 0 ends the 50-year curve: a log axis cannot hold it.
+        // The 50-year curve begins at a level of 0 and ends at a probability of 0, as the
+        // service's may: a log axis holds neither.
         gScript.Curve = [](const std::string& period, double lat, double lon) {
             if (period != "T50")
                 return GoodCurve(period, lat, lon);
             TestSupport::CurveTexts points =
                 TestSupport::FakeHazardService::CurveFor(period, std::lround(lat));
-            points.emplace_back("7.0", "0");
+            points.insert(points.begin(), {"0", "1"});
+            points.emplace_back("160", "0");
             return Json(TestSupport::HazardCurveJson("53394611", points));
         };
     }
@@ -460,39 +509,83 @@ TEST_F(SitePanel, TheCurvesArePlottedWithEachPointOnItsTicks) {
 
     const TDrawnPlot plot = DrawnPlot();
     EXPECT_TRUE(plot.Shown);
-    // Ticks where the JMA classes begin (5弱 at 4.5 ... 7 at 6.5), decades from 1 down to the
-    // lowest probability's (0.021 for 30 years).
-    std::vector<double> intensities, decades;
-    for (const auto& [intensity, x] : plot.IntensityTicks)
-        intensities.push_back(intensity);
-    for (const auto& [decade, y] : plot.DecadeTicks)
-        decades.push_back(decade);
-    EXPECT_EQ(intensities, (std::vector<double>{4.5, 5.0, 5.5, 6.0, 6.5}));
-    EXPECT_EQ(decades, (std::vector<double>{0, -1, -2}));
+    // The velocity from the decade below 5 cm/s to the one above 80; the probability from 1
+    // down to the lowest one's decade (0.021 for 30 years).
+    EXPECT_EQ(Decades(plot.LevelTicks), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(plot.LevelLabels, (std::vector<QString>{"1", "10", "100"}));
+    EXPECT_EQ(Decades(plot.ProbabilityTicks), (std::vector<double>{0, -1, -2}));
+    EXPECT_EQ(plot.Caption, QStringLiteral("工学的基盤の最大速度（cm/s）"));
+    EXPECT_GE(plot.CaptionRoom.first, 0);
+    EXPECT_LE(plot.CaptionRoom.second, plot.Width);
 
     const int latitude = static_cast<int>(std::lround(double(TypedPosition().Lat)));
     ASSERT_EQ(plot.Points.size(), 2u);
     for (const char* period : {"T30", "T50"}) {
         SCOPED_TRACE(period);
-        const TestSupport::CurveTexts given =
-            TestSupport::FakeHazardService::CurveFor(period, latitude);
-        const std::vector<QPointF>& drawn = plot.Points.at(QString::fromLatin1(period));
-        ASSERT_EQ(drawn.size(), given.size());
-        QStringList line;
-        for (std::size_t i = 0; i < given.size(); ++i) {
-            const double intensity = std::stod(given[i].first);
-            const double probability = std::stod(given[i].second);
-            // The page writes its coordinates to a hundredth of a pixel.
-            EXPECT_NEAR(drawn[i].x(), BetweenTicks(plot.IntensityTicks, intensity), 0.011) << i;
-            EXPECT_NEAR(drawn[i].y(), BetweenTicks(plot.DecadeTicks, std::log10(probability)),
-                        0.011)
-                << i;
-            line << QStringLiteral("%1,%2")
-                        .arg(drawn[i].x(), 0, 'f', 2)
-                        .arg(drawn[i].y(), 0, 'f', 2);
+        std::vector<std::pair<double, double>> given;
+        for (const auto& [level, probability] :
+             TestSupport::FakeHazardService::CurveFor(period, latitude))
+            given.emplace_back(std::stod(level), std::stod(probability));
+        ExpectOnTheirTicks(plot, QString::fromLatin1(period), given);
+    }
+    const QString folder = QStringLiteral(TOLVERA_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    QTest::qWait(500); // for the view to draw what the page shows
+    EXPECT_TRUE(Form1->Widget()->grab().save(folder + "/site-panel-curves.png"));
+}
+
+TEST_F(SitePanel, TheVelocityAxisSpansTheLevelsDecadesAndLabelsThemWithoutOverlap) {
+    ASSERT_TRUE(ClickMapAndWait(QPoint(110, 260)));
+    using TPoints = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* name;
+        TPoints given, drawn;
+        std::vector<double> decades;
+        std::vector<QString> labels; // "" where a label is left out for want of room
+    } cases[] = {
+        {"the service's levels from 0",
+         {{0, 1}, {0.5, 0.99}, {1, 0.9}, {2, 0.6}, {5, 0.3}, {20, 0.05}, {100, 0.004}, {400, 1e-4}},
+         {{0.5, 0.99}, {1, 0.9}, {2, 0.6}, {5, 0.3}, {20, 0.05}, {100, 0.004}, {400, 1e-4}},
+         {-1, 0, 1, 2, 3},
+         {"0.1", "1", "10", "100", "1000"}},
+        {"levels on decades",
+         {{10, 0.5}, {20, 0.2}, {50, 0.1}, {100, 0.01}},
+         {{10, 0.5}, {20, 0.2}, {50, 0.1}, {100, 0.01}},
+         {1, 2},
+         {"10", "100"}},
+        {"one level", {{30, 0.2}}, {{30, 0.2}}, {1, 2}, {"10", "100"}},
+        {"one level on a decade", {{1000, 0.2}}, {{1000, 0.2}}, {3, 4}, {"1000", "10000"}},
+        {"a level too small for any curve",
+         {{0.0005, 0.9}, {1, 0.5}, {3, 0.1}},
+         {{1, 0.5}, {3, 0.1}},
+         {0, 1},
+         {"1", "10"}},
+        {"every decade the axis may span",
+         {{0.002, 0.99}, {0.05, 0.9}, {3, 0.5}, {700, 0.01}, {9000, 0.001}},
+         {{0.002, 0.99}, {0.05, 0.9}, {3, 0.5}, {700, 0.01}, {9000, 0.001}},
+         {-3, -2, -1, 0, 1, 2, 3, 4},
+         {"0.001", "", "0.1", "", "10", "", "1000", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonArray points;
+        for (const auto& [level, probability] : c.given)
+            points.append(QJsonArray{level, probability});
+        Eval(Browser(), QStringLiteral(R"(showCurves({curves: [
+            {period: "T30", label: "30年", points: %1}]}); true)")
+                            .arg(QString::fromUtf8(QJsonDocument(points).toJson())));
+        const TDrawnPlot plot = DrawnPlot();
+        EXPECT_EQ(Decades(plot.LevelTicks), c.decades);
+        EXPECT_EQ(plot.LevelLabels, c.labels);
+        ExpectOnTheirTicks(plot, QStringLiteral("T30"), c.drawn);
+        // Every label shown lies inside the plot, clear of its neighbours.
+        for (std::size_t i = 0; i < plot.LabelRooms.size(); ++i) {
+            EXPECT_GE(plot.LabelRooms[i].first, 0) << i;
+            EXPECT_LE(plot.LabelRooms[i].second, plot.Width) << i;
+            if (i > 0) {
+                EXPECT_LT(plot.LabelRooms[i - 1].second, plot.LabelRooms[i].first) << i;
+            }
         }
-        // The line runs through the points, and through nothing else.
-        EXPECT_EQ(plot.Lines.at(QString::fromLatin1(period)), line.join(' '));
     }
 }
 
@@ -506,10 +599,14 @@ TEST_F(SitePanel, ACurveThatCannotBeHadIsADashWithItsReason) {
         return FakeReply::Status(500, "Internal Server Error", "oops");
     };
     const TCurve rising = [](const std::string&, double, double) {
-        return Json(TestSupport::HazardCurveJson("1", {{"4.5", "0.2"}, {"5.0", "0.3"}}));
+        return Json(TestSupport::HazardCurveJson("1", {{"5", "0.2"}, {"10", "0.3"}}));
     };
     const TCurve zeros = [](const std::string&, double, double) {
-        return Json(TestSupport::HazardCurveJson("1", {{"4.5", "0"}, {"5.0", "0.000"}}));
+        return Json(TestSupport::HazardCurveJson("1", {{"5", "0"}, {"10", "0.000"}}));
+    };
+    // The one point above probability 0 is at the level 0, which a log axis cannot hold.
+    const TCurve fromZero = [](const std::string&, double, double) {
+        return Json(TestSupport::HazardCurveJson("1", {{"0", "0.9"}, {"5", "0"}}));
     };
     const TCurve late = [](const std::string& period, double lat, double lon) {
         return GoodCurve(period, lat, lon).WithDelay(4s);
@@ -517,7 +614,7 @@ TEST_F(SitePanel, ACurveThatCannotBeHadIsADashWithItsReason) {
     const QString http500 = QStringLiteral("サービスの応答が異常です（HTTP 500）");
     const QString sea = QStringLiteral("この地点のデータはありません（海域など）");
     const QString rises = QStringLiteral(
-        "ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）");
+        "ハザードカーブの 2 点目が前の点と矛盾します（最大速度が増えないか、確率が増えています）");
     const QString noPoints = QStringLiteral("描ける点がありません");
     const QString timedOut = QStringLiteral("サービスが時間内に応答しません");
     struct Case {
@@ -555,6 +652,13 @@ TEST_F(SitePanel, ACurveThatCannotBeHadIsADashWithItsReason) {
          "50年",
          "30年: " + noPoints,
          {"T50"}},
+        {"only a level of 0",
+         GoodCurve,
+         fromZero,
+         "30年",
+         "50年 — | " + noPoints,
+         "50年: " + noPoints,
+         {"T30"}},
         {"too late", late, GoodCurve, "30年 — | " + timedOut, "50年", "30年: " + timedOut, {"T50"}},
     };
     int x = 60;
@@ -604,8 +708,9 @@ TEST_F(SitePanel, TheCurvesTextsAreTextAndOnlyPointsALogAxisHoldsAreDrawn) {
     // The page's own drawing given markup where texts go: it must show the markup as it is.
     Eval(Browser(), R"(showCurves({curves: [
         {period: "T30", label: "<img src=x onerror=\"window.pwned=1\">",
-         points: [[4.5, 0.5], [5.0, 0.25], [5.5, Infinity], [6.0, NaN], [6.2, 0], [6.4, -0.1],
-                  [6.6, 1.5], [6.8, 1e-12]]},
+         points: [[0, 0.9], [-1, 0.9], [Infinity, 0.8], [NaN, 0.8], [5, 0.5], [10, 0.25],
+                  [20, Infinity], [30, NaN], [40, 0], [50, -0.1], [60, 1.5], [200, 1e-12],
+                  [1e6, 1e-13], [7, "0.3"], ["8", 0.3], [9]]},
         {period: "T50", label: "<b>50</b>", reason: "<i onmouseover=\"window.pwned=1\">x</i>"}]});
         true)");
     const QJsonObject panel = Panel();
@@ -617,15 +722,18 @@ TEST_F(SitePanel, TheCurvesTextsAreTextAndOnlyPointsALogAxisHoldsAreDrawn) {
     EXPECT_TRUE(Eval(Browser(), "!document.querySelector('.tolvera-site img, .tolvera-site b, "
                                 ".tolvera-site i') && typeof window.pwned === 'undefined'")
                     .toBool());
-    // Points that are not finite, not above 0 or above 1 are left out; one below the axis's
-    // lowest decade stands on its floor.
+    // Levels not finite, not above 0 or beyond any curve's, probabilities not finite, not above
+    // 0 or above 1, and points that are not two numbers are left out; a probability below the
+    // axis's lowest decade stands on its floor.
     TDrawnPlot plot = DrawnPlot();
     const std::vector<QPointF>& points = plot.Points[QStringLiteral("T30")];
     ASSERT_EQ(points.size(), 3u);
-    EXPECT_NEAR(points[2].x(), BetweenTicks(plot.IntensityTicks, 6.8), 0.011);
-    ASSERT_FALSE(plot.DecadeTicks.empty());
-    EXPECT_EQ(plot.DecadeTicks.back().first, -8);
-    EXPECT_NEAR(points[2].y(), plot.DecadeTicks.back().second, 0.011);
+    EXPECT_EQ(Decades(plot.LevelTicks), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_NEAR(points[0].x(), OnDecades(plot.LevelTicks, 5), 0.011);
+    EXPECT_NEAR(points[2].x(), OnDecades(plot.LevelTicks, 200), 0.011);
+    ASSERT_FALSE(plot.ProbabilityTicks.empty());
+    EXPECT_EQ(plot.ProbabilityTicks.back().first, -8);
+    EXPECT_NEAR(points[2].y(), plot.ProbabilityTicks.back().second, 0.011);
 }
 
 TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
@@ -672,8 +780,8 @@ TEST_F(SitePanel, OnlyTheLatestOfSeveralQuickClicksCurvesIsShown) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", first);
     ASSERT_EQ(firstPoints.size(), 1u) << firstPoints.size() << " curves drawn";
-    EXPECT_NEAR(firstPoints.begin()->second,
-                BetweenTicks(plot.DecadeTicks, std::log10(std::stod(text))), 0.011);
+    EXPECT_NEAR(firstPoints.begin()->second, OnDecades(plot.ProbabilityTicks, std::stod(text)),
+                0.011);
 }
 
 TEST_F(SitePanel, MovingTheMapAsksNothing) {

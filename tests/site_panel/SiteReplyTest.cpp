@@ -313,7 +313,7 @@ TEST(SiteReply, TheHalfSquareIsTheOneWhoseCodeTheLookupShows) {
     EXPECT_TRUE(Parse(HalfSquareReply(3e38f, 139.0f)).contains(QLatin1String("error")));
 }
 
-// A curve of the reply as "label: I P, I P ..." or "label: — reason".
+// A curve of the reply as "label: L P, L P ..." (level in cm/s, probability) or "label: — reason".
 QString CurveText(const QJsonObject& curve) {
     QString text = curve.value(QLatin1String("label")).toString() + ": ";
     if (curve.contains(QLatin1String("reason")))
@@ -330,14 +330,15 @@ TEST(CurveReply, EachPeriodsCurveInTheOrderAskedWithItsPointsOrItsReason) {
     const QJsonObject reply = Parse(CurveReply(
         requests,
         {Body(TestSupport::HazardCurveJson(
-             "53394611", {{"4.5", "0.923561"}, {"5.0", "0.5"}, {"5.5", "0.000"}, {"6.0", "0"}})),
+             "53394611",
+             {{"0", "0.999"}, {"5", "0.923561"}, {"10.0", "0.5"}, {"20", "0.000"}, {"40", "0"}})),
          Outcome(TFetchOutcome::TKind::Failed)}));
     EXPECT_EQ(reply.keys(), QStringList{"curves"});
     const QJsonArray curves = reply.value(QLatin1String("curves")).toArray();
     ASSERT_EQ(curves.size(), 2);
     EXPECT_EQ(curves[0].toObject().value(QLatin1String("period")).toString(), "T30");
     EXPECT_EQ(CurveText(curves[0].toObject()),
-              QStringLiteral("30年: 4.5 0.923561, 5 0.5, 5.5 0, 6 0"));
+              QStringLiteral("30年: 0 0.999, 5 0.923561, 10 0.5, 20 0, 40 0"));
     EXPECT_EQ(curves[1].toObject().value(QLatin1String("period")).toString(), "T50");
     EXPECT_EQ(CurveText(curves[1].toObject()), QStringLiteral("50年: — サービスに接続できません"));
     EXPECT_FALSE(curves[1].toObject().contains(QLatin1String("points")));
@@ -360,30 +361,42 @@ TEST(CurveReply, EveryCurveThatCannotBeHadIsItsReason) {
         {"superseded", Outcome(TFetchOutcome::TKind::Superseded),
          u"新しい地点の問い合わせに替わりました"},
         {"longer than a curve", Body(padded), u"サービスの応答が長すぎます（256 KiB 超）"},
-        {"broken JSON", Body(R"({"status":"Success","hazardcurve":[)"),
+        {"broken JSON", Body(R"({"status":"Success","sim":{"unit":"cm/s","value":[)"),
          u"サービスの応答を読めません"},
-        {"error status", Body(R"({"status":"Error","hazardcurve":[]})"),
+        {"error status",
+         Body(R"({"status":"Error","sim":{"unit":"cm/s","value":[]},"prob":{"value":[]}})"),
          u"サービスがエラーを返しました"},
         {"no points", Body(TestSupport::HazardCurveJson("1", {})),
          u"応答にハザードカーブがありません"},
         {"too many points", Body(TestSupport::HazardCurveJson("1", many)),
          u"ハザードカーブの点が多すぎます（200 点超）"},
-        {"a point without its probability",
-         Body(R"({"status":"Success","hazardcurve":[{"intensity":"4.5","probability":"0.9"},)"
-              R"({"intensity":"5.0"}]})"),
+        {"a level without its probability",
+         Body(R"({"status":"Success","sim":{"unit":"cm/s","value":[5,10]},)"
+              R"("prob":{"value":[0.9]}})"),
+         u"ハザードカーブの最大速度と確率の数が合いません"},
+        {"levels in another unit",
+         Body(R"({"status":"Success","sim":{"unit":"gal","value":[5,10]},)"
+              R"("prob":{"value":[0.9,0.5]}})"),
+         u"ハザードカーブの最大速度の単位が cm/s ではありません"},
+        {"a level that is no number",
+         Body(R"({"status":"Success","sim":{"unit":"cm/s","value":[5,null]},)"
+              R"("prob":{"value":[0.9,0.5]}})"),
          u"ハザードカーブの 2 点目を読めません"},
         {"a probability above 1",
-         Body(TestSupport::HazardCurveJson("1", {{"4.5", "0.9"}, {"5.0", "0.5"}, {"5.5", "1.5"}})),
+         Body(TestSupport::HazardCurveJson("1", {{"5", "0.9"}, {"10", "0.5"}, {"20", "1.5"}})),
          u"ハザードカーブの 3 点目の値が読めないか範囲外です"},
-        {"a probability as markup",
-         Body(TestSupport::HazardCurveJson("1", {{"4.5", "<b>0.9</b>"}})),
+        {"a probability as markup", Body(TestSupport::HazardCurveJson("1", {{"5", "<b>0.9</b>"}})),
+         u"ハザードカーブの 1 点目の値が読めないか範囲外です"},
+        {"a negative level", Body(TestSupport::HazardCurveJson("1", {{"-1", "0.9"}, {"5", "0.5"}})),
          u"ハザードカーブの 1 点目の値が読めないか範囲外です"},
         {"a rising probability",
-         Body(TestSupport::HazardCurveJson("1", {{"4.5", "0.5"}, {"5.0", "0.6"}})),
-         u"ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）"},
-        {"an intensity that does not rise",
-         Body(TestSupport::HazardCurveJson("1", {{"5.0", "0.5"}, {"5.0", "0.4"}})),
-         u"ハザードカーブの 2 点目が前の点と矛盾します（震度が増えないか、確率が増えています）"},
+         Body(TestSupport::HazardCurveJson("1", {{"5", "0.5"}, {"10", "0.6"}})),
+         u"ハザードカーブの 2 "
+         u"点目が前の点と矛盾します（最大速度が増えないか、確率が増えています）"},
+        {"a level that does not rise",
+         Body(TestSupport::HazardCurveJson("1", {{"10", "0.5"}, {"10.0", "0.4"}})),
+         u"ハザードカーブの 2 "
+         u"点目が前の点と矛盾します（最大速度が増えないか、確率が増えています）"},
     };
     for (const FailureCase& c : cases) {
         const QJsonObject reply = Parse(CurveReply(
