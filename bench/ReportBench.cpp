@@ -83,8 +83,13 @@ FakeReply Answer(const RecordedRequest& request, const std::string& tile) {
                                                            {"T30_I55_PS", "0.257"},
                                                            {"T30_I60_PS", "0.031"}},
                                                           cell));
-    return FakeReply::Ok(TestSupport::MeshInfoGeoJson(
-        {{"ARV", "1.43"}, {"AVS", "312.5"}, {"JCODE", "7"}, {"JNAME", "砂礫台地"}}, cell));
+    return FakeReply::Ok(
+        TestSupport::MeshInfoGeoJson({{"ARV", "1.43"},
+                                      {"AVS", "312.5"},
+                                      {"JCODE", "7"},
+                                      {"JNAME", "砂礫台地"},
+                                      {"meshcode", TestSupport::QuarterCellCode(lat, lon)}},
+                                     cell));
 }
 
 struct TSite {

@@ -22,5 +22,7 @@ bool PositionOf(const std::string& target, double& lat, double& lon);
 
 // The 250 m cell (7.5" x 11.25", WGS 84) that holds a position.
 TCellBounds QuarterCellAt(double lat, double lon);
+// The JIS X 0410 code of that cell (ten digits).
+std::string QuarterCellCode(double lat, double lon);
 
 } // namespace TestSupport
