@@ -4,6 +4,7 @@
 #include "mesh/HalfSquareGrid.h"
 #include "mesh/TokyoToWgs.h"
 #include "report/MapImage.h"
+#include "rtl/SideBySide.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -183,14 +184,9 @@ TReportMaps MakeReportMaps(std::vector<TSiteRecord>& sites, const TMapSource& so
             incomplete += composed.Lacking > 0;
         }
     };
-    const unsigned workers =
-        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(ComposeWorkers));
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i)
-        threads.emplace_back(compose);
-    compose();
-    for (std::thread& thread : threads)
-        thread.join();
+    SideBySide::RunWorkers(
+        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(ComposeWorkers)),
+        compose);
     maps.Incomplete = incomplete;
     return maps;
 }

@@ -1,6 +1,7 @@
 #include "report/TileStore.h"
 
 #include "hazard/HttpClient.h"
+#include "rtl/SideBySide.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <thread>
 
 namespace Report {
 
@@ -149,14 +149,10 @@ void TTileStore::Fetch(const std::vector<std::string>& urls) {
             Ask(client, wanted[i]);
         }
     };
-    const int parallel =
-        std::max(1, std::min<int>(FSettings.Parallel, static_cast<int>(wanted.size())));
-    std::vector<std::thread> workers;
-    for (int i = 1; i < parallel; ++i)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    SideBySide::RunWorkers(
+        static_cast<std::size_t>(
+            std::max(1, std::min<int>(FSettings.Parallel, static_cast<int>(wanted.size())))),
+        work);
 }
 
 } // namespace Report

@@ -1,7 +1,9 @@
 #pragma once
 // Work over many items split into parts that run side by side, one thread each: the batch's rows
 // and the table's records. As many parts as the processor runs threads, up to MaxParts, and at
-// least MinPartSize items a part (fewer cost less than starting a thread).
+// least MinPartSize items a part (fewer cost less than starting a thread). For work that is
+// slow an item (a tile asked over the network, a map composed), RunWorkers runs workers that
+// each take the next item from a queue of their own making.
 
 #include <algorithm>
 #include <cstddef>
@@ -48,6 +50,36 @@ template <class Work> void Run(std::size_t count, std::size_t parts, Work&& work
     guarded(0);
     for (std::size_t part = started; part < parts; ++part)
         guarded(part);
+    for (std::thread& other : others)
+        other.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Runs work() on `workers` threads, this one among them, and returns when every one has ended;
+// each worker takes items until none is left, so fewer workers (no thread to be had) still do all
+// of it. An exception of any worker is rethrown here once every worker has ended.
+template <class Work> void RunWorkers(std::size_t workers, Work&& work) {
+    workers = std::max<std::size_t>(workers, 1);
+    std::vector<std::exception_ptr> failures(workers);
+    const auto guarded = [&](std::size_t worker) {
+        try {
+            work();
+        } catch (...) {
+            failures[worker] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> others;
+    try {
+        others.reserve(workers - 1);
+        for (std::size_t worker = 1; worker < workers; ++worker)
+            others.emplace_back(guarded, worker);
+    } catch (const std::exception&) {
+        // No thread (or no memory for one) to be had: the workers started do the rest.
+    }
+    guarded(0);
     for (std::thread& other : others)
         other.join();
     for (const std::exception_ptr& failure : failures) {

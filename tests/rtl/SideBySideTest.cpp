@@ -1,5 +1,6 @@
 // SideBySide::Run: every item is worked on exactly once, by the part its range names, whatever
 // the count and the number of parts; a failure in any part reaches the caller after all ended.
+// SideBySide::RunWorkers: the workers share a queue to its end, each on a thread of its own.
 
 #include "rtl/SideBySide.h"
 
@@ -62,6 +63,32 @@ TEST(SideBySide, AFailureInAnyPartReachesTheCallerAfterEveryPartEnded) {
                      std::runtime_error);
         EXPECT_EQ(ended, 3);
     }
+}
+
+TEST(SideBySide, WorkersShareTheQueueAndAFailureReachesTheCallerAfterAllEnded) {
+    for (const std::size_t workers : {0u, 1u, 3u, 8u}) {
+        SCOPED_TRACE(workers);
+        constexpr std::size_t Items = 1000;
+        std::atomic<std::size_t> next = 0, started = 0;
+        auto seen = std::make_unique<std::atomic<int>[]>(Items);
+        SideBySide::RunWorkers(workers, [&] {
+            ++started;
+            for (std::size_t i = next++; i < Items; i = next++)
+                ++seen[i];
+        });
+        EXPECT_EQ(started, std::max<std::size_t>(workers, 1));
+        for (std::size_t i = 0; i < Items; ++i)
+            ASSERT_EQ(seen[i], 1) << "item " << i;
+    }
+    std::atomic<int> ended = 0, calls = 0;
+    EXPECT_THROW(SideBySide::RunWorkers(4,
+                                        [&] {
+                                            if (calls++ == 0)
+                                                throw std::runtime_error("worker failed");
+                                            ++ended;
+                                        }),
+                 std::runtime_error);
+    EXPECT_EQ(ended, 3);
 }
 
 } // namespace
