@@ -1,10 +1,12 @@
 #include "tests/listwindow/ListFiles.h"
 
 #include "listwindow/ListText.h"
+#include "listwindow/ListWindow.h"
 #include "mesh/SiteLookup.h"
 #include "sites/TextEncoding.h"
 #include "tests/mesh/TestTables.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -16,6 +18,15 @@
 #include <string>
 
 namespace ListFiles {
+
+bool FetchEveryRow(ListWindow::Window& window, const std::string& baseUrl) {
+    ListWindow::FetchSettings settings;
+    settings.BaseUrl = baseUrl;
+    settings.Gap = std::chrono::milliseconds(0);
+    window.SetFetchSettings(settings);
+    window.FetchAction()->trigger();
+    return QTest::qWaitFor([&] { return !window.Fetching(); }, 60000);
+}
 
 QTimer* AnswerNextDialog(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;

@@ -5,11 +5,16 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 
 class QTimer;
 class QVariant;
 class QWebEnginePage;
 class QWidget;
+
+namespace ListWindow {
+class Window;
+}
 
 namespace ListFiles {
 
@@ -22,6 +27,10 @@ QByteArray Cp932(const QString& text);
 // The table the window reads, in the user's data folder `dataHome` (XDG_DATA_HOME): a factor of
 // 1.5432 for Tokyo station's code, every other record 0 (no data).
 bool WriteTable(QTemporaryDir& dataHome);
+
+// Asks the service at `baseUrl` for every row of the list `window` has open, without a pause
+// between requests, and waits until the run has ended; false when it has not within a minute.
+bool FetchEveryRow(ListWindow::Window& window, const std::string& baseUrl);
 
 // Answers the next modal dialog with `answer` once it shows. The watch ends when it has
 // answered; a test that expects no dialog deletes it.

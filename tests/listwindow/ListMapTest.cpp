@@ -429,12 +429,7 @@ TEST(ListMap, OutlinesTheServicesCellOfTheSelectedSiteAlsoWhenTheListIsOpenedAga
         ASSERT_NO_FATAL_FAILURE(OpenWithMap(window, dir, ListFiles::Cp932(ListFiles::ListText), 3));
         // Before the service is asked there is no cell to draw.
         EXPECT_TRUE(SelectedCell(window, 0).Ring.isEmpty());
-        ListWindow::FetchSettings settings;
-        settings.BaseUrl = service.BaseUrl();
-        settings.Gap = std::chrono::milliseconds(0);
-        window.SetFetchSettings(settings);
-        window.FetchAction()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Fetching(); }, 60000));
+        ASSERT_TRUE(ListFiles::FetchEveryRow(window, service.BaseUrl()));
         ASSERT_NO_FATAL_FAILURE(ExpectServicesCell(SelectedCell(window, 0), tokyo[0], tokyo[1]));
         ASSERT_NO_FATAL_FAILURE(ExpectServicesCell(SelectedCell(window, 1), osaka[0], osaka[1]));
         // The half square stays beside it.

@@ -120,13 +120,8 @@ protected:
         file.close();
         QString error;
         ASSERT_TRUE(FWindow.Load(list, error)) << error.toStdString();
-        ListWindow::FetchSettings settings;
-        settings.BaseUrl = FService.BaseUrl();
-        settings.Gap = std::chrono::milliseconds(0);
-        FWindow.SetFetchSettings(settings);
         FWindow.show();
-        FWindow.FetchAction()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !FWindow.Fetching(); }, 60000));
+        ASSERT_TRUE(ListFiles::FetchEveryRow(FWindow, FService.BaseUrl()));
     }
     void TearDown() override { Report::SetPrinterChooser({}); }
 

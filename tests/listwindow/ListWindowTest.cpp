@@ -108,13 +108,8 @@ protected:
                          FakeHazardService& service) {
         QString error;
         ASSERT_TRUE(window.Load(path, error)) << error.toStdString();
-        ListWindow::FetchSettings settings;
-        settings.BaseUrl = service.BaseUrl();
-        settings.Gap = std::chrono::milliseconds(0);
-        window.SetFetchSettings(settings);
         window.show();
-        window.FetchAction()->trigger();
-        ASSERT_TRUE(Finished(window));
+        ASSERT_TRUE(ListFiles::FetchEveryRow(window, service.BaseUrl()));
     }
 
     QTemporaryDir FDir;
